@@ -1,0 +1,24 @@
+# Thin wrapper over CMake: `make run` builds and runs both programs, `make test`
+# builds and runs every test.
+BUILD ?= build
+GRIDTEXT_WERROR ?= OFF
+CMAKE_ARGS ?=
+GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+
+.PHONY: all build run test clean
+
+all: build
+
+build:
+	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(GENERATOR)) \
+	  -DGRIDTEXT_WERROR=$(GRIDTEXT_WERROR) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD)
+
+run: build
+	@$(BUILD)/bin/slice
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j 2
+
+clean:
+	rm -rf $(BUILD)
