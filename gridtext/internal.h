@@ -1,0 +1,74 @@
+// Internal functions of gridtext, shared by its sources and reached by its
+// tests. They may change between releases; use util.h, wrap.h and table.h.
+#ifndef GRIDTEXT_INTERNAL_H_
+#define GRIDTEXT_INTERNAL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace gridtext::internal {
+
+// Decodes the code point at s[*pos] and advances *pos past it. Only a
+// complete shortest-form encoding of a scalar value (no surrogate, at most
+// U+10FFFF) is a code point; any other byte decodes as U+FFFD on its own.
+char32_t DecodeAt(std::string_view s, size_t* pos);
+
+// Appends the UTF-8 encoding of the scalar value cp.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Columns of one code point, with the East Asian mode given.
+int CodePointWidth(char32_t cp, bool eastAsian);
+
+// Columns of `s` without removing escape sequences; the mode is given, or the
+// process's own.
+int64_t StringWidth(std::string_view s, bool eastAsian);
+int64_t StringWidth(std::string_view s);
+
+// The process's East Asian mode, read from the environment on first use.
+bool EastAsianMode();
+
+// Decides the East Asian mode from the override variable and the locale
+// variables (null or empty meaning unset).
+bool EastAsianFromEnvironment(const char* override, const char* lcAll, const char* lcCtype,
+                              const char* lang);
+
+// Length of the `ansi` sequence starting at s[pos]
+// (ESC "[" (digits{1,3} (";" digits{1,3})*)? [m|K]), or 0 when none starts there.
+size_t AnsiLengthAt(std::string_view s, size_t pos);
+
+// `s` with every `ansi` sequence removed.
+std::string StripAnsi(std::string_view s);
+
+// Whether the whole of `s` is a decimal number:
+// -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? with ASCII digits.
+bool IsDecimal(std::string_view s);
+
+// The encoding part of a locale name: what follows the first "." when the
+// name starts with a language code (two or three lower-case letters,
+// optionally "_" and two upper-case letters); it stops at a line break.
+// Empty when the name has no such form.
+std::optional<std::string_view> LocaleEncoding(std::string_view locale);
+
+// Whether cp has the Unicode White_Space property.
+bool IsWhiteSpace(char32_t cp);
+
+// `s` without Unicode white space at either end.
+std::string_view TrimSpace(std::string_view s);
+
+// The simple uppercase mapping of cp, or cp itself.
+char32_t ToUpper(char32_t cp);
+
+struct CodePointRange {
+  char32_t lo, hi;
+};
+
+// The combining marks that count zero columns.
+std::span<const CodePointRange> CombiningRanges();
+
+}  // namespace gridtext::internal
+
+#endif  // GRIDTEXT_INTERNAL_H_

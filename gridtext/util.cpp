@@ -1,0 +1,353 @@
+#include "gridtext/util.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "gridtext/internal.h"
+#include "gridtext/unicode_tables.h"
+
+namespace gridtext {
+namespace internal {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// Columns of each width class of the generated table, off and on the East
+// Asian mode; class 3 is the ambiguous one.
+constexpr uint8_t kClassWidths[2][4] = {{0, 1, 2, 1}, {0, 1, 2, 2}};
+
+inline int WidthClass(char32_t cp) {
+  // The root has one entry per 256 code points up to U+10FFFF; cp is a
+  // decoded scalar value, so it is in range.
+  const uint8_t* leaf = tables::kWidthLeaves[tables::kWidthRoot[cp >> 8]];
+  uint32_t i = cp & 0xFF;
+  return (leaf[i >> 2] >> (2 * (i & 3))) & 3;
+}
+
+inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Decodes at p (p < end) into *cp and returns the bytes taken.
+inline size_t Decode(const unsigned char* p, const unsigned char* end, char32_t* cp) {
+  unsigned b0 = p[0];
+  size_t left = static_cast<size_t>(end - p);
+  if (b0 < 0x80) {
+    *cp = b0;
+    return 1;
+  }
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (left >= 2 && IsContinuation(p[1])) {
+      *cp = (b0 & 0x1F) << 6 | (p[1] & 0x3F);
+      return 2;
+    }
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+      char32_t c = (b0 & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+        *cp = c;
+        return 3;
+      }
+    }
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (left >= 4 && IsContinuation(p[1]) && IsContinuation(p[2]) && IsContinuation(p[3])) {
+      char32_t c = (b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        *cp = c;
+        return 4;
+      }
+    }
+  }
+  *cp = 0xFFFD;
+  return 1;
+}
+
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+int64_t Width(std::string_view s, const uint8_t* classWidths) {
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* end = p + s.size();
+  int64_t width = 0;
+  while (p < end) {
+    if (*p >= 0x80) {
+      char32_t cp;
+      p += Decode(p, end, &cp);
+      width += classWidths[WidthClass(cp)];
+      continue;
+    }
+    // Eight ASCII bytes at a time: each byte from 0x20 up counts one, except
+    // DEL, whose words take the byte loop below.
+    while (end - p >= 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      uint64_t del = v ^ (0x7F * kOnes);
+      if ((v & kHigh) != 0 || ((del - kOnes) & ~del & kHigh) != 0) break;
+      width += std::popcount((v + 0x60 * kOnes) & kHigh);
+      p += 8;
+    }
+    for (int k = 0; k < 8 && p < end && *p < 0x80; ++k, ++p) {
+      width += *p >= 0x20 && *p != 0x7F;
+    }
+  }
+  return width;
+}
+
+bool IsSet(const char* v) { return v != nullptr && *v != '\0'; }
+
+// The space character only: tabs and other white space do not keep a point.
+bool isNumOrSpace(char32_t c) { return c == ' ' || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+char32_t DecodeAt(std::string_view s, size_t* pos) {
+  const auto* base = reinterpret_cast<const unsigned char*>(s.data());
+  char32_t cp;
+  *pos += Decode(base + *pos, base + s.size(), &cp);
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int CodePointWidth(char32_t cp, bool eastAsian) {
+  if (cp > 0x10FFFF) cp = 0xFFFD;
+  return kClassWidths[eastAsian][WidthClass(cp)];
+}
+
+int64_t StringWidth(std::string_view s, bool eastAsian) { return Width(s, kClassWidths[eastAsian]); }
+
+int64_t StringWidth(std::string_view s) { return Width(s, kClassWidths[EastAsianMode()]); }
+
+bool EastAsianMode() {
+  static const bool on = EastAsianFromEnvironment(
+      std::getenv("GRIDTEXT_EAST_ASIAN"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+      std::getenv("LANG"));
+  return on;
+}
+
+bool EastAsianFromEnvironment(const char* override, const char* lcAll, const char* lcCtype,
+                              const char* lang) {
+  if (IsSet(override)) return std::string_view(override) == "1";
+  std::string_view locale = IsSet(lcAll)     ? lcAll
+                            : IsSet(lcCtype) ? lcCtype
+                            : IsSet(lang)    ? lang
+                                             : "";
+  if (locale == "C" || locale == "POSIX" || locale.starts_with("C.") ||
+      locale.starts_with("C-")) {
+    return false;
+  }
+  // Encoding names are ASCII, so ASCII lower-casing is enough.
+  std::string encoding(LocaleEncoding(locale).value_or(locale));
+  for (char& c : encoding) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (encoding.ends_with("@cjk_narrow")) return false;
+  encoding.resize(std::min(encoding.size(), encoding.find('@')));
+  static constexpr std::string_view kCjkEncodings[] = {
+      "jis",   "eucjp", "euckr", "euccn", "sjis", "cp932",  "cp51932",
+      "cp936", "cp949", "cp950", "big5",  "gbk",  "gb2312",
+  };
+  if (std::find(std::begin(kCjkEncodings), std::end(kCjkEncodings), encoding) !=
+      std::end(kCjkEncodings)) {
+    return true;
+  }
+  return (encoding == "utf-8" || encoding == "utf8") &&
+         (locale.starts_with("ja") || locale.starts_with("ko") || locale.starts_with("zh"));
+}
+
+size_t AnsiLengthAt(std::string_view s, size_t pos) {
+  size_t i = pos;
+  if (i + 1 >= s.size() || s[i] != kEsc || s[i + 1] != '[') return 0;
+  i += 2;
+  auto digits = [&](size_t at) {
+    size_t k = 0;
+    while (k < 3 && at + k < s.size() && IsAsciiDigit(s[at + k])) ++k;
+    return k;
+  };
+  // Greedy is exact here: after at most three digits only ';' or the final
+  // character can follow, so giving a digit back never helps.
+  if (size_t k = digits(i); k > 0) {
+    i += k;
+    while (i < s.size() && s[i] == ';' && (k = digits(i + 1)) > 0) i += 1 + k;
+  }
+  if (i < s.size() && (s[i] == 'm' || s[i] == '|' || s[i] == 'K')) return i + 1 - pos;
+  return 0;
+}
+
+std::string StripAnsi(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t from = 0;
+  for (size_t at = s.find(kEsc); at != std::string_view::npos; at = s.find(kEsc, at + 1)) {
+    if (size_t n = AnsiLengthAt(s, at); n > 0) {
+      out.append(s, from, at - from);
+      from = at + n;
+      at = from - 1;
+    }
+  }
+  out.append(s, from);
+  return out;
+}
+
+bool IsDecimal(std::string_view s) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  size_t start = i;
+  while (i < s.size() && IsAsciiDigit(s[i])) ++i;
+  size_t run = i - start;
+  if (run == 0) return false;
+  auto fractionToEnd = [&](size_t at) {
+    if (at == s.size()) return true;
+    if (s[at] != '.') return false;
+    size_t j = at + 1;
+    while (j < s.size() && IsAsciiDigit(s[j])) ++j;
+    return j > at + 1 && j == s.size();
+  };
+  if (fractionToEnd(i)) return true;
+  if (run > 3) return false;
+  while (i + 3 < s.size() && s[i] == ',' && IsAsciiDigit(s[i + 1]) && IsAsciiDigit(s[i + 2]) &&
+         IsAsciiDigit(s[i + 3])) {
+    i += 4;
+  }
+  return fractionToEnd(i);
+}
+
+std::optional<std::string_view> LocaleEncoding(std::string_view locale) {
+  auto isIn = [&](size_t at, char lo, char hi) {
+    return at < locale.size() && locale[at] >= lo && locale[at] <= hi;
+  };
+  if (!isIn(0, 'a', 'z') || !isIn(1, 'a', 'z')) return std::nullopt;
+  size_t i = isIn(2, 'a', 'z') ? 3 : 2;
+  if (i < locale.size() && locale[i] == '_' && isIn(i + 1, 'A', 'Z') && isIn(i + 2, 'A', 'Z')) {
+    i += 3;
+  }
+  if (i >= locale.size() || locale[i] != '.') return std::nullopt;
+  size_t from = i + 1;
+  size_t to = std::min(locale.find_first_of("\n\r", from), locale.size());
+  if (to == from) return std::nullopt;
+  return locale.substr(from, to - from);
+}
+
+bool IsWhiteSpace(char32_t cp) {
+  for (const auto& r : tables::kWhiteSpace) {
+    if (cp < r.lo) return false;
+    if (cp <= r.hi) return true;
+  }
+  return false;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  size_t first = s.size();
+  size_t last = 0;
+  for (size_t pos = 0; pos < s.size();) {
+    size_t at = pos;
+    if (!IsWhiteSpace(DecodeAt(s, &pos))) {
+      first = std::min(first, at);
+      last = pos;
+    }
+  }
+  return first < last ? s.substr(first, last - first) : std::string_view();
+}
+
+char32_t ToUpper(char32_t cp) {
+  if (cp < 0x80) return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
+  const auto* end = std::end(tables::kUpper);
+  const auto* it = std::lower_bound(std::begin(tables::kUpper), end, cp,
+                                    [](const tables::CaseMapping& m, char32_t c) { return m.from < c; });
+  return it != end && it->from == cp ? it->to : cp;
+}
+
+std::span<const CodePointRange> CombiningRanges() { return tables::kCombining; }
+
+}  // namespace internal
+
+namespace {
+
+// `before` copies of pad, then s, then `after` copies of pad.
+std::string Surround(std::string_view s, std::string_view pad, uint64_t before, uint64_t after) {
+  std::string out;
+  if (pad.empty()) return out.assign(s);
+  uint64_t copies = before + after;  // at most INT64_MAX: a gap of columns
+  if (copies > (out.max_size() - s.size()) / pad.size()) {
+    throw std::length_error("gridtext: padded text too long");
+  }
+  out.reserve(s.size() + copies * pad.size());
+  for (uint64_t i = 0; i < before; ++i) out += pad;
+  out += s;
+  for (uint64_t i = 0; i < after; ++i) out += pad;
+  return out;
+}
+
+// Columns missing from `width`, or 0 when s is as wide or wider.
+uint64_t Gap(std::string_view s, int64_t width) {
+  int64_t have = DisplayWidth(s);
+  return width > have ? static_cast<uint64_t>(width - have) : 0;
+}
+
+}  // namespace
+
+int64_t DisplayWidth(std::string_view s) {
+  if (s.find('\x1b') == std::string_view::npos) return internal::StringWidth(s);
+  return internal::StringWidth(internal::StripAnsi(s));
+}
+
+std::string Title(std::string_view name) {
+  std::u32string r;
+  r.reserve(name.size());
+  for (size_t pos = 0; pos < name.size();) r += internal::DecodeAt(name, &pos);
+
+  // In place, left to right: a left neighbour has already been turned into a
+  // space, a right one has not.
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (r[i] == '_') {
+      r[i] = ' ';
+    } else if (r[i] == '.') {
+      bool left = i == 0 || internal::isNumOrSpace(r[i - 1]);
+      bool right = i + 1 == r.size() || internal::isNumOrSpace(r[i + 1]);
+      if (!(left && right)) r[i] = ' ';
+    }
+  }
+
+  size_t first = 0;
+  size_t last = r.size();
+  while (first < last && internal::IsWhiteSpace(r[first])) ++first;
+  while (last > first && internal::IsWhiteSpace(r[last - 1])) --last;
+  if (first == last) return name.empty() ? "" : " ";
+
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = first; i < last; ++i) internal::AppendUtf8(out, internal::ToUpper(r[i]));
+  return out;
+}
+
+std::string Pad(std::string_view s, std::string_view pad, int64_t width) {
+  uint64_t gap = Gap(s, width);
+  return Surround(s, pad, gap / 2, gap - gap / 2);
+}
+
+std::string PadRight(std::string_view s, std::string_view pad, int64_t width) {
+  return Surround(s, pad, 0, Gap(s, width));
+}
+
+std::string PadLeft(std::string_view s, std::string_view pad, int64_t width) {
+  return Surround(s, pad, Gap(s, width), 0);
+}
+
+}  // namespace gridtext

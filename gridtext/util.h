@@ -1,0 +1,50 @@
+// Text measurement and formatting for table cells: display width in terminal
+// columns, header titles and padding to a column width.
+//
+//   gridtext::DisplayWidth("\x1b[31m漢字\x1b[0m")  // == 4
+//   gridtext::Title("first_name")                  // == "FIRST NAME"
+//   gridtext::Pad("NAME", " ", 9)                  // == "  NAME   "
+#ifndef GRIDTEXT_UTIL_H_
+#define GRIDTEXT_UTIL_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gridtext {
+
+// Returns the number of terminal columns `s` occupies once its colour and
+// erase-line sequences (ESC '[' digits and ';' then 'm', '|' or 'K') are
+// removed. Wide and fullwidth East Asian characters count 2, combining marks,
+// controls and format characters 0, everything else 1. Ambiguous-width
+// characters count 2 in the East Asian mode, which is read once from the
+// environment: GRIDTEXT_EAST_ASIAN=1 forces it on, any other non-empty value
+// off; otherwise LC_ALL, LC_CTYPE or LANG decide (ja/ko/zh UTF-8 locales and
+// CJK legacy encodings turn it on). An invalid UTF-8 byte counts as U+FFFD.
+// Allocates nothing unless `s` holds an escape character.
+int64_t DisplayWidth(std::string_view s);
+
+// Formats a header text: '_' becomes a space, '.' becomes a space unless both
+// its neighbours are digits or spaces ("rev1.2" keeps its point, "a.b" does
+// not), white space is trimmed from both ends, and every code point is
+// upper-cased by its simple one-to-one mapping ('ß' stays 'ß'). A non-empty
+// name that trims to nothing gives " "; "" gives "". Invalid UTF-8 bytes come
+// out as U+FFFD.
+std::string Title(std::string_view name);
+
+// Centres `s` in `width` columns with copies of `pad` (each copy counting as
+// one step of the gap), the odd copy going to the right: Pad("ab", "*", 5) ==
+// "*ab**". A text already `width` columns wide or wider is returned unchanged,
+// never cut. Like std::string, throws std::length_error or std::bad_alloc
+// when the result cannot be held.
+std::string Pad(std::string_view s, std::string_view pad, int64_t width);
+
+// Like Pad, but all copies of `pad` go after `s` (left-justified).
+std::string PadRight(std::string_view s, std::string_view pad, int64_t width);
+
+// Like Pad, but all copies of `pad` go before `s` (right-justified).
+std::string PadLeft(std::string_view s, std::string_view pad, int64_t width);
+
+}  // namespace gridtext
+
+#endif  // GRIDTEXT_UTIL_H_

@@ -1,0 +1,348 @@
+#include "gridtext/util.h"
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gridtext/internal.h"
+#include "gtest/gtest.h"
+
+namespace gridtext {
+namespace {
+
+using internal::CodePointWidth;
+using internal::StringWidth;
+
+TEST(DisplayWidth, MeasuresColumns) {
+  struct Case {
+    std::string_view in;
+    int64_t want;
+  } cases[] = {
+      {"", 0},
+      {"hello", 5},
+      {"\x1b[31mred\x1b[0m", 3},
+      {"\x1b[1;31;42mx\x1b[K\x1b[m\x1b[|", 1},
+      {"\x1b[1234m", 6},          // four digits: not a sequence, ESC alone counts 0
+      {"\x1b[31", 3},             // unterminated
+      {"\x1b\x1b[0m", 0},         // a lone ESC, then a sequence
+      {"a\tb", 2},                // tab counts 0
+      {"\x7f" "abcdefg" "\x7f" "hijklmno", 15},
+      {"漢字", 4},
+      {"e\xcc\x81", 1},           // e + U+0301
+      {"\xd6\xb0", 1},            // U+05B0 Hebrew point counts 1
+      {"\xe3\x82\x99", 0},        // U+3099
+      {"\xe2\x9f\xa6", 0},        // U+27E6
+      {"\xef\xbc\xa1", 2},        // U+FF21 fullwidth A
+      {"\xe4\xb8\x80\x1b[0m\xe4\xb8\x80", 4},
+      {"\xe4\x1b[0m\xb8\xad", 2},  // the sequence's removal joins a CJK ideograph
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.in), c.want) << c.in;
+}
+
+TEST(DisplayWidth, CountsEachInvalidByteAsReplacementCharacter) {
+  struct Case {
+    std::string_view in;
+    int64_t bytes;
+  } cases[] = {
+      {"\xff", 1},
+      {"\xe4\xb8", 2},              // truncated
+      {"\xc0\xaf", 2},              // overlong
+      {"\xe0\x80\xaf", 3},          // overlong
+      {"\xed\xa0\x80", 3},          // surrogate
+      {"\xf4\x90\x80\x80", 4},      // above U+10FFFF
+      {"\x80\x80", 2},              // stray continuations
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StringWidth(c.in, false), c.bytes) << c.in;
+    EXPECT_EQ(StringWidth(c.in, true), 2 * c.bytes) << c.in;  // U+FFFD is ambiguous
+  }
+}
+
+TEST(DisplayWidth, EastAsianModeWidensAmbiguousOnly) {
+  struct Case {
+    char32_t cp;
+    int normal, eastAsian;
+  } cases[] = {
+      {0x00E9, 1, 2},   {0x0301, 0, 0},   {0x3099, 0, 0},   {0x27E6, 0, 0},
+      {0x2985, 0, 0},   {0x05B0, 1, 1},   {0x4E00, 2, 2},   {0xE000, 1, 2},
+      {0xF0000, 1, 2},  {0x10FFFD, 1, 2}, {0x0041, 1, 1},   {0x00AD, 0, 0},
+      {0x200B, 0, 0},   {0xFEFF, 0, 0},   {0xFFFF, 0, 0},   {0x1F600, 2, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodePointWidth(c.cp, false), c.normal) << std::hex << static_cast<uint32_t>(c.cp);
+    EXPECT_EQ(CodePointWidth(c.cp, true), c.eastAsian) << std::hex << static_cast<uint32_t>(c.cp);
+  }
+}
+
+TEST(EastAsianFromEnvironment, ReadsOverrideThenLocale) {
+  struct Case {
+    const char* override;
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    bool want;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, false},
+      {"1", nullptr, nullptr, "C", true},
+      {"0", "ja_JP.UTF-8", nullptr, nullptr, false},
+      {"yes", "ja_JP.UTF-8", nullptr, nullptr, false},
+      {"", "ja_JP.UTF-8", nullptr, nullptr, true},
+      {nullptr, "ja_JP.UTF-8", nullptr, nullptr, true},
+      {nullptr, "", "ko_KR.utf8", "C", true},
+      {nullptr, nullptr, "", "zh_TW.Big5", true},
+      {nullptr, nullptr, nullptr, "ja_JP.eucJP", true},
+      {nullptr, nullptr, nullptr, "ja_JP.EUC-JP", false},
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", false},
+      {nullptr, nullptr, nullptr, "ja_JP.UTF-8@cjk_narrow", false},
+      {nullptr, nullptr, nullptr, "ja_JP.UTF-8@euro", true},
+      {nullptr, nullptr, nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, nullptr, "POSIX", false},
+      {nullptr, "C", "ja_JP.UTF-8", nullptr, false},
+      {nullptr, nullptr, nullptr, "zh_CN.GB2312", true},
+      {nullptr, nullptr, nullptr, "gbk", true},        // no language: the whole name
+      {nullptr, nullptr, nullptr, "ja.SJIS", true},
+      {nullptr, nullptr, nullptr, "jpn_JP.UTF-8", false},  // starts "jp", not "ja"
+      {nullptr, nullptr, nullptr, "ja_jp.UTF-8", false},   // "_jp" is not a region
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(internal::EastAsianFromEnvironment(c.override, c.lcAll, c.lcCtype, c.lang), c.want)
+        << (c.override ? c.override : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+        << (c.lcCtype ? c.lcCtype : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST(Title, FormatsHeaders) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"first_name", "FIRST NAME"},
+      {"rev1.2", "REV1.2"},
+      {"a.b", "A B"},
+      {"x.y", "X Y"},
+      {"v.2", "V 2"},
+      {"1.5", "1.5"},
+      {".5", ".5"},
+      {"5.", "5."},
+      {"a . b", "A . B"},
+      {"__", " "},
+      {"", ""},
+      {"1._2", "1  2"},
+      {"1_.2", "1 .2"},
+      {"5._", "5"},
+      {"a..1", "A .1"},
+      {"a\t.1", "A\t 1"},         // a tab is not a space neighbour
+      {"  name \t", "NAME"},
+      {"\xe3\x80\x80name", "NAME"},  // U+3000 is white space
+      {"stra\xc3\x9f" "e", "STRA\xc3\x9f" "E"},  // ß has no simple uppercase
+      {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89"},
+      {"\xce\xb1\xcf\x82", "\xce\x91\xce\xa3"},  // ας -> ΑΣ
+      {"a\xff" "b", "A\xef\xbf\xbd" "B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Title(c.in), c.want) << c.in;
+}
+
+TEST(Pad, CentresAndJustifies) {
+  EXPECT_EQ(Pad("NAME", " ", 9), "  NAME   ");
+  EXPECT_EQ(Pad("ab", "*", 5), "*ab**");
+  EXPECT_EQ(PadLeft("15", " ", 5), "   15");
+  EXPECT_EQ(PadRight("15", " ", 5), "15   ");
+  EXPECT_EQ(Pad("漢", ".", 4), ".漢.");
+  EXPECT_EQ(PadRight("\x1b[1mab\x1b[0m", " ", 3), "\x1b[1mab\x1b[0m ");
+  EXPECT_EQ(PadLeft("x", "-=", 3), "-=-=x");
+  for (int64_t width : {int64_t{-5}, int64_t{0}, int64_t{3}, INT64_MIN}) {
+    EXPECT_EQ(Pad("wide", " ", width), "wide");
+    EXPECT_EQ(PadLeft("wide", " ", width), "wide");
+    EXPECT_EQ(PadRight("wide", " ", width), "wide");
+  }
+  EXPECT_EQ(Pad("x", "", INT64_MAX), "x");
+  EXPECT_THROW(Pad("x", " ", INT64_MAX), std::exception);
+  EXPECT_THROW(Pad("x", "ab", INT64_MAX), std::length_error);
+}
+
+TEST(TrimSpace, RemovesUnicodeWhiteSpace) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"", ""},
+      {" \t\n", ""},
+      {" 15 ", "15"},
+      {"\xc2\x85" "a b\xe2\x80\xa8", "a b"},
+      {"\xc2\xa0" "30\xe3\x80\x80", "30"},
+      {"\xe2\x80\x8b" "1", "\xe2\x80\x8b" "1"},  // U+200B is not white space
+      {"\xff ", "\xff"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(internal::TrimSpace(c.in), c.want) << c.in;
+}
+
+TEST(IsDecimal, MatchesWholeNumbers) {
+  for (std::string_view yes : {"15", "-7", "1,234", "1,234.50", "0.5", "1234567", "12,345,678.9",
+                               "000", "-0.0"}) {
+    EXPECT_TRUE(internal::IsDecimal(yes)) << yes;
+  }
+  for (std::string_view no : {"", "-", "10/20", "12%", "1,23", ".5", "5.", "1,2345", "1234,567",
+                              "(10.32, 56.21, 30.25)", " 15", "1.2.3", "--1", "1,,234"}) {
+    EXPECT_FALSE(internal::IsDecimal(no)) << no;
+  }
+}
+
+// Random strings over a small alphabet that the pattern cares about.
+std::vector<std::string> RandomStrings(std::string_view alphabet, size_t count, size_t maxLen,
+                                       uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<size_t> len(0, maxLen);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < count; ++i) {
+    std::string s(len(rng), '\0');
+    for (char& c : s) c = alphabet[pick(rng)];
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+TEST(StripAnsi, AgreesWithRegex) {
+  const std::regex ansi("\x1b\\[(?:[0-9]{1,3}(?:;[0-9]{1,3})*)?[m|K]");
+  for (const auto& s : RandomStrings("\x1b\x1b[[[0123456789;;;m|Kx", 300000, 14, 1)) {
+    ASSERT_EQ(internal::StripAnsi(s), std::regex_replace(s, ansi, "")) << s;
+  }
+}
+
+TEST(IsDecimal, AgreesWithRegex) {
+  const std::regex decimal("^-?(?:\\d{1,3}(?:,\\d{3})*|\\d+)(?:\\.\\d+)?$");
+  for (const auto& s : RandomStrings("0123456789,,..--x", 300000, 12, 2)) {
+    ASSERT_EQ(internal::IsDecimal(s), std::regex_search(s, decimal)) << s;
+  }
+}
+
+TEST(LocaleEncoding, AgreesWithRegex) {
+  const std::regex locale("^[a-z][a-z][a-z]?(?:_[A-Z][A-Z])?\\.(.+)");
+  for (const auto& s : RandomStrings("aajz_AZJ..\n\r@-8", 300000, 10, 3)) {
+    std::smatch m;
+    bool matched = std::regex_search(s, m, locale);
+    auto got = internal::LocaleEncoding(s);
+    ASSERT_EQ(got.has_value(), matched) << s;
+    if (matched) {
+      ASSERT_EQ(*got, m[1].str()) << s;
+    }
+  }
+}
+
+// Every code point, against the data files and the width rules written out
+// plainly here.
+class UnicodeData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = UNICODE_DATA_DIR;
+    if (!std::ifstream(dir_ + "/EastAsianWidth.txt")) {
+      GTEST_SKIP() << "Unicode data not found at " << dir_ << "; skipping";
+    }
+  }
+
+  // Calls f(lo, hi, fields) for each data line of a file.
+  template <class F>
+  void ForEachLine(const std::string& file, F f) {
+    std::ifstream in(dir_ + "/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+      line = line.substr(0, line.find('#'));
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      std::vector<std::string> fields;
+      std::stringstream ss(line);
+      for (std::string field; std::getline(ss, field, ';');) {
+        field.erase(0, field.find_first_not_of(' '));
+        field.erase(field.find_last_not_of(' ') + 1);
+        fields.push_back(field);
+      }
+      size_t dots = fields[0].find("..");
+      char32_t lo = std::stoul(fields[0].substr(0, dots), nullptr, 16);
+      char32_t hi = dots == std::string::npos ? lo : std::stoul(fields[0].substr(dots + 2), nullptr, 16);
+      f(lo, hi, fields);
+    }
+  }
+
+  std::string dir_;
+};
+
+TEST_F(UnicodeData, WidthOfEveryCodePoint) {
+  std::vector<std::string> eaw(0x110000, "N");
+  ForEachLine("EastAsianWidth.txt", [&](char32_t lo, char32_t hi, const auto& f) {
+    for (char32_t c = lo; c <= hi; ++c) eaw[c] = f[1];
+  });
+  std::vector<std::pair<char32_t, char32_t>> zero = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x070F, 0x070F}, {0x180B, 0x180E},
+      {0x200B, 0x200F}, {0x2028, 0x202E}, {0x206A, 0x206F}, {0xD800, 0xDFFF}, {0xFEFF, 0xFEFF},
+      {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF}, {0x27E6, 0x27ED}, {0x2985, 0x2986}};
+  for (const auto& r : internal::CombiningRanges()) zero.emplace_back(r.lo, r.hi);
+  auto in = [](char32_t c, const auto& ranges) {
+    for (const auto& [lo, hi] : ranges) {
+      if (lo <= c && c <= hi) return true;
+    }
+    return false;
+  };
+  const std::vector<std::pair<char32_t, char32_t>> privateUse = {
+      {0xE000, 0xF8FF}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD}};
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    int normal = 1;
+    int eastAsian = 1;
+    if (in(c, zero)) {
+      normal = eastAsian = 0;
+    } else if (eaw[c] == "A" || in(c, privateUse)) {
+      eastAsian = 2;
+    } else if (eaw[c] == "W" || eaw[c] == "F") {
+      normal = eastAsian = 2;
+    }
+    ASSERT_EQ(CodePointWidth(c, false), normal) << std::hex << static_cast<uint32_t>(c);
+    ASSERT_EQ(CodePointWidth(c, true), eastAsian) << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
+TEST_F(UnicodeData, CombiningTableKeepsItsFixedRanges) {
+  auto ranges = internal::CombiningRanges();
+  ASSERT_GE(ranges.size(), 3u);
+  EXPECT_EQ(ranges[0].lo, 0x0300u);
+  EXPECT_EQ(ranges[0].hi, 0x036Fu);
+  EXPECT_EQ(ranges[1].lo, 0x0483u);
+  EXPECT_EQ(ranges[1].hi, 0x0489u);
+  EXPECT_EQ(ranges[2].lo, 0x07EBu);
+  EXPECT_EQ(ranges[2].hi, 0x07F3u);
+  for (const auto& r : ranges) {
+    EXPECT_FALSE(r.lo <= 0x05FF && r.hi >= 0x0591) << "Hebrew";
+    EXPECT_FALSE(r.lo <= 0x06FF && r.hi >= 0x0600) << "Arabic";
+  }
+}
+
+TEST_F(UnicodeData, UppercaseAndWhiteSpaceOfEveryCodePoint) {
+  std::vector<char32_t> upper(0x110000);
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) upper[c] = c;
+  ForEachLine("UnicodeData.txt", [&](char32_t lo, char32_t, const auto& f) {
+    if (f.size() > 12 && !f[12].empty()) upper[lo] = std::stoul(f[12], nullptr, 16);
+  });
+  std::vector<bool> space(0x110000);
+  ForEachLine("PropList.txt", [&](char32_t lo, char32_t hi, const auto& f) {
+    if (f[1] == "White_Space") {
+      for (char32_t c = lo; c <= hi; ++c) space[c] = true;
+    }
+  });
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(internal::ToUpper(c), upper[c]) << std::hex << static_cast<uint32_t>(c);
+    ASSERT_EQ(internal::IsWhiteSpace(c), space[c]) << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
+TEST(DecodeAt, RoundTripsEveryScalarValue) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string s;
+    internal::AppendUtf8(s, c);
+    size_t pos = 0;
+    ASSERT_EQ(internal::DecodeAt(s, &pos), c);
+    ASSERT_EQ(pos, s.size());
+  }
+}
+
+}  // namespace
+}  // namespace gridtext

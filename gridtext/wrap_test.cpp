@@ -1,0 +1,151 @@
+#include "gridtext/wrap.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gridtext/internal.h"
+#include "gtest/gtest.h"
+
+namespace gridtext {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(WrapString, BreaksAtLeastRaggedness) {
+  struct Case {
+    std::string in;
+    int64_t lim;
+    Lines want;
+    int64_t used;
+  } cases[] = {
+      {"", 0, {""}, 0},
+      {"", 5, {""}, 5},
+      {"ab cd ef", 5, {"ab cd", "ef"}, 5},  // not "ab" / "cd ef", which costs 9
+      {"abc def", 3, {"abc", "def"}, 3},
+      {"abc def", 7, {"abc def"}, 7},
+      {"a\nb", 10, {"a b"}, 10},
+      {"a  b", 10, {"a  b"}, 10},             // runs of spaces are kept
+      {"a  b", 1, {"a", "", "b"}, 1},          // ... as empty words
+      {" a ", 1, {"", "a", ""}, 1},
+      {"abcdefgh ij", 4, {"abcdefgh", "ij"}, 8},   // the limit rises to the widest word
+      {"ij abcdefgh kl", 4, {"ij", "abcdefgh", "kl"}, 8},
+      {"漢字 漢字 漢字", 9, {"漢字 漢字", "漢字"}, 9},
+      {"x", -3, {"x"}, 1},
+      // Escapes count as they stand: ESC 0, "[31m" four columns.
+      {"\x1b[31mab cd\x1b[0m", 5, {"\x1b[31mab", "cd\x1b[0m"}, 6},
+  };
+  for (const auto& c : cases) {
+    auto [lines, used] = WrapString(c.in, c.lim);
+    EXPECT_EQ(lines, c.want) << c.in << " @" << c.lim;
+    EXPECT_EQ(used, c.used) << c.in << " @" << c.lim;
+  }
+}
+
+TEST(WrapWords, NoWordsGiveNoLines) { EXPECT_TRUE(WrapWords({}, 1, 10, 100000).empty()); }
+
+__extension__ typedef __int128 Wide;
+
+// The plain quadratic definition with a full table of line widths, plus the
+// rule for positions where nothing beats the starting cost.
+std::vector<std::vector<std::string>> Reference(const std::vector<std::string>& words, int64_t spc,
+                                                int64_t lim, int64_t pen) {
+  const size_t n = words.size();
+  std::vector<std::vector<Wide>> length(n, std::vector<Wide>(n));
+  for (size_t i = 0; i < n; ++i) {
+    length[i][i] = internal::StringWidth(words[i]);
+    for (size_t j = i + 1; j < n; ++j) {
+      length[i][j] = length[i][j - 1] + spc + internal::StringWidth(words[j]);
+    }
+  }
+  std::vector<Wide> cost(n, 2147483647);
+  std::vector<size_t> nbrk(n, n);
+  for (size_t i = n; i-- > 0;) {
+    if (length[i][n - 1] <= lim) {
+      cost[i] = 0;
+      nbrk[i] = n;
+      continue;
+    }
+    Wide least = 0;
+    size_t leastAt = n;
+    bool updated = false;
+    for (size_t j = i + 1; j < n; ++j) {
+      Wide d = lim - length[i][j - 1];
+      Wide c = d * d + cost[j];
+      if (length[i][j - 1] > lim) c += pen;
+      if (c < cost[i]) {
+        cost[i] = c;
+        nbrk[i] = j;
+        updated = true;
+      }
+      if (leastAt == n || c < least) {
+        least = c;
+        leastAt = j;
+      }
+    }
+    if (!updated) nbrk[i] = leastAt;
+  }
+  std::vector<std::vector<std::string>> lines;
+  for (size_t i = 0; i < n; i = nbrk[i]) lines.emplace_back(words.begin() + i, words.begin() + nbrk[i]);
+  return lines;
+}
+
+struct Params {
+  int64_t spcLo, spcHi, limLo, limHi, penLo, penHi;
+  int wideOneIn;  // one word in this many is 46,000 to 47,000 columns (0: none)
+};
+
+void CompareWithReference(const Params& p, uint32_t seed, int trials) {
+  std::mt19937_64 rng(seed);
+  auto in = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  for (int t = 0; t < trials; ++t) {
+    std::vector<std::string> words(static_cast<size_t>(in(1, 24)));
+    for (auto& w : words) {
+      if (p.wideOneIn > 0 && in(1, p.wideOneIn) == 1) {
+        w.assign(static_cast<size_t>(in(46000, 47000)), 'w');
+      } else {
+        size_t len = static_cast<size_t>(in(0, 9));
+        for (size_t k = 0; k < len; ++k) w += in(0, 5) == 0 ? "漢" : "a";
+      }
+    }
+    int64_t spc = in(p.spcLo, p.spcHi);
+    int64_t lim = in(p.limLo, p.limHi);
+    int64_t pen = in(p.penLo, p.penHi);
+    ASSERT_EQ(WrapWords(words, spc, lim, pen), Reference(words, spc, lim, pen))
+        << "trial " << t << " spc " << spc << " lim " << lim << " pen " << pen;
+  }
+}
+
+TEST(WrapWords, MatchesQuadraticDefinition) {
+  CompareWithReference({0, 2, -3, 40, 0, 200000, 0}, 11, 20000);
+}
+
+TEST(WrapWords, MatchesQuadraticDefinitionWithNegativeSpacingAndPenalty) {
+  CompareWithReference({-4, 3, -10, 30, -300, 300, 0}, 12, 20000);
+}
+
+TEST(WrapWords, MatchesQuadraticDefinitionWhenNothingBeatsTheStartingCost) {
+  CompareWithReference({0, 2, 0, 47000, 0, 100000, 4}, 13, 400);
+}
+
+TEST(WrapWords, KeepsEveryWordOnExtremeInput) {
+  const std::vector<std::string> words = {"a", "", "bbbb", "cc", "漢字", "d", "", "eeeeeee"};
+  const int64_t extremes[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, 3, INT64_MAX - 1, INT64_MAX};
+  for (int64_t spc : extremes) {
+    for (int64_t lim : extremes) {
+      for (int64_t pen : extremes) {
+        auto lines = WrapWords(words, spc, lim, pen);
+        std::vector<std::string> flat;
+        for (const auto& line : lines) {
+          ASSERT_FALSE(line.empty());
+          flat.insert(flat.end(), line.begin(), line.end());
+        }
+        ASSERT_EQ(flat, words) << spc << " " << lim << " " << pen;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gridtext
