@@ -15,6 +15,7 @@ build:
 	@cmake --build $(BUILD)
 
 run: build
+	@$(BUILD)/bin/roster
 	@$(BUILD)/bin/slice
 
 test: build

@@ -1,0 +1,179 @@
+#include "gridtext/table.h"
+
+#include <algorithm>
+
+#include "gridtext/internal.h"
+#include "gridtext/util.h"
+#include "gridtext/wrap.h"
+
+namespace gridtext {
+namespace {
+
+constexpr std::string_view kFill = "  ";
+
+// Line x of a cell, or "" when it has fewer lines. `from` walks along the
+// cell so that reading its lines in order stays linear.
+std::string_view LineOf(std::string_view cell, size_t* from) {
+  if (*from >= cell.size()) return {};
+  size_t end = cell.find('\n', *from);
+  std::string_view line = cell.substr(*from, end - *from);
+  *from = end + 1;
+  return line;
+}
+
+int64_t LineCount(std::string_view cell) {
+  return static_cast<int64_t>(std::count(cell.begin(), cell.end(), '\n'));
+}
+
+}  // namespace
+
+Table NewWriter(Sink& out) { return Table(out); }
+
+template <class F>
+void Table::getLines(std::string_view str, F&& line) {
+  for (size_t from = 0;;) {
+    size_t end = str.find('\n', from);
+    line(str.substr(from, end - from));
+    if (end == std::string_view::npos) return;
+    from = end + 1;
+  }
+}
+
+int64_t& Table::rowHeight(int64_t rowKey) {
+  size_t slot = static_cast<size_t>(rowKey - headerRowIdx);
+  if (slot >= rs.size()) rs.resize(slot + 1);
+  return rs[slot];
+}
+
+Table::Cell Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
+  int64_t widest = 0;
+  getLines(str, [&](std::string_view raw) { widest = std::max(widest, DisplayWidth(raw)); });
+  int64_t maxWidth = std::min(widest, mW);
+
+  Cell cell;
+  int64_t newMaxWidth = maxWidth;
+  int64_t height = 1;
+  if (widest <= mW && str.find_first_of("\n\x1b") == std::string_view::npos) {
+    // Without line breaks or escapes, a text no wider than the limit is its
+    // own single wrapped line: the words' widths and spaces add up to it.
+    cell.reserve(str.size() + 1);
+    cell.append(str);
+    cell += '\n';
+  } else {
+    // Joining the lines with single spaces is what WrapString does to them.
+    auto paraLines = WrapString(str, maxWidth).lines;
+    size_t bytes = 0;
+    for (const auto& l : paraLines) bytes += l.size() + 1;
+    cell.reserve(bytes);
+    for (const auto& l : paraLines) {
+      newMaxWidth = std::max(newMaxWidth, DisplayWidth(l));
+      cell.append(l);
+      cell += '\n';
+    }
+    height = static_cast<int64_t>(paraLines.size());
+  }
+
+  size_t col = static_cast<size_t>(colKey);
+  if (col >= cs.size()) cs.resize(col + 1);
+  cs[col] = std::max(cs[col], newMaxWidth);
+  int64_t& rowH = rowHeight(rowKey);
+  rowH = std::max(rowH, height);
+  return cell;
+}
+
+void Table::SetHeader(const std::vector<std::string>& keys) {
+  headers.reserve(headers.size() + keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    headers.push_back(parseDimension(keys[i], static_cast<int64_t>(i), headerRowIdx));
+  }
+}
+
+void Table::Append(const std::vector<std::string>& row) {
+  int64_t rowKey = static_cast<int64_t>(lines.size());
+  Row cells;
+  cells.reserve(row.size());
+  for (size_t i = 0; i < row.size(); ++i) {
+    cells.push_back(parseDimension(row[i], static_cast<int64_t>(i), rowKey));
+  }
+  lines.push_back(std::move(cells));
+}
+
+void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
+  lines.reserve(lines.size() + rows.size());
+  for (const auto& row : rows) Append(row);
+}
+
+void Table::Render() {
+  if (borders.Top) printLine(true);
+  printHeading();
+  printRows();
+  if (borders.Bottom) printLine(true);
+}
+
+void Table::printLine(bool nl) {
+  out.Write(pCenter);
+  std::string piece;
+  for (int64_t width : cs) {
+    piece.clear();
+    for (int64_t k = 0; k < width + 2; ++k) piece += pRow;
+    piece += pCenter;
+    out.Write(piece);
+  }
+  if (nl) out.Write(newLine);
+}
+
+void Table::printHeading() {
+  if (headers.empty()) return;
+  int64_t height = rowHeight(headerRowIdx);
+  std::vector<size_t> from(headers.size());
+  std::string piece;
+  for (int64_t x = 0; x < height; ++x) {
+    out.Write(pColumn);
+    for (size_t y = 0; y < cs.size(); ++y) {
+      std::string_view h = y < headers.size() ? LineOf(headers[y], &from[y]) : "";
+      std::string title = autoFmt ? Title(h) : std::string(h);
+      piece.assign(1, ' ');
+      piece += Pad(title, " ", cs[y]);
+      piece += " ";
+      piece += pColumn;
+      out.Write(piece);
+    }
+    out.Write(newLine);
+  }
+  if (hdrLine) printLine(true);
+}
+
+void Table::printRows() {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (rowLine && i > 0) printLine(true);
+    printRow(lines[i], static_cast<int64_t>(i));
+  }
+}
+
+void Table::printRow(Row& columns, int64_t rowIdx) {
+  size_t slot = static_cast<size_t>(rowIdx - headerRowIdx);
+  int64_t height = slot < rs.size() ? rs[slot] : 0;
+
+  for (Cell& cell : columns) {
+    for (int64_t n = LineCount(cell); n < height; ++n) {
+      cell += kFill;
+      cell += '\n';
+    }
+  }
+
+  std::vector<size_t> from(columns.size());
+  for (int64_t x = 0; x < height; ++x) {
+    for (size_t y = 0; y < columns.size(); ++y) {
+      std::string_view s = LineOf(columns[y], &from[y]);
+      out.Write(pColumn);
+      out.Write(" ");
+      out.Write(internal::IsDecimal(internal::TrimSpace(s)) ? PadLeft(s, " ", cs[y])
+                                                            : PadRight(s, " ", cs[y]));
+      out.Write(" ");
+    }
+    out.Write(pColumn);
+    out.Write(newLine);
+  }
+}
+
+}  // namespace gridtext
