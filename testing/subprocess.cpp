@@ -229,7 +229,8 @@ std::vector<WriteCall> ParseTrace(const std::string& text) {
     for (size_t i = q + 1; i + 3 < line.size() && line[i] == '\\' && line[i + 1] == 'x'; i += 4) {
       call.bytes += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
     }
-    calls.push_back(call);
+    // Only the program's own output: sanitizer runtimes write elsewhere.
+    if (call.fd == 1 || call.fd == 2) calls.push_back(call);
   }
   return calls;
 }
@@ -247,7 +248,10 @@ bool TraceWrites(const std::vector<std::string>& argv, const Options& options,
   std::vector<std::string> traced = {strace, "-qq", "-xx", "-s", "1000000", "-e", "trace=write",
                                      "-o", name, "--"};
   traced.insert(traced.end(), argv.begin(), argv.end());
-  *result = RunProgram(traced, options);
+  // LeakSanitizer cannot run under ptrace; the untraced tests cover leaks.
+  Options traceOptions = options;
+  traceOptions.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  *result = RunProgram(traced, traceOptions);
   std::ifstream in(name);
   std::stringstream text;
   text << in.rdbuf();

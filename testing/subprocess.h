@@ -49,8 +49,9 @@ struct WriteCall {
   std::string bytes;
 };
 
-// Runs argv under `strace -e trace=write`; returns false when strace cannot be
-// used here (not installed, or tracing not permitted).
+// Runs argv under `strace -e trace=write` and collects its writes to standard
+// output and standard error; returns false when strace cannot be used here
+// (not installed, or tracing not permitted).
 bool TraceWrites(const std::vector<std::string>& argv, const Options& options,
                  std::vector<WriteCall>* calls, Result* result);
 
