@@ -62,6 +62,17 @@ std::string_view TrimSpace(std::string_view s);
 // The simple uppercase mapping of cp, or cp itself.
 char32_t ToUpper(char32_t cp);
 
+// Appends n copies of s. Throws std::length_error past the string's limit.
+void AppendRepeated(std::string& out, std::string_view s, uint64_t n);
+
+enum class Justify { kLeft, kRight, kCentre };
+
+// Appends s with copies of pad around it up to `width` display columns: all
+// after it (kLeft), all before (kRight) or split with the odd copy after
+// (kCentre). Nothing is added when s is already that wide.
+void AppendPadded(std::string& out, std::string_view s, std::string_view pad, int64_t width,
+                  Justify how);
+
 struct CodePointRange {
   char32_t lo, hi;
 };

@@ -21,6 +21,21 @@ std::string_view LineOf(std::string_view cell, size_t* from) {
   return line;
 }
 
+// Where each cell of a row is in its lines; rows are seldom wide, so their
+// cursors usually fit on the stack.
+class Cursors {
+ public:
+  explicit Cursors(size_t n) {
+    if (n > kInline) heap_.resize(n);
+  }
+  size_t& operator[](size_t i) { return heap_.empty() ? inline_[i] : heap_[i]; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  size_t inline_[kInline] = {};
+  std::vector<size_t> heap_;
+};
+
 int64_t LineCount(std::string_view cell) {
   return static_cast<int64_t>(std::count(cell.begin(), cell.end(), '\n'));
 }
@@ -83,6 +98,7 @@ Table::Cell Table::parseDimension(std::string_view str, int64_t colKey, int64_t 
 
 void Table::SetHeader(const std::vector<std::string>& keys) {
   headers.reserve(headers.size() + keys.size());
+  if (keys.size() > cs.size()) cs.reserve(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     headers.push_back(parseDimension(keys[i], static_cast<int64_t>(i), headerRowIdx));
   }
@@ -92,6 +108,7 @@ void Table::Append(const std::vector<std::string>& row) {
   int64_t rowKey = static_cast<int64_t>(lines.size());
   Row cells;
   cells.reserve(row.size());
+  if (row.size() > cs.size()) cs.reserve(row.size());
   for (size_t i = 0; i < row.size(); ++i) {
     cells.push_back(parseDimension(row[i], static_cast<int64_t>(i), rowKey));
   }
@@ -100,6 +117,7 @@ void Table::Append(const std::vector<std::string>& row) {
 
 void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
   lines.reserve(lines.size() + rows.size());
+  rs.reserve(static_cast<size_t>(-headerRowIdx) + lines.size() + rows.size());
   for (const auto& row : rows) Append(row);
 }
 
@@ -115,7 +133,7 @@ void Table::printLine(bool nl) {
   std::string piece;
   for (int64_t width : cs) {
     piece.clear();
-    for (int64_t k = 0; k < width + 2; ++k) piece += pRow;
+    internal::AppendRepeated(piece, pRow, static_cast<uint64_t>(width) + 2);
     piece += pCenter;
     out.Write(piece);
   }
@@ -125,7 +143,7 @@ void Table::printLine(bool nl) {
 void Table::printHeading() {
   if (headers.empty()) return;
   int64_t height = rowHeight(headerRowIdx);
-  std::vector<size_t> from(headers.size());
+  Cursors from(headers.size());
   std::string piece;
   for (int64_t x = 0; x < height; ++x) {
     out.Write(pColumn);
@@ -133,8 +151,8 @@ void Table::printHeading() {
       std::string_view h = y < headers.size() ? LineOf(headers[y], &from[y]) : "";
       std::string title = autoFmt ? Title(h) : std::string(h);
       piece.assign(1, ' ');
-      piece += Pad(title, " ", cs[y]);
-      piece += " ";
+      internal::AppendPadded(piece, title, " ", cs[y], internal::Justify::kCentre);
+      piece += ' ';
       piece += pColumn;
       out.Write(piece);
     }
@@ -161,14 +179,19 @@ void Table::printRow(Row& columns, int64_t rowIdx) {
     }
   }
 
-  std::vector<size_t> from(columns.size());
+  Cursors from(columns.size());
+  std::string padded;
   for (int64_t x = 0; x < height; ++x) {
     for (size_t y = 0; y < columns.size(); ++y) {
       std::string_view s = LineOf(columns[y], &from[y]);
       out.Write(pColumn);
       out.Write(" ");
-      out.Write(internal::IsDecimal(internal::TrimSpace(s)) ? PadLeft(s, " ", cs[y])
-                                                            : PadRight(s, " ", cs[y]));
+      // What PadLeft or PadRight give, built in one reused buffer.
+      padded.clear();
+      internal::AppendPadded(padded, s, " ", cs[y],
+                             internal::IsDecimal(internal::TrimSpace(s)) ? internal::Justify::kRight
+                                                                         : internal::Justify::kLeft);
+      out.Write(padded);
       out.Write(" ");
     }
     out.Write(pColumn);

@@ -9,6 +9,8 @@
 #include "gridtext/internal.h"
 #include "gridtext/unicode_tables.h"
 
+extern char** environ;
+
 namespace gridtext {
 namespace internal {
 namespace {
@@ -137,9 +139,23 @@ int64_t StringWidth(std::string_view s, bool eastAsian) { return Width(s, kClass
 int64_t StringWidth(std::string_view s) { return Width(s, kClassWidths[EastAsianMode()]); }
 
 bool EastAsianMode() {
-  static const bool on = EastAsianFromEnvironment(
-      std::getenv("GRIDTEXT_EAST_ASIAN"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-      std::getenv("LANG"));
+  static const bool on = [] {
+    // One pass over the environment instead of four lookups: this runs at
+    // every start of a program.
+    const char* found[4] = {};
+    static constexpr std::string_view kNames[4] = {"GRIDTEXT_EAST_ASIAN=", "LC_ALL=",
+                                                   "LC_CTYPE=", "LANG="};
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+      if (**e != 'G' && **e != 'L') continue;
+      std::string_view entry(*e);
+      for (int i = 0; i < 4; ++i) {
+        if (found[i] == nullptr && entry.starts_with(kNames[i])) {
+          found[i] = *e + kNames[i].size();
+        }
+      }
+    }
+    return EastAsianFromEnvironment(found[0], found[1], found[2], found[3]);
+  }();
   return on;
 }
 
@@ -254,6 +270,15 @@ bool IsWhiteSpace(char32_t cp) {
 }
 
 std::string_view TrimSpace(std::string_view s) {
+  auto asciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  // ASCII bytes are whole code points, so ASCII ends are trimmed bytewise;
+  // the decoding walk is needed only where the text has other bytes.
+  while (!s.empty() && asciiSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && asciiSpace(s.back())) s.remove_suffix(1);
+  if (s.empty() || (static_cast<unsigned char>(s.front()) < 0x80 &&
+                    static_cast<unsigned char>(s.back()) < 0x80)) {
+    return s;
+  }
   size_t first = s.size();
   size_t last = 0;
   for (size_t pos = 0; pos < s.size();) {
@@ -276,32 +301,31 @@ char32_t ToUpper(char32_t cp) {
 
 std::span<const CodePointRange> CombiningRanges() { return tables::kCombining; }
 
-}  // namespace internal
-
-namespace {
-
-// `before` copies of pad, then s, then `after` copies of pad.
-std::string Surround(std::string_view s, std::string_view pad, uint64_t before, uint64_t after) {
-  std::string out;
-  if (pad.empty()) return out.assign(s);
-  uint64_t copies = before + after;  // at most INT64_MAX: a gap of columns
-  if (copies > (out.max_size() - s.size()) / pad.size()) {
-    throw std::length_error("gridtext: padded text too long");
+void AppendRepeated(std::string& out, std::string_view s, uint64_t n) {
+  if (s.empty() || n == 0) return;
+  if (n > (out.max_size() - out.size()) / s.size()) {
+    throw std::length_error("gridtext: text too long");
   }
-  out.reserve(s.size() + copies * pad.size());
-  for (uint64_t i = 0; i < before; ++i) out += pad;
-  out += s;
-  for (uint64_t i = 0; i < after; ++i) out += pad;
-  return out;
+  if (s.size() == 1) {
+    out.append(static_cast<size_t>(n), s[0]);
+    return;
+  }
+  out.reserve(out.size() + static_cast<size_t>(n) * s.size());
+  for (uint64_t i = 0; i < n; ++i) out += s;
 }
 
-// Columns missing from `width`, or 0 when s is as wide or wider.
-uint64_t Gap(std::string_view s, int64_t width) {
+void AppendPadded(std::string& out, std::string_view s, std::string_view pad, int64_t width,
+                  Justify how) {
   int64_t have = DisplayWidth(s);
-  return width > have ? static_cast<uint64_t>(width - have) : 0;
+  // width > have >= 0, so the gap is positive and cannot overflow.
+  uint64_t gap = width > have ? static_cast<uint64_t>(width - have) : 0;
+  uint64_t before = how == Justify::kRight ? gap : how == Justify::kCentre ? gap / 2 : 0;
+  AppendRepeated(out, pad, before);
+  out += s;
+  AppendRepeated(out, pad, gap - before);
 }
 
-}  // namespace
+}  // namespace internal
 
 int64_t DisplayWidth(std::string_view s) {
   if (s.find('\x1b') == std::string_view::npos) return internal::StringWidth(s);
@@ -309,45 +333,55 @@ int64_t DisplayWidth(std::string_view s) {
 }
 
 std::string Title(std::string_view name) {
-  std::u32string r;
-  r.reserve(name.size());
-  for (size_t pos = 0; pos < name.size();) r += internal::DecodeAt(name, &pos);
-
-  // In place, left to right: a left neighbour has already been turned into a
-  // space, a right one has not.
-  for (size_t i = 0; i < r.size(); ++i) {
-    if (r[i] == '_') {
-      r[i] = ' ';
-    } else if (r[i] == '.') {
-      bool left = i == 0 || internal::isNumOrSpace(r[i - 1]);
-      bool right = i + 1 == r.size() || internal::isNumOrSpace(r[i + 1]);
-      if (!(left && right)) r[i] = ' ';
-    }
-  }
-
-  size_t first = 0;
-  size_t last = r.size();
-  while (first < last && internal::IsWhiteSpace(r[first])) ++first;
-  while (last > first && internal::IsWhiteSpace(r[last - 1])) --last;
-  if (first == last) return name.empty() ? "" : " ";
-
   std::string out;
   out.reserve(name.size());
-  for (size_t i = first; i < last; ++i) internal::AppendUtf8(out, internal::ToUpper(r[i]));
-  return out;
+  // One walk, left to right: the left neighbour is the already changed code
+  // point, the right one is read ahead unchanged.
+  size_t pos = 0;
+  bool more = !name.empty();
+  char32_t cur = more ? internal::DecodeAt(name, &pos) : 0;
+  char32_t prev = 0;
+  bool first = true;
+  while (more) {
+    bool last = pos >= name.size();
+    char32_t next = last ? 0 : internal::DecodeAt(name, &pos);
+    if (cur == '_') {
+      cur = ' ';
+    } else if (cur == '.') {
+      bool left = first || internal::isNumOrSpace(prev);
+      bool right = last || internal::isNumOrSpace(next);
+      if (!(left && right)) cur = ' ';
+    }
+    // Upper-casing never turns a code point into white space or back, so it
+    // may come before the trim.
+    internal::AppendUtf8(out, internal::ToUpper(cur));
+    prev = cur;
+    cur = next;
+    first = false;
+    more = !last;
+  }
+  std::string_view trimmed = internal::TrimSpace(out);
+  if (trimmed.empty()) return name.empty() ? "" : " ";
+  if (trimmed.size() == out.size()) return out;
+  return std::string(trimmed);
 }
 
 std::string Pad(std::string_view s, std::string_view pad, int64_t width) {
-  uint64_t gap = Gap(s, width);
-  return Surround(s, pad, gap / 2, gap - gap / 2);
+  std::string out;
+  internal::AppendPadded(out, s, pad, width, internal::Justify::kCentre);
+  return out;
 }
 
 std::string PadRight(std::string_view s, std::string_view pad, int64_t width) {
-  return Surround(s, pad, 0, Gap(s, width));
+  std::string out;
+  internal::AppendPadded(out, s, pad, width, internal::Justify::kLeft);
+  return out;
 }
 
 std::string PadLeft(std::string_view s, std::string_view pad, int64_t width) {
-  return Surround(s, pad, Gap(s, width), 0);
+  std::string out;
+  internal::AppendPadded(out, s, pad, width, internal::Justify::kRight);
+  return out;
 }
 
 }  // namespace gridtext

@@ -160,7 +160,7 @@ TEST(Pad, CentresAndJustifies) {
   }
   EXPECT_EQ(Pad("x", "", INT64_MAX), "x");
   EXPECT_THROW(Pad("x", " ", INT64_MAX), std::exception);
-  EXPECT_THROW(Pad("x", "ab", INT64_MAX), std::length_error);
+  EXPECT_THROW(PadLeft("x", "ab", INT64_MAX), std::length_error);  // size overflow
 }
 
 TEST(TrimSpace, RemovesUnicodeWhiteSpace) {
@@ -330,6 +330,8 @@ TEST_F(UnicodeData, UppercaseAndWhiteSpaceOfEveryCodePoint) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     ASSERT_EQ(internal::ToUpper(c), upper[c]) << std::hex << static_cast<uint32_t>(c);
     ASSERT_EQ(internal::IsWhiteSpace(c), space[c]) << std::hex << static_cast<uint32_t>(c);
+    // Title upper-cases before it trims.
+    ASSERT_EQ(space[upper[c]], space[c]) << std::hex << static_cast<uint32_t>(c);
   }
 }
 
