@@ -1,10 +1,15 @@
 #include "gridtext/util.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "gridtext/internal.h"
 #include "gridtext/unicode_tables.h"
@@ -67,9 +72,16 @@ inline size_t Decode(const unsigned char* p, const unsigned char* end, char32_t*
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Bits set in each byte value.
+constexpr auto kBitCount = [] {
+  std::array<uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
+  return t;
+}();
+
+inline bool CountsOne(unsigned char b) { return b >= 0x20 && b != 0x7F; }
+
 int64_t Width(std::string_view s, const uint8_t* classWidths) {
-  constexpr uint64_t kHigh = 0x8080808080808080;
-  constexpr uint64_t kOnes = 0x0101010101010101;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   int64_t width = 0;
@@ -80,19 +92,30 @@ int64_t Width(std::string_view s, const uint8_t* classWidths) {
       width += classWidths[WidthClass(cp)];
       continue;
     }
-    // Eight ASCII bytes at a time: each byte from 0x20 up counts one, except
-    // DEL, whose words take the byte loop below.
-    while (end - p >= 8) {
-      uint64_t v;
-      std::memcpy(&v, p, 8);
-      uint64_t del = v ^ (0x7F * kOnes);
-      if ((v & kHigh) != 0 || ((del - kOnes) & ~del & kHigh) != 0) break;
-      width += std::popcount((v + 0x60 * kOnes) & kHigh);
-      p += 8;
+#ifdef __SSE2__
+    // ASCII sixteen bytes at a time: a byte counts one unless it is a control
+    // character or DEL. The block holding the next non-ASCII byte counts up
+    // to it.
+    const __m128i space = _mm_set1_epi8(0x1F);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    while (end - p >= 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i ones = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, space));
+      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(ones));
+      if (high != 0) {
+        int ascii = std::countr_zero(high);
+        counted &= (1u << ascii) - 1;
+        width += kBitCount[counted & 0xFF] + kBitCount[counted >> 8];
+        p += ascii;
+        break;
+      }
+      width += kBitCount[counted & 0xFF] + kBitCount[counted >> 8];
+      p += 16;
     }
-    for (int k = 0; k < 8 && p < end && *p < 0x80; ++k, ++p) {
-      width += *p >= 0x20 && *p != 0x7F;
-    }
+    // Here fewer than sixteen bytes are left, or p is at a non-ASCII byte.
+#endif
+    for (; p < end && *p < 0x80; ++p) width += CountsOne(*p);
   }
   return width;
 }

@@ -1,9 +1,15 @@
 #include "gridtext/wrap.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
+#include <type_traits>
 
 #include "gridtext/internal.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gridtext {
 namespace {
@@ -30,16 +36,27 @@ Int Square(Int d) {
 // in O(n) memory (running sums of widths). Returns next[i], the first word
 // after the line that starts at word i.
 //
-// When widths and spc are non-negative lines only grow as words are added, so
-// once a line is over the limit and its square plus pen already reaches the
-// best cost found, no longer line can beat it: the scan of candidates stops
-// there, which makes ordinary text linear.
+// With non-negative widths, spc and pen, lines only grow as words are added,
+// so the scan of the candidates for a line stops once no longer line can win:
+//  - when a line over the limit already costs, with pen, the best total found
+//    (the rest costs nothing less than 0); and, because totals accumulate
+//    along a long paragraph,
+//  - when its overshoot exceeds what the best break so far saves: from any
+//    later break j' the best one, j*, could itself reach j' with one line, so
+//    cost(j') >= cost(j*) - cost of line j*..j'-1, and the square of a longer
+//    overshoot outgrows that line's cost by D(2 x - D), with x the overshoot
+//    and D the width up to j* plus spc. Exact only without saturation, so it
+//    is used in 64-bit arithmetic alone.
+// Both bounds are exact, which keeps results those of the full quadratic
+// scan, and make ordinary text linear.
 template <class Int>
-std::vector<size_t> LineBreaks(const std::vector<int64_t>& widths, int64_t spc, int64_t lim,
+std::vector<size_t> LineBreaks(std::vector<int64_t> widths, int64_t spc, int64_t lim,
                                int64_t pen) {
+  constexpr bool kExact = std::is_same_v<Int, int64_t>;
   const size_t n = widths.size();
   std::vector<Int> prefix(n + 1);  // prefix[k]: words 0..k-1, each followed by spc
   for (size_t k = 0; k < n; ++k) prefix[k + 1] = prefix[k] + widths[k] + spc;
+  widths = {};  // the sums say all that is needed
   auto length = [&](size_t i, size_t j) { return prefix[j + 1] - prefix[i] - spc; };
 
   std::vector<Int> cost(n);
@@ -53,16 +70,27 @@ std::vector<size_t> LineBreaks(const std::vector<int64_t>& widths, int64_t spc, 
     }
     Int least = 0;
     size_t leastAt = n;  // stays n only for a last word wider than the limit
+    Int leastLine = 0;   // the cost of the best candidate's own line
+    Int leastLen = 0;    // and its width
     for (size_t j = i + 1; j < n; ++j) {
       Int len = length(i, j - 1);
       Int sq = Square<Int>(Int(lim) - len);
       bool over = len > lim;
-      Int c = sq + cost[j] + (over ? Int(pen) : Int(0));
+      Int line = sq + (over ? Int(pen) : Int(0));
+      Int c = line + cost[j];
       if (leastAt == n || c < least) {
         least = c;
         leastAt = j;
+        leastLine = line;
+        leastLen = len;
       }
-      if (prune && over && sq + pen >= least) break;
+      if (prune && over) {
+        if (sq + pen >= least) break;
+        if constexpr (kExact) {
+          Int d = leastLen + spc;
+          if (d * (2 * (len - lim) - d) >= leastLine) break;
+        }
+      }
     }
     cost[i] = leastAt != n && least < kStartCost ? least : Int(kStartCost);
     next[i] = leastAt;
@@ -70,7 +98,7 @@ std::vector<size_t> LineBreaks(const std::vector<int64_t>& widths, int64_t spc, 
   return next;
 }
 
-std::vector<size_t> Breaks(const std::vector<int64_t>& widths, int64_t spc, int64_t lim,
+std::vector<size_t> Breaks(std::vector<int64_t> widths, int64_t spc, int64_t lim,
                            int64_t pen) {
   // 64-bit arithmetic is exact when no square can reach 2^62 and no sum of
   // costs can overflow; otherwise 128-bit.
@@ -79,7 +107,60 @@ std::vector<size_t> Breaks(const std::vector<int64_t>& widths, int64_t spc, int6
   for (int64_t w : widths) total += Wide(w) + spc;
   bool small = spc >= 0 && pen >= 0 && pen <= (int64_t(1) << 61) && lim > -kSmall &&
                lim < kSmall && total < kSmall;
-  return small ? LineBreaks<int64_t>(widths, spc, lim, pen) : LineBreaks<Wide>(widths, spc, lim, pen);
+  if (small) return LineBreaks<int64_t>(std::move(widths), spc, lim, pen);
+  return LineBreaks<Wide>(std::move(widths), spc, lim, pen);
+}
+
+// Bit k of *spaces is set when p[k] is a space, bit k of *other when p[k]
+// may not count exactly one column (non-ASCII, control or DEL); n <= 16.
+void ClassifyBlock(const char* p, size_t n, uint32_t* spaces, uint32_t* other) {
+#ifdef __SSE2__
+  if (n == 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i simple = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                      _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
+    *spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(sp))));
+    *other = ~static_cast<uint32_t>(_mm_movemask_epi8(simple)) & 0xFFFF;
+    return;
+  }
+#endif
+  *spaces = 0;
+  *other = 0;
+  for (size_t k = 0; k < n; ++k) {
+    auto b = static_cast<unsigned char>(p[k]);
+    if (b == sp) *spaces |= 1u << k;
+    if (b < 0x20 || b >= 0x7F) *other |= 1u << k;
+  }
+}
+
+// Splits text at every space into words, giving each word's width and the
+// offset where it starts. A word of plain printable ASCII is as wide as it is
+// long; only the others are measured. Spaces are found sixteen bytes at a
+// time, since word ends are too irregular for a byte loop to predict.
+void SplitWords(std::string_view text, std::vector<int64_t>* widths, std::vector<size_t>* starts) {
+  size_t start = 0;
+  bool measure = false;  // the current word has a byte that is not plain
+  auto word = [&](size_t end) {
+    std::string_view w = text.substr(start, end - start);
+    widths->push_back(measure ? internal::StringWidth(w) : static_cast<int64_t>(w.size()));
+    starts->push_back(start);
+    start = end + 1;
+    measure = false;
+  };
+  for (size_t base = 0; base < text.size(); base += 16) {
+    uint32_t spaces;
+    uint32_t other;
+    ClassifyBlock(text.data() + base, std::min<size_t>(16, text.size() - base), &spaces, &other);
+    uint32_t from = start > base ? static_cast<uint32_t>(start - base) : 0;  // this word's first bit
+    for (; spaces != 0; spaces &= spaces - 1) {
+      uint32_t bit = static_cast<uint32_t>(std::countr_zero(spaces));
+      measure = measure || (other & ((1u << bit) - 1) & ~((1u << from) - 1)) != 0;
+      word(base + bit);
+      from = bit + 1;
+    }
+    measure = measure || (other & ~((1u << from) - 1)) != 0;
+  }
+  word(text.size());
 }
 
 }  // namespace
@@ -89,27 +170,17 @@ WrappedText WrapString(std::string_view s, int64_t lim) {
   std::replace(text.begin(), text.end(), nl, sp);
 
   std::vector<int64_t> widths;
-  int64_t widest = 0;
-  for (size_t from = 0;;) {
-    size_t end = std::min(text.find(sp, from), text.size());
-    widths.push_back(internal::StringWidth(std::string_view(text).substr(from, end - from)));
-    widest = std::max(widest, widths.back());
-    if (end == text.size()) break;
-    from = end + 1;
-  }
+  std::vector<size_t> starts;
+  SplitWords(text, &widths, &starts);
+  int64_t widest = *std::max_element(widths.begin(), widths.end());
   lim = std::max(lim, widest);
 
-  std::vector<size_t> next = Breaks(widths, 1, lim, kPenalty);
+  const size_t n = widths.size();
+  std::vector<size_t> next = Breaks(std::move(widths), 1, lim, kPenalty);
   WrappedText out{{}, lim};
-  size_t pos = 0;  // where the next line's first word starts
-  for (size_t i = 0, word = 0; i < widths.size(); i = next[i]) {
-    size_t start = pos;
-    size_t end = pos;
-    for (; word < next[i]; ++word) {
-      end = std::min(text.find(sp, pos), text.size());
-      pos = end + 1;
-    }
-    out.lines.emplace_back(text, start, end - start);
+  for (size_t i = 0; i < n; i = next[i]) {
+    size_t end = next[i] < n ? starts[next[i]] - 1 : text.size();
+    out.lines.emplace_back(text, starts[i], end - starts[i]);
   }
   return out;
 }
@@ -119,7 +190,7 @@ std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& 
   std::vector<int64_t> widths;
   widths.reserve(words.size());
   for (const auto& w : words) widths.push_back(internal::StringWidth(w));
-  std::vector<size_t> next = Breaks(widths, spc, lim, pen);
+  std::vector<size_t> next = Breaks(std::move(widths), spc, lim, pen);
   std::vector<std::vector<std::string>> lines;
   for (size_t i = 0; i < words.size(); i = next[i]) {
     lines.emplace_back(words.begin() + static_cast<ptrdiff_t>(i),

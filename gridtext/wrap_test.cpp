@@ -1,5 +1,6 @@
 #include "gridtext/wrap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -127,6 +128,41 @@ TEST(WrapWords, MatchesQuadraticDefinitionWithNegativeSpacingAndPenalty) {
 
 TEST(WrapWords, MatchesQuadraticDefinitionWhenNothingBeatsTheStartingCost) {
   CompareWithReference({0, 2, 0, 47000, 0, 100000, 4}, 13, 400);
+}
+
+TEST(WrapString, MatchesWrapWordsOnItsWords) {
+  // Texts long enough to cross the splitter's 16-byte blocks, with bytes that
+  // are not one column each.
+  const std::vector<std::string> pieces = {"a",  "bc", " ",  " ",  " ",    "\n", "\xc3\xa9",
+                                           "漢", "\t", "\x7f", "\xff", "\x1b[1m", "defghijklmnop"};
+  std::mt19937 rng(21);
+  for (int t = 0; t < 20000; ++t) {
+    std::string text;
+    for (size_t k = rng() % 40; k > 0; --k) text += pieces[rng() % pieces.size()];
+    int64_t lim = static_cast<int64_t>(rng() % 25);
+
+    std::string flat = text;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    std::vector<std::string> words;
+    for (size_t from = 0;;) {
+      size_t end = std::min(flat.find(' ', from), flat.size());
+      words.push_back(flat.substr(from, end - from));
+      if (end == flat.size()) break;
+      from = end + 1;
+    }
+    int64_t used = lim;
+    for (const auto& w : words) used = std::max(used, internal::StringWidth(w));
+    Lines want;
+    for (const auto& line : Reference(words, 1, used, 100000)) {
+      std::string joined;
+      for (size_t k = 0; k < line.size(); ++k) joined += (k ? " " : "") + line[k];
+      want.push_back(joined);
+    }
+
+    auto got = WrapString(text, lim);
+    ASSERT_EQ(got.lines, want) << text << " @" << lim;
+    ASSERT_EQ(got.lim, used) << text << " @" << lim;
+  }
 }
 
 TEST(WrapWords, KeepsEveryWordOnExtremeInput) {
