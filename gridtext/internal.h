@@ -28,6 +28,13 @@ int CodePointWidth(char32_t cp, bool eastAsian);
 int64_t StringWidth(std::string_view s, bool eastAsian);
 int64_t StringWidth(std::string_view s);
 
+// DisplayWidth with the East Asian mode given; *controls, when given, tells
+// whether s holds an ASCII control character or DEL (an escape, a line break).
+int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls = nullptr);
+
+// s.find(c, from), quicker on short texts.
+size_t FindByte(std::string_view s, char c, size_t from = 0);
+
 // The process's East Asian mode, read from the environment on first use.
 bool EastAsianMode();
 

@@ -15,7 +15,7 @@ constexpr std::string_view kFill = "  ";
 // cell so that reading its lines in order stays linear.
 std::string_view LineOf(std::string_view cell, size_t* from) {
   if (*from >= cell.size()) return {};
-  size_t end = cell.find('\n', *from);
+  size_t end = internal::FindByte(cell, '\n', *from);
   std::string_view line = cell.substr(*from, end - *from);
   *from = end + 1;
   return line;
@@ -47,7 +47,7 @@ Table NewWriter(Sink& out) { return Table(out); }
 template <class F>
 void Table::getLines(std::string_view str, F&& line) {
   for (size_t from = 0;;) {
-    size_t end = str.find('\n', from);
+    size_t end = internal::FindByte(str, '\n', from);
     line(str.substr(from, end - from));
     if (end == std::string_view::npos) return;
     from = end + 1;
@@ -61,25 +61,28 @@ int64_t& Table::rowHeight(int64_t rowKey) {
 }
 
 Table::Cell Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
-  int64_t widest = 0;
-  getLines(str, [&](std::string_view raw) { widest = std::max(widest, DisplayWidth(raw)); });
-  int64_t maxWidth = std::min(widest, mW);
-
   Cell cell;
-  int64_t newMaxWidth = maxWidth;
+  int64_t newMaxWidth;
   int64_t height = 1;
-  if (widest <= mW && str.find_first_of("\n\x1b") == std::string_view::npos) {
+  bool controls = false;
+  int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
+  if (!controls && width <= mW) {
     // Without line breaks or escapes, a text no wider than the limit is its
-    // own single wrapped line: the words' widths and spaces add up to it.
+    // own single wrapped line: its words' widths and spaces add up to it.
     cell.reserve(str.size() + 1);
     cell.append(str);
     cell += '\n';
+    newMaxWidth = width;
   } else {
+    int64_t maxWidth = 0;
+    getLines(str, [&](std::string_view raw) { maxWidth = std::max(maxWidth, DisplayWidth(raw)); });
+    maxWidth = std::min(maxWidth, mW);
     // Joining the lines with single spaces is what WrapString does to them.
     auto paraLines = WrapString(str, maxWidth).lines;
     size_t bytes = 0;
     for (const auto& l : paraLines) bytes += l.size() + 1;
     cell.reserve(bytes);
+    newMaxWidth = maxWidth;
     for (const auto& l : paraLines) {
       newMaxWidth = std::max(newMaxWidth, DisplayWidth(l));
       cell.append(l);
@@ -172,18 +175,22 @@ void Table::printRow(Row& columns, int64_t rowIdx) {
   size_t slot = static_cast<size_t>(rowIdx - headerRowIdx);
   int64_t height = slot < rs.size() ? rs[slot] : 0;
 
+  // Every cell has a line, so only taller rows need filling.
   for (Cell& cell : columns) {
-    for (int64_t n = LineCount(cell); n < height; ++n) {
+    for (int64_t n = height > 1 ? LineCount(cell) : height; n < height; ++n) {
       cell += kFill;
       cell += '\n';
     }
   }
 
   Cursors from(columns.size());
-  std::string padded;
+  // Kept between calls: a row's padded texts are rebuilt for every line.
+  static thread_local std::string padded;
   for (int64_t x = 0; x < height; ++x) {
     for (size_t y = 0; y < columns.size(); ++y) {
-      std::string_view s = LineOf(columns[y], &from[y]);
+      // A row one line high holds one line per cell: no need to look for it.
+      std::string_view s = height == 1 ? std::string_view(columns[y]).substr(0, columns[y].size() - 1)
+                                       : LineOf(columns[y], &from[y]);
       out.Write(pColumn);
       out.Write(" ");
       // What PadLeft or PadRight give, built in one reused buffer.

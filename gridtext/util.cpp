@@ -81,7 +81,12 @@ constexpr auto kBitCount = [] {
 
 inline bool CountsOne(unsigned char b) { return b >= 0x20 && b != 0x7F; }
 
-int64_t Width(std::string_view s, const uint8_t* classWidths) {
+// Columns of s; *controls (when given) is set if s holds an ASCII control
+// character or DEL, so that callers learn in the same pass whether an escape
+// sequence or a line break may be there: cells are short, and a separate
+// search costs as much as measuring.
+int64_t Width(std::string_view s, const uint8_t* classWidths, bool* controls = nullptr) {
+  unsigned sawControl = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   int64_t width = 0;
@@ -93,30 +98,33 @@ int64_t Width(std::string_view s, const uint8_t* classWidths) {
       continue;
     }
 #ifdef __SSE2__
-    // ASCII sixteen bytes at a time: a byte counts one unless it is a control
-    // character or DEL. The block holding the next non-ASCII byte counts up
-    // to it.
-    const __m128i space = _mm_set1_epi8(0x1F);
-    const __m128i del = _mm_set1_epi8(0x7F);
-    while (end - p >= 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i ones = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, space));
-      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-      unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(ones));
-      if (high != 0) {
-        int ascii = std::countr_zero(high);
-        counted &= (1u << ascii) - 1;
-        width += kBitCount[counted & 0xFF] + kBitCount[counted >> 8];
-        p += ascii;
-        break;
-      }
+    // ASCII sixteen bytes at a time, up to the next non-ASCII byte: a byte
+    // counts one unless it is a control character or DEL. The last block is
+    // read as the sixteen bytes that end the text, its masks shifted to the
+    // bytes not yet counted; texts shorter than that take the byte loop.
+    size_t left = static_cast<size_t>(end - p);
+    if (left >= 16 || s.size() >= 16) {
+      size_t skip = left >= 16 ? 0 : 16 - left;
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - skip));
+      __m128i ones = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                      _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
+      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) >> skip;
+      unsigned valid = 0xFFFFu >> skip;
+      unsigned ascii = high != 0 ? (1u << std::countr_zero(high)) - 1 : valid;
+      unsigned counted = (static_cast<unsigned>(_mm_movemask_epi8(ones)) >> skip) & ascii;
+      sawControl |= counted ^ ascii;
       width += kBitCount[counted & 0xFF] + kBitCount[counted >> 8];
-      p += 16;
+      p += kBitCount[ascii & 0xFF] + kBitCount[ascii >> 8];
+      continue;
     }
-    // Here fewer than sixteen bytes are left, or p is at a non-ASCII byte.
 #endif
-    for (; p < end && *p < 0x80; ++p) width += CountsOne(*p);
+    for (; p < end && *p < 0x80; ++p) {
+      bool one = CountsOne(*p);
+      width += one;
+      sawControl |= !one;
+    }
   }
+  if (controls != nullptr) *controls = sawControl != 0;
   return width;
 }
 
@@ -160,6 +168,26 @@ int CodePointWidth(char32_t cp, bool eastAsian) {
 int64_t StringWidth(std::string_view s, bool eastAsian) { return Width(s, kClassWidths[eastAsian]); }
 
 int64_t StringWidth(std::string_view s) { return Width(s, kClassWidths[EastAsianMode()]); }
+
+int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
+  bool sawControl = false;
+  int64_t width = Width(s, kClassWidths[eastAsian], &sawControl);
+  if (controls != nullptr) *controls = sawControl;
+  if (sawControl && FindByte(s, kEsc) != std::string_view::npos) {
+    return Width(StripAnsi(s), kClassWidths[eastAsian]);
+  }
+  return width;
+}
+
+size_t FindByte(std::string_view s, char c, size_t from) {
+  // Cells are short, and for a few bytes a loop beats the library's search.
+  constexpr size_t kShort = 32;
+  if (s.size() - std::min(from, s.size()) > kShort) return s.find(c, from);
+  for (size_t i = from; i < s.size(); ++i) {
+    if (s[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
 
 bool EastAsianMode() {
   static const bool on = [] {
@@ -339,20 +367,19 @@ void AppendRepeated(std::string& out, std::string_view s, uint64_t n) {
 
 void AppendPadded(std::string& out, std::string_view s, std::string_view pad, int64_t width,
                   Justify how) {
-  int64_t have = DisplayWidth(s);
+  int64_t have = gridtext::DisplayWidth(s);
   // width > have >= 0, so the gap is positive and cannot overflow.
   uint64_t gap = width > have ? static_cast<uint64_t>(width - have) : 0;
   uint64_t before = how == Justify::kRight ? gap : how == Justify::kCentre ? gap / 2 : 0;
-  AppendRepeated(out, pad, before);
+  if (before > 0) AppendRepeated(out, pad, before);
   out += s;
-  AppendRepeated(out, pad, gap - before);
+  if (gap > before) AppendRepeated(out, pad, gap - before);
 }
 
 }  // namespace internal
 
 int64_t DisplayWidth(std::string_view s) {
-  if (s.find('\x1b') == std::string_view::npos) return internal::StringWidth(s);
-  return internal::StringWidth(internal::StripAnsi(s));
+  return internal::DisplayWidth(s, internal::EastAsianMode());
 }
 
 std::string Title(std::string_view name) {

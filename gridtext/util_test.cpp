@@ -62,6 +62,27 @@ TEST(DisplayWidth, CountsEachInvalidByteAsReplacementCharacter) {
   }
 }
 
+TEST(DisplayWidth, MatchesTheSumOverCodePoints) {
+  // Long and short texts mixing the bytes the fast paths treat apart.
+  const std::vector<std::string> pieces = {"a", "Z", " ", "~", "\t", "\x1f", "\x7f", "\x1b",
+                                           "[31m", "\xc3\xa9", "漢", "\xf0\x9f\x98\x80",
+                                           "\xff", "\xe4\xb8", "\xcc\x81", "0123456789"};
+  std::mt19937 rng(7);
+  for (int t = 0; t < 100000; ++t) {
+    std::string s;
+    for (size_t k = rng() % 30; k > 0; --k) s += pieces[rng() % pieces.size()];
+    for (bool eastAsian : {false, true}) {
+      int64_t want = 0;
+      for (size_t pos = 0; pos < s.size();) {
+        want += CodePointWidth(internal::DecodeAt(s, &pos), eastAsian);
+      }
+      ASSERT_EQ(StringWidth(s, eastAsian), want) << s;
+      ASSERT_EQ(internal::DisplayWidth(s, eastAsian), StringWidth(internal::StripAnsi(s), eastAsian))
+          << s;
+    }
+  }
+}
+
 TEST(DisplayWidth, EastAsianModeWidensAmbiguousOnly) {
   struct Case {
     char32_t cp;
