@@ -1,0 +1,84 @@
+// Fuzzes DisplayWidth, Title, WrapString and WrapWords on arbitrary bytes.
+// The first byte picks the wrapping limit, the next ones WrapWords' spacing
+// and penalty; the rest is the text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "gridtext/internal.h"
+#include "gridtext/util.h"
+#include "gridtext/wrap.h"
+
+namespace {
+
+bool ValidUtf8(std::string_view s) {
+  for (size_t pos = 0; pos < s.size();) {
+    size_t at = pos;
+    char32_t cp = gridtext::internal::DecodeAt(s, &pos);
+    // A replacement character must have come as its own encoding.
+    if (cp == 0xFFFD && s.substr(at, 3) != "\xef\xbf\xbd") return false;
+    if (cp == 0xFFFD) pos = at + 3;
+  }
+  return true;
+}
+
+std::vector<std::string> SplitAtSpaces(const std::string& s) {
+  std::vector<std::string> words;
+  for (size_t from = 0;;) {
+    size_t end = std::min(s.find(' ', from), s.size());
+    words.push_back(s.substr(from, end - from));
+    if (end == s.size()) return words;
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const int64_t lim = static_cast<int8_t>(data[0]);
+  const int64_t spc = static_cast<int8_t>(data[1]) % 4;
+  const int64_t pen = static_cast<int64_t>(data[2]) * 1000 - 10000;
+  const std::string text(reinterpret_cast<const char*>(data) + 3, size - 3);
+
+  GRIDTEXT_CHECK(gridtext::DisplayWidth(text) >= 0);
+  GRIDTEXT_CHECK(gridtext::DisplayWidth(text) ==
+                 gridtext::internal::StringWidth(gridtext::internal::StripAnsi(text)));
+
+  std::string title = gridtext::Title(text);
+  GRIDTEXT_CHECK(ValidUtf8(title));
+  GRIDTEXT_CHECK(title.empty() == text.empty());
+  GRIDTEXT_CHECK(title == " " || gridtext::internal::TrimSpace(title) == title);
+
+  // Lines joined with single spaces give the text back, line breaks as spaces.
+  auto [lines, used] = gridtext::WrapString(text, lim);
+  GRIDTEXT_CHECK(!lines.empty());
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? " " : "") + lines[i];
+  std::string flat = text;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  GRIDTEXT_CHECK(joined == flat);
+  GRIDTEXT_CHECK(used >= lim);
+  std::vector<std::string> words = SplitAtSpaces(flat);
+  for (const auto& w : words) GRIDTEXT_CHECK(used >= gridtext::internal::StringWidth(w));
+
+  // Every word once, in order, at least one a line, whatever the parameters.
+  auto wrapped = gridtext::WrapWords(words, spc, lim, pen);
+  std::vector<std::string> again;
+  for (const auto& line : wrapped) {
+    GRIDTEXT_CHECK(!line.empty());
+    again.insert(again.end(), line.begin(), line.end());
+  }
+  GRIDTEXT_CHECK(again == words);
+
+  for (int64_t width : {lim, lim * 3, int64_t{0}}) {
+    std::string padded = gridtext::Pad(text, " ", width);
+    GRIDTEXT_CHECK(gridtext::DisplayWidth(padded) == std::max(width, gridtext::DisplayWidth(text)));
+    GRIDTEXT_CHECK(padded.find(text) != std::string::npos);
+  }
+  return 0;
+}
