@@ -5,13 +5,13 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "testing/program_checks.h"
 #include "testing/subprocess.h"
 
 namespace {
 
 using testing_support::Options;
 using testing_support::RunProgram;
-using testing_support::SigPipe;
 using testing_support::Stdout;
 
 constexpr char kExpected[] =
@@ -62,38 +62,10 @@ TEST(Slice, WritesEachLineWhole) {
   }
 }
 
-TEST(Slice, BrokenPipeEndsItBySignal) {
-  for (SigPipe disposition : {SigPipe::kDefault, SigPipe::kIgnored, SigPipe::kBlocked}) {
-    SCOPED_TRACE(static_cast<int>(disposition));
-    Options options{.out = Stdout::kClosedPipe, .sigpipe = disposition};
-    auto r = RunProgram({SLICE_PATH}, options);
-    EXPECT_TRUE(r.signaled);
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(r.err, "");
-
-    std::vector<testing_support::WriteCall> calls;
-    if (testing_support::TraceWrites({SLICE_PATH}, options, &calls, &r)) {
-      // The first write fails and nothing follows it.
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0].fd, 1);
-    }
-  }
-}
+TEST(Slice, BrokenPipeEndsItBySignal) { testing_support::ExpectBrokenPipeKills(SLICE_PATH); }
 
 TEST(Slice, FailedWritesGiveStatusOneAndOneMessage) {
-  struct Case {
-    Stdout out;
-    const char* message;
-  } cases[] = {
-      {Stdout::kDevFull, "slice: write error: No space left on device\n"},
-      {Stdout::kClosed, "slice: write error: Bad file descriptor\n"},
-  };
-  for (const auto& c : cases) {
-    auto r = RunProgram({SLICE_PATH}, Options{.out = c.out});
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, c.message);
-  }
+  testing_support::ExpectWriteErrorsReported(SLICE_PATH, "slice");
 }
 
 TEST(Slice, KeepsWritingAfterAFailedLine) {

@@ -57,7 +57,7 @@ bool IsDecimal(std::string_view s);
 // The encoding part of a locale name: what follows the first "." when the
 // name starts with a language code (two or three lower-case letters,
 // optionally "_" and two upper-case letters); it stops at a line break.
-// Empty when the name has no such form.
+// nullopt when the name has no such form.
 std::optional<std::string_view> LocaleEncoding(std::string_view locale);
 
 // Whether cp has the Unicode White_Space property.

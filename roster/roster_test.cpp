@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/program_checks.h"
 #include "testing/subprocess.h"
 
 namespace {
 
 using testing_support::Options;
 using testing_support::RunProgram;
-using testing_support::SigPipe;
 using testing_support::Stdout;
 
 constexpr char kExpected[] =
@@ -68,37 +68,10 @@ TEST(Roster, WritesSeventyEightPieces) {
   for (size_t i = 0; i < firstRow.size(); ++i) EXPECT_EQ(calls[18 + i].bytes, firstRow[i]);
 }
 
-TEST(Roster, BrokenPipeEndsItBySignal) {
-  for (SigPipe disposition : {SigPipe::kDefault, SigPipe::kIgnored, SigPipe::kBlocked}) {
-    SCOPED_TRACE(static_cast<int>(disposition));
-    Options options{.out = Stdout::kClosedPipe, .sigpipe = disposition};
-    auto r = RunProgram({ROSTER_PATH}, options);
-    EXPECT_TRUE(r.signaled);
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(r.err, "");
-
-    std::vector<testing_support::WriteCall> calls;
-    if (testing_support::TraceWrites({ROSTER_PATH}, options, &calls, &r)) {
-      ASSERT_EQ(calls.size(), 1u);  // the first piece fails and nothing follows
-      EXPECT_EQ(calls[0].fd, 1);
-    }
-  }
-}
+TEST(Roster, BrokenPipeEndsItBySignal) { testing_support::ExpectBrokenPipeKills(ROSTER_PATH); }
 
 TEST(Roster, FailedWritesGiveStatusOneAndOneMessage) {
-  struct Case {
-    Stdout out;
-    const char* message;
-  } cases[] = {
-      {Stdout::kDevFull, "roster: write error: No space left on device\n"},
-      {Stdout::kClosed, "roster: write error: Bad file descriptor\n"},
-  };
-  for (const auto& c : cases) {
-    auto r = RunProgram({ROSTER_PATH}, Options{.out = c.out});
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, c.message);
-  }
+  testing_support::ExpectWriteErrorsReported(ROSTER_PATH, "roster");
 }
 
 }  // namespace
