@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <limits>
 #include <type_traits>
 
@@ -37,18 +38,20 @@ Int Square(Int d) {
 // after the line that starts at word i.
 //
 // With non-negative widths, spc and pen, lines only grow as words are added,
-// so the scan of the candidates for a line stops once no longer line can win:
-//  - when a line over the limit already costs, with pen, the best total found
-//    (the rest costs nothing less than 0); and, because totals accumulate
-//    along a long paragraph,
-//  - when its overshoot exceeds what the best break so far saves: from any
-//    later break j' the best one, j*, could itself reach j' with one line, so
-//    cost(j') >= cost(j*) - cost of line j*..j'-1, and the square of a longer
-//    overshoot outgrows that line's cost by D(2 x - D), with x the overshoot
-//    and D the width up to j* plus spc. Exact only without saturation, so it
-//    is used in 64-bit arithmetic alone.
-// Both bounds are exact, which keeps results those of the full quadratic
-// scan, and make ordinary text linear.
+// and the scans of the candidates for a line stop once no other can win, with
+// bounds that are exact, so results stay those of the full quadratic scan:
+//  - lines that fit are tried from the longest down: a shorter one leaves more
+//    columns empty, and once that square plus the least cost of any candidate
+//    in reach exceeds the best found, none further down can beat it;
+//  - lines over the limit are tried from the shortest up: once one costs, with
+//    pen, the best total found, no longer one can win (its rest costs at least
+//    0); and, since totals accumulate along a long paragraph, once its
+//    overshoot exceeds what the best break so far saves: the best, j*, could
+//    itself reach any later break j' with one line, so cost(j') >= cost(j*)
+//    minus that line's cost, which a longer overshoot's square outgrows by
+//    D(2x - D), x the overshoot and D the width up to j* plus spc (exact
+//    without saturation, so used in 64-bit arithmetic alone).
+// Fitting candidates precede the others, so ties still go to the earliest.
 template <class Int>
 std::vector<size_t> LineBreaks(std::vector<int64_t> widths, int64_t spc, int64_t lim,
                                int64_t pen) {
@@ -62,33 +65,59 @@ std::vector<size_t> LineBreaks(std::vector<int64_t> widths, int64_t spc, int64_t
   std::vector<Int> cost(n);
   std::vector<size_t> next(n);
   const bool prune = spc >= 0 && pen >= 0;
+  size_t fitEnd = n - 1;      // the last candidate whose line still fits
+  std::deque<size_t> inReach;  // candidates i+1..fitEnd, costs falling to the back
   for (size_t i = n; i-- > 0;) {
+    if (prune && i + 1 < n) {
+      while (!inReach.empty() && cost[inReach.front()] >= cost[i + 1]) inReach.pop_front();
+      inReach.push_front(i + 1);
+    }
     if (length(i, n - 1) <= lim) {
       cost[i] = 0;
       next[i] = n;
       continue;
     }
+
     Int least = 0;
     size_t leastAt = n;  // stays n only for a last word wider than the limit
     Int leastLine = 0;   // the cost of the best candidate's own line
     Int leastLen = 0;    // and its width
-    for (size_t j = i + 1; j < n; ++j) {
+    struct Candidate {
+      Int len, sq, c;
+    };
+    auto evaluate = [&](size_t j) {
       Int len = length(i, j - 1);
       Int sq = Square<Int>(Int(lim) - len);
-      bool over = len > lim;
-      Int line = sq + (over ? Int(pen) : Int(0));
-      Int c = line + cost[j];
-      if (leastAt == n || c < least) {
-        least = c;
-        leastAt = j;
-        leastLine = line;
-        leastLen = len;
+      return Candidate{len, sq, sq + (len > lim ? Int(pen) : Int(0)) + cost[j]};
+    };
+    auto take = [&](size_t j, const Candidate& k) {
+      least = k.c;
+      leastAt = j;
+      leastLine = k.c - cost[j];
+      leastLen = k.len;
+    };
+
+    if (!prune) {
+      for (size_t j = i + 1; j < n; ++j) {
+        Candidate k = evaluate(j);
+        if (leastAt == n || k.c < least) take(j, k);
       }
-      if (prune && over) {
-        if (sq + pen >= least) break;
+    } else {
+      while (fitEnd > i && length(i, fitEnd - 1) > lim) --fitEnd;
+      while (!inReach.empty() && inReach.back() > fitEnd) inReach.pop_back();
+      Int floor = inReach.empty() ? Int(0) : cost[inReach.back()];
+      for (size_t j = fitEnd; j > i; --j) {
+        Candidate k = evaluate(j);
+        if (leastAt != n && k.sq + floor > least) break;
+        if (leastAt == n || k.c <= least) take(j, k);
+      }
+      for (size_t j = std::max(fitEnd, i) + 1; j < n; ++j) {
+        Candidate k = evaluate(j);
+        if (leastAt == n || k.c < least) take(j, k);
+        if (k.sq + pen >= least) break;
         if constexpr (kExact) {
           Int d = leastLen + spc;
-          if (d * (2 * (len - lim) - d) >= leastLine) break;
+          if (d * (2 * (k.len - lim) - d) >= leastLine) break;
         }
       }
     }
