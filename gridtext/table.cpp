@@ -60,6 +60,11 @@ int64_t& Table::rowHeight(int64_t rowKey) {
   return rs[slot];
 }
 
+int64_t Table::heightOf(int64_t rowKey) const {
+  size_t slot = static_cast<size_t>(rowKey - headerRowIdx);
+  return slot < rs.size() ? rs[slot] : 0;  // a row without cells has no entry
+}
+
 Table::Cell Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
   Cell cell;
   int64_t newMaxWidth;
@@ -145,7 +150,7 @@ void Table::printLine(bool nl) {
 
 void Table::printHeading() {
   if (headers.empty()) return;
-  int64_t height = rowHeight(headerRowIdx);
+  int64_t height = heightOf(headerRowIdx);
   Cursors from(headers.size());
   std::string piece;
   for (int64_t x = 0; x < height; ++x) {
@@ -172,8 +177,7 @@ void Table::printRows() {
 }
 
 void Table::printRow(Row& columns, int64_t rowIdx) {
-  size_t slot = static_cast<size_t>(rowIdx - headerRowIdx);
-  int64_t height = slot < rs.size() ? rs[slot] : 0;
+  int64_t height = heightOf(rowIdx);
 
   // Every cell has a line, so only taller rows need filling.
   for (Cell& cell : columns) {
@@ -184,8 +188,7 @@ void Table::printRow(Row& columns, int64_t rowIdx) {
   }
 
   Cursors from(columns.size());
-  // Kept between calls: a row's padded texts are rebuilt for every line.
-  static thread_local std::string padded;
+  std::string padded;  // one buffer for the row's padded texts
   for (int64_t x = 0; x < height; ++x) {
     for (size_t y = 0; y < columns.size(); ++y) {
       // A row one line high holds one line per cell: no need to look for it.

@@ -73,7 +73,8 @@ class Table {
   void printRows();
   void printRow(Row& columns, int64_t rowIdx);
 
-  int64_t& rowHeight(int64_t rowKey);
+  int64_t& rowHeight(int64_t rowKey);  // rs's entry for the key, made if missing
+  int64_t heightOf(int64_t rowKey) const;  // rs's entry for the key, or 0
 
   Sink& out;                  // not owned; must outlive the table
   std::vector<Row> lines;     // data rows in append order
