@@ -11,6 +11,14 @@
 #include "gridtext/internal.h"
 #include "gtest/gtest.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIDTEXT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIDTEXT_UNDER_ASAN 1
+#endif
+#endif
+
 namespace gridtext {
 namespace {
 
@@ -180,7 +188,9 @@ TEST(Pad, CentresAndJustifies) {
     EXPECT_EQ(PadRight("wide", " ", width), "wide");
   }
   EXPECT_EQ(Pad("x", "", INT64_MAX), "x");
+#if !defined(GRIDTEXT_UNDER_ASAN)  // ASan ends the process on such a request
   EXPECT_THROW(Pad("x", " ", INT64_MAX), std::exception);
+#endif
   EXPECT_THROW(PadLeft("x", "ab", INT64_MAX), std::length_error);  // size overflow
 }
 
@@ -321,7 +331,7 @@ TEST_F(UnicodeData, WidthOfEveryCodePoint) {
   }
 }
 
-TEST_F(UnicodeData, CombiningTableKeepsItsFixedRanges) {
+TEST(CombiningRanges, KeepsTheFixedRangesAndLeavesOutHebrewAndArabic) {
   auto ranges = internal::CombiningRanges();
   ASSERT_GE(ranges.size(), 3u);
   EXPECT_EQ(ranges[0].lo, 0x0300u);
