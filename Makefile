@@ -5,16 +5,19 @@ GRIDTEXT_WERROR ?= OFF
 CMAKE_ARGS ?=
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all build run test clean
+.PHONY: all configure build run test clean
 
 all: build
 
-build:
+configure:
 	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(GENERATOR)) \
 	  -DGRIDTEXT_WERROR=$(GRIDTEXT_WERROR) $(CMAKE_ARGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) --target roster slice
 	@$(BUILD)/bin/roster
 	@$(BUILD)/bin/slice
 
