@@ -45,12 +45,13 @@ Int Square(Int d) {
 //    in reach exceeds the best found, none further down can beat it;
 //  - lines over the limit are tried from the shortest up: once one costs, with
 //    pen, the best total found, no longer one can win (its rest costs at least
-//    0); and, since totals accumulate along a long paragraph, once its
-//    overshoot exceeds what the best break so far saves: the best, j*, could
+//    0); and, since totals accumulate along a long paragraph, once what it
+//    adds exceeds what the best break so far saves: the best, j*, could
 //    itself reach any later break j' with one line, so cost(j') >= cost(j*)
-//    minus that line's cost, which a longer overshoot's square outgrows by
-//    D(2x - D), x the overshoot and D the width up to j* plus spc (exact
-//    without saturation, so used in 64-bit arithmetic alone).
+//    minus that line's cost; an overshoot x costs D(2x - D) more than that
+//    line leaves empty, D being the width up to j* plus spc, and pen more
+//    while that line still fits (x <= D). Exact without saturation, so used
+//    in 64-bit arithmetic alone.
 // Fitting candidates precede the others, so ties still go to the earliest.
 template <class Int>
 std::vector<size_t> LineBreaks(std::vector<int64_t> widths, int64_t spc, int64_t lim,
@@ -116,8 +117,12 @@ std::vector<size_t> LineBreaks(std::vector<int64_t> widths, int64_t spc, int64_t
         if (leastAt == n || k.c < least) take(j, k);
         if (k.sq + pen >= least) break;
         if constexpr (kExact) {
+          // Overshoots up to d leave the line from j* within the limit, so
+          // pen stays in the bound; beyond d it does not.
           Int d = leastLen + spc;
-          if (d * (2 * (k.len - lim) - d) >= leastLine) break;
+          Int x = k.len - lim;
+          Int beyond = d * (2 * x - d) - leastLine;
+          if (x > d ? beyond >= 0 : beyond + pen >= 0 && d * (d + 2) - leastLine >= 0) break;
         }
       }
     }
