@@ -1,6 +1,7 @@
 #include "gridtext/util.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -10,6 +11,7 @@
 
 #include "gridtext/internal.h"
 #include "gtest/gtest.h"
+#include "testing/subprocess.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GRIDTEXT_UNDER_ASAN 1
@@ -141,6 +143,39 @@ TEST(EastAsianFromEnvironment, ReadsOverrideThenLocale) {
     EXPECT_EQ(internal::EastAsianFromEnvironment(c.override, c.lcAll, c.lcCtype, c.lang), c.want)
         << (c.override ? c.override : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
         << (c.lcCtype ? c.lcCtype : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+// The mode is read once per process, so each case runs this test again in a
+// child with its own environment; the child checks what it was told to.
+TEST(EastAsianMode, IsReadOnceFromTheEnvironment) {
+  if (const char* want = std::getenv("GRIDTEXT_TEST_WANT")) {
+    bool on = *want == '1';
+    EXPECT_EQ(internal::EastAsianMode(), on);
+    EXPECT_EQ(DisplayWidth("\xc3\xa9"), on ? 2 : 1);  // é is ambiguous
+    setenv("GRIDTEXT_EAST_ASIAN", on ? "0" : "1", 1);
+    EXPECT_EQ(internal::EastAsianMode(), on);  // settled already
+    return;
+  }
+  struct Case {
+    std::vector<std::string> env;
+    bool want;
+  } cases[] = {
+      {{}, false},
+      {{"LANG=ja_JP.UTF-8"}, true},
+      {{"LANG=ja_JP.UTF-8", "LC_ALL=C"}, false},
+      {{"LC_CTYPE=ko_KR.EUC-KR", "LANG=C"}, false},
+      {{"LC_CTYPE=zh_CN.gbk"}, true},
+      {{"LC_ALLX=ja_JP.UTF-8", "LANGUAGE=ja"}, false},
+      {{"GRIDTEXT_EAST_ASIAN=1", "LC_ALL=C"}, true},
+      {{"GRIDTEXT_EAST_ASIAN=0", "LC_ALL=ja_JP.UTF-8"}, false},
+  };
+  for (const auto& c : cases) {
+    testing_support::Options options{.replaceEnv = true, .env = c.env};
+    options.env.push_back(std::string("GRIDTEXT_TEST_WANT=") + (c.want ? "1" : "0"));
+    auto r = testing_support::RunProgram(
+        {"/proc/self/exe", "--gtest_filter=EastAsianMode.IsReadOnceFromTheEnvironment"}, options);
+    EXPECT_TRUE(r.exited && r.code == 0) << (c.env.empty() ? "-" : c.env[0]) << "\n" << r.out;
   }
 }
 
