@@ -1,5 +1,9 @@
 // Internal functions of gridtext, shared by its sources and reached by its
 // tests. They may change between releases; use util.h, wrap.h and table.h.
+//
+// By subject: UTF-8 code points; display width and the East Asian mode;
+// escape sequences and decimals; white space and case; padding; bytes and
+// arithmetic shared by the fast paths.
 #ifndef GRIDTEXT_INTERNAL_H_
 #define GRIDTEXT_INTERNAL_H_
 
@@ -10,7 +14,13 @@
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gridtext::internal {
+
+// --- UTF-8 code points ------------------------------------------------------
 
 // Decodes the code point at s[*pos] and advances *pos past it. Only a
 // complete shortest-form encoding of a scalar value (no surrogate, at most
@@ -19,6 +29,8 @@ char32_t DecodeAt(std::string_view s, size_t* pos);
 
 // Appends the UTF-8 encoding of the scalar value cp.
 void AppendUtf8(std::string& out, char32_t cp);
+
+// --- Display width and the East Asian mode ---------------------------------
 
 // Columns of one code point, with the East Asian mode given.
 int CodePointWidth(char32_t cp, bool eastAsian);
@@ -32,8 +44,12 @@ int64_t StringWidth(std::string_view s);
 // whether s holds an ASCII control character or DEL (an escape, a line break).
 int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls = nullptr);
 
-// s.find(c, from), quicker on short texts.
-size_t FindByte(std::string_view s, char c, size_t from = 0);
+struct CodePointRange {
+  char32_t lo, hi;
+};
+
+// The combining marks that count zero columns.
+std::span<const CodePointRange> CombiningRanges();
 
 // The process's East Asian mode, read from the environment on first use.
 bool EastAsianMode();
@@ -42,6 +58,14 @@ bool EastAsianMode();
 // variables (null or empty meaning unset).
 bool EastAsianFromEnvironment(const char* override, const char* lcAll, const char* lcCtype,
                               const char* lang);
+
+// The encoding part of a locale name: what follows the first "." when the
+// name starts with a language code (two or three lower-case letters,
+// optionally "_" and two upper-case letters); it stops at a line break.
+// nullopt when the name has no such form.
+std::optional<std::string_view> LocaleEncoding(std::string_view locale);
+
+// --- Escape sequences and decimals -----------------------------------------
 
 // Length of the `ansi` sequence starting at s[pos]
 // (ESC "[" (digits{1,3} (";" digits{1,3})*)? [m|K]), or 0 when none starts there.
@@ -54,11 +78,7 @@ std::string StripAnsi(std::string_view s);
 // -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? with ASCII digits.
 bool IsDecimal(std::string_view s);
 
-// The encoding part of a locale name: what follows the first "." when the
-// name starts with a language code (two or three lower-case letters,
-// optionally "_" and two upper-case letters); it stops at a line break.
-// nullopt when the name has no such form.
-std::optional<std::string_view> LocaleEncoding(std::string_view locale);
+// --- White space and case ---------------------------------------------------
 
 // Whether cp has the Unicode White_Space property.
 bool IsWhiteSpace(char32_t cp);
@@ -68,6 +88,8 @@ std::string_view TrimSpace(std::string_view s);
 
 // The simple uppercase mapping of cp, or cp itself.
 char32_t ToUpper(char32_t cp);
+
+// --- Padding ----------------------------------------------------------------
 
 // Appends n copies of s. Throws std::length_error past the string's limit.
 void AppendRepeated(std::string& out, std::string_view s, uint64_t n);
@@ -80,12 +102,31 @@ enum class Justify { kLeft, kRight, kCentre };
 void AppendPadded(std::string& out, std::string_view s, std::string_view pad, int64_t width,
                   Justify how);
 
-struct CodePointRange {
-  char32_t lo, hi;
-};
+// --- Bytes and arithmetic shared by the fast paths --------------------------
 
-// The combining marks that count zero columns.
-std::span<const CodePointRange> CombiningRanges();
+// s.find(c, from), quicker on short texts.
+size_t FindByte(std::string_view s, char c, size_t from = 0);
+
+// Bit k is set when p[k] is printable ASCII (0x20..0x7E). Reads exactly 16 bytes.
+inline uint32_t PrintableAsciiMask16(const char* p) {
+#ifdef __SSE2__
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed compare: bytes from 0x80 up are negative, so only 0x20..0x7F pass.
+  __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                       _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(printable));
+#else
+  uint32_t mask = 0;
+  for (int k = 0; k < 16; ++k) {
+    auto b = static_cast<unsigned char>(p[k]);
+    mask |= static_cast<uint32_t>(b >= 0x20 && b < 0x7F) << k;
+  }
+  return mask;
+#endif
+}
+
+// Sums of widths and squared gaps that can pass 64 bits.
+__extension__ typedef __int128 Int128;
 
 }  // namespace gridtext::internal
 
