@@ -227,15 +227,18 @@ bool EastAsianFromEnvironment(const char* override, const char* lcAll, const cha
   }
   if (encoding.ends_with("@cjk_narrow")) return false;
   encoding.resize(std::min(encoding.size(), encoding.find('@')));
+  // glibc spells the same encoding "EUC-JP" and "eucJP", "Shift_JIS" and
+  // "SJIS": names are compared without their '-' and '_'.
+  std::erase_if(encoding, [](char c) { return c == '-' || c == '_'; });
   static constexpr std::string_view kCjkEncodings[] = {
-      "jis",   "eucjp", "euckr", "euccn", "sjis", "cp932",  "cp51932",
-      "cp936", "cp949", "cp950", "big5",  "gbk",  "gb2312",
+      "jis",   "eucjp", "euckr", "euccn",  "sjis",     "cp932",   "cp51932", "cp936",     "cp949",
+      "cp950", "big5",  "gbk",   "gb2312", "shiftjis", "gb18030", "euctw",   "big5hkscs",
   };
   if (std::find(std::begin(kCjkEncodings), std::end(kCjkEncodings), encoding) !=
       std::end(kCjkEncodings)) {
     return true;
   }
-  return (encoding == "utf-8" || encoding == "utf8") &&
+  return encoding == "utf8" &&
          (locale.starts_with("ja") || locale.starts_with("ko") || locale.starts_with("zh"));
 }
 
@@ -386,13 +389,16 @@ std::string Title(std::string_view name) {
   out.reserve(name.size());
   // One walk, left to right: the left neighbour is the already changed code
   // point, the right one is read ahead unchanged.
+  size_t at = 0;  // where cur starts
   size_t pos = 0;
+  size_t ansiEnd = 0;  // colour sequences are copied as they are, not upper-cased
   bool more = !name.empty();
   char32_t cur = more ? internal::DecodeAt(name, &pos) : 0;
   char32_t prev = 0;
   bool first = true;
   while (more) {
     bool last = pos >= name.size();
+    size_t nextAt = pos;
     char32_t next = last ? 0 : internal::DecodeAt(name, &pos);
     if (cur == '_') {
       cur = ' ';
@@ -400,12 +406,15 @@ std::string Title(std::string_view name) {
       bool left = first || internal::isNumOrSpace(prev);
       bool right = last || internal::isNumOrSpace(next);
       if (!(left && right)) cur = ' ';
+    } else if (cur == internal::kEsc && at >= ansiEnd) {
+      ansiEnd = at + internal::AnsiLengthAt(name, at);
     }
     // Upper-casing never turns a code point into white space or back, so it
     // may come before the trim.
-    internal::AppendUtf8(out, internal::ToUpper(cur));
+    internal::AppendUtf8(out, at < ansiEnd ? cur : internal::ToUpper(cur));
     prev = cur;
     cur = next;
+    at = nextAt;
     first = false;
     more = !last;
   }

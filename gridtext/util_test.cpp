@@ -126,7 +126,18 @@ TEST(EastAsianFromEnvironment, ReadsOverrideThenLocale) {
       {nullptr, "", "ko_KR.utf8", "C", true},
       {nullptr, nullptr, "", "zh_TW.Big5", true},
       {nullptr, nullptr, nullptr, "ja_JP.eucJP", true},
-      {nullptr, nullptr, nullptr, "ja_JP.EUC-JP", false},
+      {nullptr, nullptr, nullptr, "ja_JP.EUC-JP", true},  // glibc's spellings of the same names
+      {nullptr, nullptr, nullptr, "ko_KR.EUC-KR", true},
+      {nullptr, nullptr, nullptr, "ja_JP.Shift_JIS", true},
+      {nullptr, nullptr, nullptr, "zh_CN.GB18030", true},
+      {nullptr, nullptr, nullptr, "zh_TW.EUC-TW", true},
+      {nullptr, nullptr, nullptr, "zh_HK.BIG5-HKSCS", true},
+      {nullptr, nullptr, nullptr, "ja_JP.SJIS", true},
+      {nullptr, nullptr, nullptr, "ja_JP.EUC-JP@cjk_narrow", false},
+      {nullptr, nullptr, nullptr, "ko_KR.UTF_8", true},
+      {nullptr, nullptr, nullptr, "en_US.EUC-KR", true},   // the encoding decides
+      {nullptr, nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {nullptr, nullptr, nullptr, "ja_JP.EUC", false},
       {nullptr, nullptr, nullptr, "en_US.UTF-8", false},
       {nullptr, nullptr, nullptr, "ja_JP.UTF-8@cjk_narrow", false},
       {nullptr, nullptr, nullptr, "ja_JP.UTF-8@euro", true},
@@ -152,6 +163,11 @@ TEST(EastAsianMode, IsReadOnceFromTheEnvironment) {
   if (const char* want = std::getenv("GRIDTEXT_TEST_WANT")) {
     bool on = *want == '1';
     EXPECT_EQ(internal::EastAsianMode(), on);
+    // The variables are read as getenv reads them: the first entry of a name wins.
+    EXPECT_EQ(internal::EastAsianMode(),
+              internal::EastAsianFromEnvironment(std::getenv("GRIDTEXT_EAST_ASIAN"),
+                                                 std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                 std::getenv("LANG")));
     EXPECT_EQ(DisplayWidth("\xc3\xa9"), on ? 2 : 1);  // é is ambiguous
     setenv("GRIDTEXT_EAST_ASIAN", on ? "0" : "1", 1);
     EXPECT_EQ(internal::EastAsianMode(), on);  // settled already
@@ -164,7 +180,11 @@ TEST(EastAsianMode, IsReadOnceFromTheEnvironment) {
       {{}, false},
       {{"LANG=ja_JP.UTF-8"}, true},
       {{"LANG=ja_JP.UTF-8", "LC_ALL=C"}, false},
-      {{"LC_CTYPE=ko_KR.EUC-KR", "LANG=C"}, false},
+      {{"LC_CTYPE=ko_KR.EUC-KR", "LANG=C"}, true},
+      {{"LC_CTYPE=en_US.UTF-8", "LANG=C"}, false},
+      {{"LANG=ja_JP.UTF-8", "LANG=C"}, true},  // a name given twice: the first counts
+      {{"LANG=C", "LANG=ja_JP.UTF-8"}, false},
+      {{"GRIDTEXT_EAST_ASIAN=0", "GRIDTEXT_EAST_ASIAN=1"}, false},
       {{"LC_CTYPE=zh_CN.gbk"}, true},
       {{"LC_ALLX=ja_JP.UTF-8", "LANGUAGE=ja"}, false},
       {{"GRIDTEXT_EAST_ASIAN=1", "LC_ALL=C"}, true},
@@ -201,6 +221,13 @@ TEST(Title, FormatsHeaders) {
       {"a\t.1", "A\t 1"},         // a tab is not a space neighbour
       {"  name \t", "NAME"},
       {"\xe3\x80\x80name", "NAME"},  // U+3000 is white space
+      {"\xe3\x80\x80", " "},          // only non-ASCII white space
+      {"\xc2\xa0 ", " "},
+      {"\x1b[1;31mname\x1b[0m", "\x1b[1;31mNAME\x1b[0m"},  // colour sequences stay as they are
+      {"\x1b[K_a\x1b[m.b\x1b[|", "\x1b[K A\x1b[m B\x1b[|"},
+      {"\x1b[1234m", "\x1b[1234M"},  // four digits: not a sequence
+      {"\x1b\x1b[1m", "\x1b\x1b[1m"},
+      {"\x1b[1;m", "\x1b[1;M"},
       {"stra\xc3\x9f" "e", "STRA\xc3\x9f" "E"},  // ß has no simple uppercase
       {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89"},
       {"\xce\xb1\xcf\x82", "\xce\x91\xce\xa3"},  // ας -> ΑΣ
@@ -238,6 +265,9 @@ TEST(TrimSpace, RemovesUnicodeWhiteSpace) {
       {" 15 ", "15"},
       {"\xc2\x85" "a b\xe2\x80\xa8", "a b"},
       {"\xc2\xa0" "30\xe3\x80\x80", "30"},
+      {"\xe3\x80\x80", ""},
+      {"\xc2\xa0 ", ""},
+      {" \xc2\xa0", ""},
       {"\xe2\x80\x8b" "1", "\xe2\x80\x8b" "1"},  // U+200B is not white space
       {"\xff ", "\xff"},
   };
