@@ -74,50 +74,50 @@ std::string Prefill(int writeEnd) {
   }
 }
 
-}  // namespace
+// The child's descriptor 1 and our side of it.
+struct StdoutPlan {
+  int childFd = -1;  // the child's descriptor 1, or -1 for none
+  int readEnd = -1;  // our side of a pipe
+  bool file = false;
+};
 
-Result RunProgram(const std::vector<std::string>& argv, const Options& options) {
-  Result result;
-  int errFd = TempFile();
-  int outFd = -1;      // the child's descriptor 1, or -1 for none
-  int readEnd = -1;    // our side of a pipe
-  bool fileOut = false;
-
+StdoutPlan OpenStdout(const Options& options, Result* result) {
+  StdoutPlan plan;
   switch (options.out) {
     case Stdout::kPipe:
     case Stdout::kClosedPipe:
     case Stdout::kSlowNonBlocking: {
       int p[2];
       if (pipe2(p, O_CLOEXEC) != 0) Fail("pipe");
-      readEnd = p[0];
-      outFd = p[1];
+      plan.readEnd = p[0];
+      plan.childFd = p[1];
       if (options.out == Stdout::kClosedPipe) {
-        close(readEnd);
-        readEnd = -1;
+        close(plan.readEnd);
+        plan.readEnd = -1;
       } else if (options.out == Stdout::kSlowNonBlocking) {
-        fcntl(outFd, F_SETPIPE_SZ, 4096);
-        fcntl(outFd, F_SETFL, fcntl(outFd, F_GETFL) | O_NONBLOCK);
-        result.prefill = Prefill(outFd);
+        fcntl(plan.childFd, F_SETPIPE_SZ, 4096);
+        fcntl(plan.childFd, F_SETFL, fcntl(plan.childFd, F_GETFL) | O_NONBLOCK);
+        result->prefill = Prefill(plan.childFd);
       }
       break;
     }
     case Stdout::kFile:
-      outFd = TempFile();
-      fileOut = true;
+      plan.childFd = TempFile();
+      plan.file = true;
       break;
     case Stdout::kDevFull:
-      outFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-      if (outFd < 0) Fail("open /dev/full");
+      plan.childFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+      if (plan.childFd < 0) Fail("open /dev/full");
       break;
     case Stdout::kClosed:
       break;
   }
+  return plan;
+}
 
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  // The child's environment: ours with the given entries put over it, or only
-  // the given entries.
+// The child's environment: ours with the given entries put over it, or only
+// the given entries. The pointers borrow from `options` and environ.
+std::vector<char*> ChildEnvironment(const Options& options) {
   std::vector<char*> envp;
   auto overridden = [&](const char* entry) {
     for (const auto& e : options.env) {
@@ -133,69 +133,134 @@ Result RunProgram(const std::vector<std::string>& argv, const Options& options) 
   }
   for (const auto& e : options.env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  return envp;
+}
 
+// In the forked child: sets up signals and descriptors, then execs. Only
+// async-signal-safe calls.
+[[noreturn]] void ExecChild(char* const* args, char* const* envp, const Options& options,
+                            int stdoutFd, int stdinFd, int stderrFd) {
+  struct sigaction sa {};
+  sa.sa_handler = options.sigpipe == SigPipe::kIgnored ? SIG_IGN : SIG_DFL;
+  sigaction(SIGPIPE, &sa, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (options.sigpipe == SigPipe::kBlocked) sigaddset(&mask, SIGPIPE);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (stdoutFd >= 0) {
+    dup2(stdoutFd, STDOUT_FILENO);
+  } else {
+    close(STDOUT_FILENO);
+  }
+  dup2(stderrFd, STDERR_FILENO);
+  if (stdinFd < 0) stdinFd = open("/dev/null", O_RDONLY);
+  if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
+  execve(args[0], args, envp);
+  _exit(127);
+}
+
+// Writes `text` into a pipe from a process of its own and closes it, so that
+// a child that writes before it has read all its input cannot deadlock with
+// us reading its output. Returns the writer's pid.
+pid_t FeedStdin(const std::string& text, int writeEnd, const StdoutPlan& out) {
   pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
-    // Only async-signal-safe calls from here to exec.
-    struct sigaction sa {};
-    sa.sa_handler = options.sigpipe == SigPipe::kIgnored ? SIG_IGN : SIG_DFL;
-    sigaction(SIGPIPE, &sa, nullptr);
-    sigset_t mask;
-    sigemptyset(&mask);
-    if (options.sigpipe == SigPipe::kBlocked) sigaddset(&mask, SIGPIPE);
-    sigprocmask(SIG_SETMASK, &mask, nullptr);
-    if (outFd >= 0) {
-      dup2(outFd, STDOUT_FILENO);
-    } else {
-      close(STDOUT_FILENO);
-    }
-    dup2(errFd, STDERR_FILENO);
-    int devNull = open("/dev/null", O_RDONLY);
-    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-
-  if (readEnd >= 0) {
-    close(outFd);
-    outFd = -1;
-    if (options.out == Stdout::kSlowNonBlocking) {
-      // Small reads with pauses so the child meets a full pipe again and again.
-      std::string got;
-      char buf[64];
-      for (;;) {
-        usleep(200);
-        ssize_t r = read(readEnd, buf, sizeof buf);
-        if (r > 0) {
-          got.append(buf, static_cast<size_t>(r));
-        } else if (r == 0) {
-          break;
-        } else if (errno != EINTR) {
-          Fail("read");
-        }
+    // Our copies of the child's output would keep its readers from seeing
+    // the end.
+    if (out.childFd >= 0) close(out.childFd);
+    if (out.readEnd >= 0) close(out.readEnd);
+    signal(SIGPIPE, SIG_IGN);  // a child that stops reading just ends the feed
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+      ssize_t r = write(writeEnd, p, left);
+      if (r > 0) {
+        p += r;
+        left -= static_cast<size_t>(r);
+      } else if (r < 0 && errno != EINTR) {
+        break;
       }
-      bool prefilled = got.compare(0, result.prefill.size(), result.prefill) == 0;
-      result.out = prefilled ? got.substr(result.prefill.size()) : got;
-    } else {
-      result.out = ReadAll(readEnd);
     }
-    close(readEnd);
+    _exit(0);
   }
+  return pid;
+}
 
+// Small reads with pauses so the child meets a full pipe again and again;
+// what we put in first is taken off again.
+std::string DrainSlowly(int readEnd, const std::string& prefill) {
+  std::string got;
+  char buf[64];
+  for (;;) {
+    usleep(200);
+    ssize_t r = read(readEnd, buf, sizeof buf);
+    if (r > 0) {
+      got.append(buf, static_cast<size_t>(r));
+    } else if (r == 0) {
+      break;
+    } else if (errno != EINTR) {
+      Fail("read");
+    }
+  }
+  bool prefilled = got.compare(0, prefill.size(), prefill) == 0;
+  return prefilled ? got.substr(prefill.size()) : got;
+}
+
+int WaitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) Fail("waitpid");
   }
-  if (fileOut) result.out = ReadFile(outFd);
-  if (outFd >= 0) close(outFd);
+  return status;
+}
+
+void RecordEnd(int status, Result* result) {
+  result->exited = WIFEXITED(status);
+  result->code = result->exited ? WEXITSTATUS(status) : -1;
+  result->signaled = WIFSIGNALED(status);
+  result->signal = result->signaled ? WTERMSIG(status) : 0;
+}
+
+}  // namespace
+
+Result RunProgram(const std::vector<std::string>& argv, const Options& options) {
+  Result result;
+  int errFd = TempFile();
+  StdoutPlan out = OpenStdout(options, &result);
+  int in[2] = {-1, -1};
+  if (options.in && pipe2(in, O_CLOEXEC) != 0) Fail("pipe");
+
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp = ChildEnvironment(options);
+
+  pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) ExecChild(args.data(), envp.data(), options, out.childFd, in[0], errFd);
+
+  pid_t feeder = -1;
+  if (options.in) {
+    close(in[0]);
+    feeder = FeedStdin(*options.in, in[1], out);
+    close(in[1]);
+  }
+  if (out.readEnd >= 0) {
+    close(out.childFd);
+    out.childFd = -1;
+    result.out = options.out == Stdout::kSlowNonBlocking ? DrainSlowly(out.readEnd, result.prefill)
+                                                         : ReadAll(out.readEnd);
+    close(out.readEnd);
+  }
+
+  int status = WaitFor(pid);
+  if (feeder >= 0) WaitFor(feeder);
+  if (out.file) result.out = ReadFile(out.childFd);
+  if (out.childFd >= 0) close(out.childFd);
   result.err = ReadFile(errFd);
   close(errFd);
-
-  result.exited = WIFEXITED(status);
-  result.code = result.exited ? WEXITSTATUS(status) : -1;
-  result.signaled = WIFSIGNALED(status);
-  result.signal = result.signaled ? WTERMSIG(status) : 0;
+  RecordEnd(status, &result);
   return result;
 }
 

@@ -2,11 +2,12 @@
 // disposition and environment, and collects what it wrote and how it ended.
 // Used by the process-level tests of the programs.
 //
-//   auto r = testing_support::Run({"/path/to/slice"});
+//   auto r = testing_support::RunProgram({"/path/to/slice"});
 //   // r.exited && r.code == 0, r.out holds standard output
 #ifndef GRIDTEXT_TESTING_SUBPROCESS_H_
 #define GRIDTEXT_TESTING_SUBPROCESS_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Options {
   // Replaces the environment when set; "NAME=value" entries.
   bool replaceEnv = false;
   std::vector<std::string> env = {};
+  // When set, standard input is a pipe fed with this text and then closed;
+  // otherwise it is /dev/null.
+  std::optional<std::string> in = std::nullopt;
 };
 
 struct Result {
