@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 
 namespace gridtext {
 namespace {
@@ -24,15 +27,10 @@ namespace {
   _exit(128 + SIGPIPE);  // not reached
 }
 
-}  // namespace
-
-Sink::~Sink() = default;
-
-void FdSink::Write(std::string_view piece) {
-  const char* p = piece.data();
-  size_t n = piece.size();
+// Writes all of p[0, n) and returns 0, or the errno that stopped it.
+int WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
-    ssize_t r = write(fd_, p, n);
+    ssize_t r = write(fd, p, n);
     if (r > 0) {
       p += r;
       n -= static_cast<size_t>(r);
@@ -41,14 +39,81 @@ void FdSink::Write(std::string_view piece) {
     int err = r < 0 ? errno : EIO;  // a zero-byte write of a non-empty piece
     if (err == EINTR) continue;
     if (err == EAGAIN || err == EWOULDBLOCK) {
-      pollfd pfd{fd_, POLLOUT, 0};
+      pollfd pfd{fd, POLLOUT, 0};
       poll(&pfd, 1, -1);
       continue;
     }
-    if (err == EPIPE) DieOfBrokenPipe();
-    if (error_ == 0) error_ = err;
-    return;
+    return err;
   }
+  return 0;
+}
+
+// WriteAll with SIGPIPE held back on this thread: a SIGPIPE that the write
+// raises stays pending and is taken here, so its disposition never matters.
+int WriteAllHoldingSigPipe(int fd, const char* p, size_t n) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t old;
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  sigset_t pending;
+  sigpending(&pending);
+  bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  int err = WriteAll(fd, p, n);
+  if (err == EPIPE && !alreadyPending) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return err;
+}
+
+// Writes p[0, n) to fd as `onBrokenPipe` says; returns 0 or the errno.
+int Put(int fd, const char* p, size_t n, BrokenPipe onBrokenPipe) {
+  if (n == 0) return 0;
+  if (onBrokenPipe == BrokenPipe::kReport) return WriteAllHoldingSigPipe(fd, p, n);
+  int err = WriteAll(fd, p, n);
+  if (err == EPIPE) DieOfBrokenPipe();
+  return err;
+}
+
+}  // namespace
+
+Sink::~Sink() = default;
+
+void Sink::SizeHint(size_t) {}
+
+void FdSink::Write(std::string_view piece) {
+  int err = Put(fd_, piece.data(), piece.size(), onBrokenPipe_);
+  if (err != 0 && error_ == 0) error_ = err;
+}
+
+BufferedFdSink::BufferedFdSink(int fd, BrokenPipe onBrokenPipe, size_t capacity)
+    : fd_(fd),
+      onBrokenPipe_(onBrokenPipe),
+      capacity_(std::max<size_t>(capacity, 1)),
+      buffer_(new char[capacity_]) {}
+
+BufferedFdSink::~BufferedFdSink() { Flush(); }
+
+void BufferedFdSink::Write(std::string_view piece) {
+  if (piece.size() > capacity_ - used_) {
+    Flush();
+    if (piece.size() >= capacity_) {
+      int err = Put(fd_, piece.data(), piece.size(), onBrokenPipe_);
+      if (err != 0 && error_ == 0) error_ = err;
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, piece.data(), piece.size());
+  used_ += piece.size();
+}
+
+void BufferedFdSink::Flush() {
+  int err = Put(fd_, buffer_.get(), used_, onBrokenPipe_);
+  used_ = 0;
+  if (err != 0 && error_ == 0) error_ = err;
 }
 
 }  // namespace gridtext

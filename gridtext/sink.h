@@ -1,11 +1,14 @@
 // Where a table's text goes: an abstract sink that takes pieces of text in
-// order, a sink over a file descriptor and one that collects into a string.
+// order, sinks over a file descriptor (one write per piece, or gathered into
+// large blocks) and one that collects into a string.
 //
 //   gridtext::StringSink s;
 //   s.Write("ab"); s.Write("c");  // s.Text() == "abc"
 #ifndef GRIDTEXT_SINK_H_
 #define GRIDTEXT_SINK_H_
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,33 +19,81 @@ class Sink {
   virtual ~Sink();
   // Takes one piece of text, whole; pieces arrive in order.
   virtual void Write(std::string_view piece) = 0;
+  // Told, before a table writes, how many bytes it is about to write in all,
+  // so that a sink may make room once. Does nothing unless a sink chooses.
+  virtual void SizeHint(size_t bytes);
 };
 
-// Writes each piece to a file descriptor it neither owns nor closes.
+// What a descriptor sink does when its reader has gone (EPIPE).
+enum class BrokenPipe {
+  // End the process at once by SIGPIPE with its default action, even when
+  // SIGPIPE was ignored, blocked or caught. The default: a program writing
+  // its standard output into a pipeline stops quietly when the reader stops
+  // (`prog | head`), as every Unix filter does.
+  kEndProcess,
+  // Remember EPIPE like any other error (Error()) and return; SIGPIPE is held
+  // back while writing, so the process lives whatever its disposition. For
+  // sockets, a child's pipe, or any host that must outlive its reader.
+  kReport,
+};
+
+// Writes each piece to a file descriptor it neither owns nor closes, one
+// write(2) call per piece when the system takes it whole.
 //  - A write the system takes only in part is continued with the rest; one
 //    interrupted by a signal (EINTR) is repeated; a full non-blocking
 //    descriptor (EAGAIN) is waited on with poll(2) and written, not dropped.
-//  - A pipe whose reading end is closed (EPIPE) ends the process at once by
-//    SIGPIPE with its default action, even when SIGPIPE was ignored, blocked
-//    or caught: output that nobody reads is not worth going on for.
+//  - A reader that has gone (EPIPE): see BrokenPipe.
 //  - Any other failure drops the rest of that piece and is remembered (the
 //    first error number, see Error()); later pieces are still attempted.
 class FdSink final : public Sink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd, BrokenPipe onBrokenPipe = BrokenPipe::kEndProcess)
+      : fd_(fd), onBrokenPipe_(onBrokenPipe) {}
   void Write(std::string_view piece) override;
   // The errno of the first failed write, or 0 when every write succeeded.
   int Error() const { return error_; }
 
  private:
   int fd_;
+  BrokenPipe onBrokenPipe_;
   int error_ = 0;
+};
+
+// Gathers pieces and writes them to a file descriptor (neither owned nor
+// closed) in blocks of `capacity` bytes; a piece at least that large goes out
+// directly. Writes follow FdSink's discipline (partial writes continued,
+// EINTR repeated, EAGAIN waited on, BrokenPipe as chosen, the first error
+// remembered and the failed block dropped). Nothing reaches the descriptor
+// before Flush, a full buffer or destruction, which flushes.
+class BufferedFdSink final : public Sink {
+ public:
+  explicit BufferedFdSink(int fd, BrokenPipe onBrokenPipe = BrokenPipe::kEndProcess,
+                          size_t capacity = 64 * 1024);
+  ~BufferedFdSink() override;
+  BufferedFdSink(const BufferedFdSink&) = delete;
+  BufferedFdSink& operator=(const BufferedFdSink&) = delete;
+
+  void Write(std::string_view piece) override;
+  // Writes out what is gathered.
+  void Flush();
+  // The errno of the first failed write, or 0 when every write succeeded.
+  // Call it after Flush to learn about everything written.
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  BrokenPipe onBrokenPipe_;
+  int error_ = 0;
+  size_t capacity_;
+  size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Appends every piece to a string.
 class StringSink final : public Sink {
  public:
   void Write(std::string_view piece) override { text_ += piece; }
+  void SizeHint(size_t bytes) override { text_.reserve(text_.size() + bytes); }
   const std::string& Text() const { return text_; }
 
  private:

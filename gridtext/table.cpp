@@ -1,6 +1,7 @@
 #include "gridtext/table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
@@ -9,50 +10,248 @@
 namespace gridtext {
 namespace {
 
-constexpr std::string_view kFill = "  ";
-
-// Line x of a cell, or "" when it has fewer lines. `from` walks along the
-// cell so that reading its lines in order stays linear.
-std::string_view LineOf(std::string_view cell, size_t* from) {
-  if (*from >= cell.size()) return {};
-  size_t end = internal::FindByte(cell, '\n', *from);
-  std::string_view line = cell.substr(*from, end - *from);
-  *from = end + 1;
-  return line;
+Style::Rule SameRule(const std::string& junction, const std::string& horizontal) {
+  return {junction, horizontal, junction, junction, true};
 }
 
-// Where each cell of a row is in its lines; rows are seldom wide, so their
-// cursors usually fit on the stack.
-class Cursors {
- public:
-  explicit Cursors(size_t n) {
-    if (n > kInline) heap_.resize(n);
-  }
-  size_t& operator[](size_t i) { return heap_.empty() ? inline_[i] : heap_[i]; }
-
- private:
-  static constexpr size_t kInline = 16;
-  size_t inline_[kInline] = {};
-  std::vector<size_t> heap_;
-};
-
-int64_t LineCount(std::string_view cell) {
-  return static_cast<int64_t>(std::count(cell.begin(), cell.end(), '\n'));
+// A frame from the three glyphs of the "+-|" kind.
+Style GlyphStyle(const std::string& center, const std::string& row, const std::string& column) {
+  Style s;
+  s.top = s.header = s.row = s.bottom = SameRule(center, row);
+  s.left = s.separator = s.right = column;
+  return s;
 }
 
-}  // namespace
+// A box-drawing frame: corners and junctions of the top, middle and bottom
+// rules (left, junction, right), then the horizontal and vertical glyphs.
+Style Box(std::array<const char*, 3> top, std::array<const char*, 3> mid,
+          std::array<const char*, 3> bottom, const char* horizontal, const char* vertical) {
+  Style s;
+  s.top = {top[0], horizontal, top[1], top[2], true};
+  s.header = s.row = {mid[0], horizontal, mid[1], mid[2], true};
+  s.bottom = {bottom[0], horizontal, bottom[1], bottom[2], true};
+  s.left = s.separator = s.right = vertical;
+  return s;
+}
 
-Table NewWriter(Sink& out) { return Table(out); }
+constexpr std::string_view kStyleNames[] = {"ascii",   "light",    "heavy", "double",
+                                            "rounded", "markdown", "plain"};
 
+int64_t Width(std::string_view s) { return DisplayWidth(s); }
+
+void Spaces(std::string& out, int64_t n) {
+  if (n > 0) internal::AppendRepeated(out, " ", static_cast<uint64_t>(n));
+}
+
+// Calls line() for each part of str between line breaks: an empty text gives
+// one empty line, a final line break a last empty one.
 template <class F>
-void Table::getLines(std::string_view str, F&& line) {
+void ForEachLine(std::string_view str, F&& line) {
   for (size_t from = 0;;) {
     size_t end = internal::FindByte(str, '\n', from);
-    line(str.substr(from, end - from));
+    line(str.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
     if (end == std::string_view::npos) return;
     from = end + 1;
   }
 }
+
+}  // namespace
+
+std::span<const std::string_view> StyleNames() { return kStyleNames; }
+
+std::optional<Style> StyleNamed(std::string_view name) {
+  if (name == "ascii") return GlyphStyle("+", "-", "|");
+  if (name == "light") return Box({"┌", "┬", "┐"}, {"├", "┼", "┤"}, {"└", "┴", "┘"}, "─", "│");
+  if (name == "heavy") return Box({"┏", "┳", "┓"}, {"┣", "╋", "┫"}, {"┗", "┻", "┛"}, "━", "┃");
+  if (name == "double") return Box({"╔", "╦", "╗"}, {"╠", "╬", "╣"}, {"╚", "╩", "╝"}, "═", "║");
+  if (name == "rounded") return Box({"╭", "┬", "╮"}, {"├", "┼", "┤"}, {"╰", "┴", "╯"}, "─", "│");
+  if (name == "markdown") {
+    Style s = GlyphStyle("|", "-", "|");
+    s.top.draw = s.bottom.draw = s.row.draw = false;
+    s.alignMarks = true;
+    return s;
+  }
+  if (name == "plain") {
+    Style s = GlyphStyle("", "", "");
+    s.top.draw = s.header.draw = s.row.draw = s.bottom.draw = false;
+    return s;
+  }
+  return std::nullopt;
+}
+
+// What Render needs beyond the cells, worked out once per Render: printed
+// column widths, alignments, and the glyphs filled out to their edges' widths.
+struct Table::RuleText {
+  bool draw = false;
+  std::string left;
+  std::vector<std::string> segments;  // per column: its run, then its junction or right end
+};
+
+class Table::Layout {
+ public:
+
+  explicit Layout(const Table& t) : widths(t.cs), n_(t.cs.size()) {
+    const Style& s = t.style;
+    leftEdge = t.borders.Left && !s.left.empty();
+    rightEdge = t.borders.Right && !s.right.empty();
+    aligns.resize(n_);
+    for (size_t c = 0; c < n_; ++c) aligns[c] = c < t.columnAlign.size() ? t.columnAlign[c] : t.align;
+    widenDecimalColumns(t);
+
+    const Style::Rule* rules[4] = {&s.top, &s.header, &s.row, &s.bottom};
+    const bool drawn[4] = {t.borders.Top && s.top.draw, t.hdrLine && s.header.draw,
+                           t.rowLine && s.row.draw, t.borders.Bottom && s.bottom.draw};
+    // Each edge is as wide as the widest glyph that stands on it.
+    int64_t wl = Width(s.left), ws = Width(s.separator), wr = Width(s.right);
+    for (int k = 0; k < 4; ++k) {
+      if (!drawn[k]) continue;
+      wl = std::max(wl, Width(rules[k]->left));
+      ws = std::max(ws, Width(rules[k]->junction));
+      wr = std::max(wr, Width(rules[k]->right));
+    }
+    leftV = Filled(s.left, wl, " ");
+    sepV = Filled(s.separator, ws, " ");
+    rightV = Filled(s.right, wr, " ");
+    edgeWidth = (leftEdge ? wl : 0) + (rightEdge ? wr : 0) + (n_ > 0 ? ws * int64_t(n_ - 1) : 0);
+    for (int k = 0; k < 4; ++k) {
+      RuleText& r = built[k];
+      r.draw = drawn[k];
+      if (!r.draw) continue;
+      const Style::Rule& g = *rules[k];
+      if (leftEdge) r.left = Filled(g.left, wl, g.horizontal);
+      for (size_t c = 0; c < n_; ++c) {
+        std::string seg;
+        int64_t run = padBefore(c) + widths[c] + padAfter(c);
+        bool marks = k == 1 && s.alignMarks;
+        bool markL = marks && (aligns[c] == ALIGN_LEFT || aligns[c] == ALIGN_CENTER);
+        bool markR = marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
+        if (markL + markR > run) markL = markR = false;
+        if (markL) seg += ':';
+        Fill(seg, g.horizontal, run - markL - markR);
+        if (markR) seg += ':';
+        if (c + 1 < n_) {
+          seg += Filled(g.junction, ws, g.horizontal);
+        } else if (rightEdge) {
+          seg += Filled(g.right, wr, g.horizontal);
+        }
+        r.segments.push_back(std::move(seg));
+      }
+    }
+  }
+
+  size_t columns() const { return n_; }
+  int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
+  int padAfter(size_t c) const { return c + 1 < n_ || rightEdge ? 1 : 0; }
+  // The last column without a right edge gets no trailing blanks.
+  bool trimsRight(size_t c) const { return c + 1 == n_ && !rightEdge; }
+
+  // The whole table's width in columns.
+  int64_t total() const {
+    int64_t sum = edgeWidth;
+    for (size_t c = 0; c < n_; ++c) sum += padBefore(c) + widths[c] + padAfter(c);
+    return sum;
+  }
+
+  // The padded text of a data line in column c: blanks before, the text,
+  // blanks after.
+  struct Placed {
+    int64_t before;
+    std::string_view text;
+    int64_t after;
+  };
+  Placed place(std::string_view s, const Line& line, size_t c) const {
+    int64_t w = widths[c];
+    int64_t a = aligns[c];
+    Placed p{0, s, 0};
+    if (a == ALIGN_DECIMAL && line.point >= 0) {
+      p.text = internal::TrimSpace(s);
+      int64_t frac = static_cast<int64_t>(p.text.size()) - line.point;
+      p.before = w - decInt[c] - decFrac[c] + (decInt[c] - line.point);
+      p.after = decFrac[c] - frac;
+    } else {
+      int64_t gap = std::max<int64_t>(w - line.width, 0);
+      bool right = a == ALIGN_RIGHT || (a == ALIGN_DEFAULT && line.point >= 0);
+      p.before = right ? gap : a == ALIGN_CENTER ? gap / 2 : 0;
+      p.after = gap - p.before;
+    }
+    if (trimsRight(c)) p.after = 0;
+    return p;
+  }
+  // A header line: centred unless hAlign says left or right.
+  Placed placeHeader(std::string_view title, int64_t titleWidth, int64_t hAlign, size_t c) const {
+    int64_t gap = std::max<int64_t>(widths[c] - titleWidth, 0);
+    int64_t before = hAlign == ALIGN_RIGHT ? gap : hAlign == ALIGN_LEFT ? 0 : gap / 2;
+    return {before, title, trimsRight(c) ? 0 : gap - before};
+  }
+
+  std::vector<int64_t> widths;  // as printed: cs, decimal columns widened
+  size_t n_;
+  std::vector<int64_t> aligns;  // data alignment per column
+  std::vector<int64_t> decInt, decFrac;  // decimal columns: widest integer part, fraction
+  bool leftEdge = false, rightEdge = false;
+  std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
+  RuleText built[4];                // top, header, row and bottom rules
+  int64_t edgeWidth = 0;
+
+ private:
+  void widenDecimalColumns(const Table& t) {
+    decInt.assign(n_, 0);
+    decFrac.assign(n_, 0);
+    if (std::find(aligns.begin(), aligns.end(), ALIGN_DECIMAL) == aligns.end()) return;
+    for (const Span& row : t.lines) {
+      for (size_t y = 0; y < row.count; ++y) {
+        if (aligns[y] != ALIGN_DECIMAL) continue;
+        const Span& cell = t.cells[row.first + y];
+        for (size_t x = 0; x < cell.count; ++x) {
+          const Line& line = t.lineTable[cell.first + x];
+          if (line.point < 0) continue;
+          auto trimmed = internal::TrimSpace(std::string_view(t.text).substr(line.off, line.len));
+          decInt[y] = std::max(decInt[y], line.point);
+          decFrac[y] = std::max(decFrac[y], static_cast<int64_t>(trimmed.size()) - line.point);
+        }
+      }
+    }
+    for (size_t c = 0; c < n_; ++c) widths[c] = std::max(widths[c], decInt[c] + decFrac[c]);
+  }
+
+  // `glyph` followed by `fill` up to `width` columns.
+  static std::string Filled(const std::string& glyph, int64_t width, const std::string& fill) {
+    std::string out = glyph;
+    Fill(out, fill, width - Width(glyph));
+    return out;
+  }
+  // `cols` columns of the glyph `g`, the remainder (or all, for a glyph of no
+  // width) in spaces.
+  static void Fill(std::string& out, const std::string& g, int64_t cols) {
+    if (cols <= 0) return;
+    int64_t w = Width(g);
+    if (w <= 0) return Spaces(out, cols);
+    internal::AppendRepeated(out, g, static_cast<uint64_t>(cols / w));
+    Spaces(out, cols % w);
+  }
+};
+
+Table NewWriter(Sink& out) { return NewWriter(out, Options{}); }
+Table NewWriter(Sink& out, Options options) { return Table(out, std::move(options)); }
+
+Table::Table(Sink& sink, Options o)
+    : out(&sink),
+      autoFmt(o.autoFmt),
+      autoWrap(o.autoWrap),
+      reflowText(o.reflowText),
+      mW(std::max<int64_t>(o.mW, 1)),
+      pCenter(std::move(o.pCenter)),
+      pRow(std::move(o.pRow)),
+      pColumn(std::move(o.pColumn)),
+      hAlign(o.hAlign),
+      align(o.align),
+      newLine(std::move(o.newLine)),
+      rowLine(o.rowLine),
+      hdrLine(o.hdrLine),
+      borders(o.borders),
+      style(o.style ? std::move(*o.style) : GlyphStyle(pCenter, pRow, pColumn)),
+      columnAlign(std::move(o.columnAlign)),
+      fitWidth(o.autoWrap ? std::max<int64_t>(o.fitWidth, 0) : 0) {}
 
 int64_t& Table::rowHeight(int64_t rowKey) {
   size_t slot = static_cast<size_t>(rowKey - headerRowIdx);
@@ -65,148 +264,307 @@ int64_t Table::heightOf(int64_t rowKey) const {
   return slot < rs.size() ? rs[slot] : 0;  // a row without cells has no entry
 }
 
-Table::Cell Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
-  Cell cell;
-  int64_t newMaxWidth;
-  int64_t height = 1;
+void Table::addLine(std::string_view line, int64_t width) {
+  std::string_view trimmed = internal::TrimSpace(line);
+  int64_t point = -1;
+  if (internal::IsDecimal(trimmed)) {
+    point = static_cast<int64_t>(std::min(trimmed.find('.'), trimmed.size()));
+  }
+  lineTable.push_back({text.size(), line.size(), width, point});
+  text.append(line);
+}
+
+Table::Measured Table::measure(std::string_view str, int64_t limit, bool header) {
+  Measured m{{lineTable.size(), 0}, 0};
   bool controls = false;
   int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
-  if (!controls && width <= mW) {
+  if (!controls && (width <= limit || !autoWrap)) {
     // Without line breaks or escapes, a text no wider than the limit is its
     // own single wrapped line: its words' widths and spaces add up to it.
-    cell.reserve(str.size() + 1);
-    cell.append(str);
-    cell += '\n';
-    newMaxWidth = width;
+    addLine(str, width);
+    m.width = width;
+  } else if (!autoWrap) {
+    ForEachLine(str, [&](std::string_view raw) {
+      int64_t w = DisplayWidth(raw);
+      addLine(raw, w);
+      m.width = std::max(m.width, w);
+    });
   } else {
     int64_t maxWidth = 0;
-    getLines(str, [&](std::string_view raw) { maxWidth = std::max(maxWidth, DisplayWidth(raw)); });
-    maxWidth = std::min(maxWidth, mW);
-    // Joining the lines with single spaces is what WrapString does to them.
-    auto paraLines = WrapString(str, maxWidth).lines;
-    size_t bytes = 0;
-    for (const auto& l : paraLines) bytes += l.size() + 1;
-    cell.reserve(bytes);
-    newMaxWidth = maxWidth;
-    for (const auto& l : paraLines) {
-      newMaxWidth = std::max(newMaxWidth, DisplayWidth(l));
-      cell.append(l);
-      cell += '\n';
+    ForEachLine(str, [&](std::string_view raw) { maxWidth = std::max(maxWidth, DisplayWidth(raw)); });
+    maxWidth = std::min(maxWidth, limit);
+    m.width = maxWidth;
+    auto wrap = [&](std::string_view paragraph) {
+      // WrapString joins the lines with single spaces itself.
+      for (const auto& l : WrapString(paragraph, maxWidth).lines) {
+        int64_t w = DisplayWidth(l);
+        addLine(l, w);
+        m.width = std::max(m.width, w);
+      }
+    };
+    if (reflowText) {
+      wrap(str);
+    } else {
+      ForEachLine(str, wrap);
     }
-    height = static_cast<int64_t>(paraLines.size());
   }
+  m.lines.count = lineTable.size() - m.lines.first;
+  if (header && autoFmt) {
+    // A title can be wider than its text (U+0345 upper-cases from 0 columns
+    // to 1): the column makes room for it.
+    for (size_t i = 0; i < m.lines.count; ++i) {
+      const Line& l = lineTable[m.lines.first + i];
+      m.width = std::max(m.width, Width(Title(std::string_view(text).substr(l.off, l.len))));
+    }
+  }
+  return m;
+}
 
+Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
+  Measured m = measure(str, mW, rowKey == headerRowIdx);
+  if (fitWidth > 0) {
+    auto& raw = rowKey == headerRowIdx ? rawHeaders : rawCells;
+    raw.push_back({rawText.size(), str.size()});
+    rawText.append(str);
+  }
   size_t col = static_cast<size_t>(colKey);
   if (col >= cs.size()) cs.resize(col + 1);
-  cs[col] = std::max(cs[col], newMaxWidth);
+  cs[col] = std::max(cs[col], m.width);
   int64_t& rowH = rowHeight(rowKey);
-  rowH = std::max(rowH, height);
-  return cell;
+  rowH = std::max(rowH, static_cast<int64_t>(m.lines.count));
+  return m;
 }
 
-void Table::SetHeader(const std::vector<std::string>& keys) {
-  headers.reserve(headers.size() + keys.size());
-  if (keys.size() > cs.size()) cs.reserve(keys.size());
+template <class Cells>
+void Table::setHeader(const Cells& keys) {
+  size_t at = headers.size();  // printed after the existing cells, so measured there
+  headers.reserve(at + keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
-    headers.push_back(parseDimension(keys[i], static_cast<int64_t>(i), headerRowIdx));
+    headers.push_back(parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), headerRowIdx).lines);
   }
 }
 
-void Table::Append(const std::vector<std::string>& row) {
+template <class Cells>
+void Table::append(const Cells& row) {
   int64_t rowKey = static_cast<int64_t>(lines.size());
-  Row cells;
-  cells.reserve(row.size());
+  Span span{cells.size(), row.size()};
   if (row.size() > cs.size()) cs.reserve(row.size());
   for (size_t i = 0; i < row.size(); ++i) {
-    cells.push_back(parseDimension(row[i], static_cast<int64_t>(i), rowKey));
+    cells.push_back(parseDimension(row.begin()[i], static_cast<int64_t>(i), rowKey).lines);
   }
-  lines.push_back(std::move(cells));
+  lines.push_back(span);
 }
 
+void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
+void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); }
+void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); }
+void Table::Append(const std::vector<std::string>& row) { append(row); }
+void Table::Append(std::span<const std::string_view> row) { append(row); }
+void Table::Append(std::initializer_list<std::string_view> row) { append(row); }
+
 void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
+  size_t cellCount = 0, bytes = 0;
+  for (const auto& row : rows) {
+    cellCount += row.size();
+    for (const auto& c : row) bytes += c.size();
+  }
+  lines.reserve(lines.size() + rows.size());
+  cells.reserve(cells.size() + cellCount);
+  lineTable.reserve(lineTable.size() + cellCount);
+  text.reserve(text.size() + bytes);
+  rs.reserve(static_cast<size_t>(-headerRowIdx) + lines.size() + rows.size());
+  for (const auto& row : rows) append(row);
+}
+
+void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) {
   lines.reserve(lines.size() + rows.size());
   rs.reserve(static_cast<size_t>(-headerRowIdx) + lines.size() + rows.size());
-  for (const auto& row : rows) Append(row);
+  for (const auto& row : rows) append(row);
+}
+
+void Table::fitColumns(const Layout& layout) {
+  int64_t excess = layout.total() - fitWidth;
+  const size_t n = cs.size();
+  std::vector<bool> frozen(n, false);
+  auto rawOf = [&](const Span& r) { return std::string_view(rawText).substr(r.first, r.count); };
+  while (excess > 0) {
+    size_t c = n;
+    for (size_t k = 0; k < n; ++k) {
+      if (!frozen[k] && cs[k] > 1 && (c == n || cs[k] >= cs[c])) c = k;
+    }
+    if (c == n) return;
+    int64_t limit = cs[c] - 1;
+    size_t keepLines = lineTable.size(), keepText = text.size();
+    struct Change {
+      Span* cell;
+      Span lines;
+    };
+    std::vector<Change> changes;
+    int64_t width = 0;
+    auto remeasure = [&](Span& cell, const Span& raw, bool header) {
+      Measured m = measure(rawOf(raw), limit, header);
+      changes.push_back({&cell, m.lines});
+      width = std::max(width, m.width);
+    };
+    if (c < headers.size()) remeasure(headers[c], rawHeaders[c], true);
+    for (const Span& row : lines) {
+      if (c < row.count) remeasure(cells[row.first + c], rawCells[row.first + c], false);
+    }
+    if (width >= cs[c]) {
+      // Some word is as wide as the column: it cannot narrow.
+      frozen[c] = true;
+      lineTable.resize(keepLines);
+      text.resize(keepText);
+      continue;
+    }
+    for (const Change& ch : changes) *ch.cell = ch.lines;
+    cs[c] = width;
+    // Row heights follow the re-wrapped cells.
+    std::fill(rs.begin(), rs.end(), 0);
+    for (const Span& h : headers) rowHeight(headerRowIdx) = std::max(rowHeight(headerRowIdx), int64_t(h.count));
+    for (size_t r = 0; r < lines.size(); ++r) {
+      int64_t h = 0;
+      for (size_t y = 0; y < lines[r].count; ++y) h = std::max(h, int64_t(cells[lines[r].first + y].count));
+      if (h > 0) rowHeight(static_cast<int64_t>(r)) = h;
+    }
+    excess = Layout(*this).total() - fitWidth;
+  }
 }
 
 void Table::Render() {
-  if (borders.Top) printLine(true);
-  printHeading();
-  printRows();
-  if (borders.Bottom) printLine(true);
-}
-
-void Table::printLine(bool nl) {
-  out.Write(pCenter);
-  std::string piece;
-  for (int64_t width : cs) {
-    piece.clear();
-    internal::AppendRepeated(piece, pRow, static_cast<uint64_t>(width) + 2);
-    piece += pCenter;
-    out.Write(piece);
+  if (fitWidth > 0) {
+    Layout before(*this);
+    if (before.total() > fitWidth) fitColumns(before);
   }
-  if (nl) out.Write(newLine);
+  Layout layout(*this);
+  out->SizeHint(renderedSize(layout));
+  if (layout.built[0].draw) printLine(layout.built[0]);
+  printHeading(layout);
+  printRows(layout);
+  if (layout.built[3].draw) printLine(layout.built[3]);
 }
 
-void Table::printHeading() {
+void Table::printLine(const RuleText& r) {
+  if (!r.left.empty()) out->Write(r.left);
+  for (const std::string& seg : r.segments) out->Write(seg);
+  out->Write(newLine);
+}
+
+void Table::printHeading(const Layout& layout) {
   if (headers.empty()) return;
   int64_t height = heightOf(headerRowIdx);
-  Cursors from(headers.size());
   std::string piece;
+  const size_t n = layout.columns();
   for (int64_t x = 0; x < height; ++x) {
-    out.Write(pColumn);
-    for (size_t y = 0; y < cs.size(); ++y) {
-      std::string_view h = y < headers.size() ? LineOf(headers[y], &from[y]) : "";
+    if (layout.leftEdge) out->Write(layout.leftV);
+    for (size_t y = 0; y < n; ++y) {
+      std::string_view h;
+      if (y < headers.size() && static_cast<size_t>(x) < headers[y].count) {
+        const Line& l = lineTable[headers[y].first + static_cast<size_t>(x)];
+        h = std::string_view(text).substr(l.off, l.len);
+      }
       std::string title = autoFmt ? Title(h) : std::string(h);
-      piece.assign(1, ' ');
-      internal::AppendPadded(piece, title, " ", cs[y], internal::Justify::kCentre);
-      piece += ' ';
-      piece += pColumn;
-      out.Write(piece);
+      Layout::Placed p = layout.placeHeader(title, Width(title), hAlign, y);
+      piece.assign(static_cast<size_t>(layout.padBefore(y)), ' ');
+      Spaces(piece, p.before);
+      piece += p.text;
+      Spaces(piece, p.after + layout.padAfter(y));
+      piece += y + 1 < n ? layout.sepV : layout.rightEdge ? layout.rightV : "";
+      out->Write(piece);
     }
-    out.Write(newLine);
+    out->Write(newLine);
   }
-  if (hdrLine) printLine(true);
+  if (layout.built[1].draw) printLine(layout.built[1]);
 }
 
-void Table::printRows() {
+void Table::printRows(const Layout& layout) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (rowLine && i > 0) printLine(true);
-    printRow(lines[i], static_cast<int64_t>(i));
+    if (i > 0 && layout.built[2].draw) printLine(layout.built[2]);
+    printRow(layout, i);
   }
 }
 
-void Table::printRow(Row& columns, int64_t rowIdx) {
-  int64_t height = heightOf(rowIdx);
-
-  // Every cell has a line, so only taller rows need filling.
-  for (Cell& cell : columns) {
-    for (int64_t n = height > 1 ? LineCount(cell) : height; n < height; ++n) {
-      cell += kFill;
-      cell += '\n';
-    }
-  }
-
-  Cursors from(columns.size());
+void Table::printRow(const Layout& layout, size_t rowIdx) {
+  const Span row = lines[rowIdx];
+  int64_t height = heightOf(static_cast<int64_t>(rowIdx));
+  const size_t n = layout.columns();
+  const std::string& closing = row.count < n ? layout.sepV : layout.rightEdge ? layout.rightV : "";
   std::string padded;  // one buffer for the row's padded texts
   for (int64_t x = 0; x < height; ++x) {
-    for (size_t y = 0; y < columns.size(); ++y) {
-      // A row one line high holds one line per cell: no need to look for it.
-      std::string_view s = height == 1 ? std::string_view(columns[y]).substr(0, columns[y].size() - 1)
-                                       : LineOf(columns[y], &from[y]);
-      out.Write(pColumn);
-      out.Write(" ");
-      // What PadLeft or PadRight give, built in one reused buffer.
+    for (size_t y = 0; y < row.count; ++y) {
+      const Span cell = cells[row.first + y];
+      const std::string& edge = y > 0 ? layout.sepV : layout.leftEdge ? layout.leftV : "";
+      if (!edge.empty()) out->Write(edge);
+      if (layout.padBefore(y)) out->Write(" ");
       padded.clear();
-      internal::AppendPadded(padded, s, " ", cs[y],
-                             internal::IsDecimal(internal::TrimSpace(s)) ? internal::Justify::kRight
-                                                                         : internal::Justify::kLeft);
-      out.Write(padded);
-      out.Write(" ");
+      if (static_cast<size_t>(x) < cell.count) {
+        const Line& l = lineTable[cell.first + static_cast<size_t>(x)];
+        Layout::Placed p = layout.place(std::string_view(text).substr(l.off, l.len), l, y);
+        Spaces(padded, p.before);
+        padded += p.text;
+        Spaces(padded, p.after);
+      } else if (!layout.trimsRight(y)) {
+        Spaces(padded, layout.widths[y]);  // a blank line as wide as the column
+      }
+      out->Write(padded);
+      if (layout.padAfter(y)) out->Write(" ");
     }
-    out.Write(pColumn);
-    out.Write(newLine);
+    if (!closing.empty()) out->Write(closing);
+    out->Write(newLine);
   }
+}
+
+size_t Table::renderedSize(const Layout& layout) const {
+  auto ruleSize = [&](const RuleText& r) {
+    size_t s = r.left.size() + newLine.size();
+    for (const auto& seg : r.segments) s += seg.size();
+    return s;
+  };
+  size_t total = 0;
+  const size_t n = layout.columns();
+  if (layout.built[0].draw) total += ruleSize(layout.built[0]);
+  if (layout.built[3].draw) total += ruleSize(layout.built[3]);
+  if (!headers.empty()) {
+    if (layout.built[1].draw) total += ruleSize(layout.built[1]);
+    for (int64_t x = 0; x < heightOf(headerRowIdx); ++x) {
+      total += (layout.leftEdge ? layout.leftV.size() : 0) + newLine.size();
+      for (size_t y = 0; y < n; ++y) {
+        std::string_view h;
+        if (y < headers.size() && static_cast<size_t>(x) < headers[y].count) {
+          const Line& l = lineTable[headers[y].first + static_cast<size_t>(x)];
+          h = std::string_view(text).substr(l.off, l.len);
+        }
+        std::string title = autoFmt ? Title(h) : std::string(h);
+        Layout::Placed p = layout.placeHeader(title, Width(title), hAlign, y);
+        total += static_cast<size_t>(layout.padBefore(y) + p.before + p.after + layout.padAfter(y)) +
+                 title.size() + (y + 1 < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
+      }
+    }
+  }
+  size_t rowRule = layout.built[2].draw ? ruleSize(layout.built[2]) : 0;
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const Span row = lines[r];
+    if (r > 0) total += rowRule;
+    size_t height = static_cast<size_t>(heightOf(static_cast<int64_t>(r)));
+    if (height == 0) continue;
+    size_t frame = newLine.size() +
+                   (row.count < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
+    for (size_t y = 0; y < row.count; ++y) {
+      frame += (y > 0 ? layout.sepV.size() : layout.leftEdge ? layout.leftV.size() : 0) +
+               static_cast<size_t>(layout.padBefore(y) + layout.padAfter(y));
+    }
+    total += frame * height;
+    for (size_t y = 0; y < row.count; ++y) {
+      const Span cell = cells[row.first + y];
+      for (size_t x = 0; x < cell.count; ++x) {
+        const Line& l = lineTable[cell.first + x];
+        Layout::Placed p = layout.place(std::string_view(text).substr(l.off, l.len), l, y);
+        total += static_cast<size_t>(p.before + p.after) + p.text.size();
+      }
+      if (!layout.trimsRight(y)) total += (height - cell.count) * static_cast<size_t>(layout.widths[y]);
+    }
+  }
+  return total;
 }
 
 }  // namespace gridtext

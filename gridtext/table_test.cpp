@@ -92,11 +92,16 @@ TEST(Table, RendersCases) {
        "+-------------------------------------+\n"
        "| abcdefghijabcdefghijabcdefghijabcde |\n"
        "+-------------------------------------+\n"},
-      {"fill wider than its column", {}, {{"a", "b\nc"}},
+      {"blank lines as wide as their column", {}, {{"a", "b\nc"}},
        "+---+---+\n"
        "| a | b |\n"
-       "|    | c |\n"
+       "|   | c |\n"
        "+---+---+\n"},
+      {"blank lines in a column of no width", {}, {{"", "d\ne"}},
+       "+--+---+\n"
+       "|  | d |\n"
+       "|  | e |\n"
+       "+--+---+\n"},
       {"header measured raw", {"first_name"}, {{"x"}},
        "+------------+\n"
        "| FIRST NAME |\n"
