@@ -380,6 +380,8 @@ void AppendPadded(std::string& out, std::string_view s, std::string_view pad, in
 
 }  // namespace internal
 
+constexpr std::string_view kUnicodeVersion = tables::kUnicodeVersion;
+
 int64_t DisplayWidth(std::string_view s) {
   return internal::DisplayWidth(s, internal::EastAsianMode());
 }

@@ -13,6 +13,10 @@
 
 namespace gridtext {
 
+// The version of the Unicode data the width, case and white-space tables were
+// built from, such as "13.0.0".
+extern const std::string_view kUnicodeVersion;
+
 // Returns the number of terminal columns `s` occupies once its colour and
 // erase-line sequences (ESC '[' digits and ';' then 'm', '|' or 'K') are
 // removed. Wide and fullwidth East Asian characters count 2, combining marks,

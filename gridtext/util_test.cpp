@@ -332,10 +332,8 @@ TEST(LocaleEncoding, AgreesWithRegex) {
 class UnicodeData : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = UNICODE_DATA_DIR;
-    if (!std::ifstream(dir_ + "/EastAsianWidth.txt")) {
-      GTEST_SKIP() << "Unicode data not found at " << dir_ << "; skipping";
-    }
+    dir_ = GRIDTEXT_UNICODE_DATA_DIR;
+    ASSERT_TRUE(std::ifstream(dir_ + "/EastAsianWidth.txt")) << "no Unicode data at " << dir_;
   }
 
   // Calls f(lo, hi, fields) for each data line of a file.
@@ -362,6 +360,13 @@ class UnicodeData : public ::testing::Test {
 
   std::string dir_;
 };
+
+TEST_F(UnicodeData, TablesAreOfTheDataVersion) {
+  std::ifstream in(dir_ + "/EastAsianWidth.txt");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "# EastAsianWidth-" + std::string(kUnicodeVersion) + ".txt");
+}
 
 TEST_F(UnicodeData, WidthOfEveryCodePoint) {
   std::vector<std::string> eaw(0x110000, "N");

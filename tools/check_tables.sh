@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # Regenerates gridtext/unicode_tables.h into a temporary file and compares it
-# with the committed one. Exit 77 (skipped) when the data folder is absent.
-#   check_tables.sh PYTHON SOURCE_DIR UNICODE_DATA_DIR
+# with the committed one.
+#   check_tables.sh PYTHON SOURCE_DIR [DATA_DIR]   (default: the in-tree copy)
 set -euo pipefail
 python=$1
 src=$2
-data=$3
-if [ ! -f "$data/EastAsianWidth.txt" ]; then
-  echo "Unicode data not found at $data; skipping"
-  exit 77
-fi
+data=${3:-$src/third_party/unicode/13.0.0}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 "$python" "$src/tools/gen_unicode_tables.py" "$data" >"$out"
