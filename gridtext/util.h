@@ -19,12 +19,18 @@ extern const std::string_view kUnicodeVersion;
 
 // Returns the number of terminal columns `s` occupies once its colour and
 // erase-line sequences (ESC '[' digits and ';' then 'm', '|' or 'K') are
-// removed. Wide and fullwidth East Asian characters count 2, combining marks,
-// controls and format characters 0, everything else 1. Ambiguous-width
-// characters count 2 in the East Asian mode, which is read once from the
-// environment: GRIDTEXT_EAST_ASIAN=1 forces it on, any other non-empty value
-// off; otherwise LC_ALL, LC_CTYPE or LANG decide (ja/ko/zh UTF-8 locales and
-// CJK legacy encodings turn it on). An invalid UTF-8 byte counts as U+FFFD.
+// removed. These count 0: the non-printing code points (U+0000-001F,
+// U+007F-009F, U+00AD, U+070F, U+180B-180E, U+200B-200F, U+2028-202E,
+// U+206A-206F, U+D800-DFFF, U+FEFF, U+FFF9-FFFB, U+FFFE-FFFF), the combining
+// marks of the combining table (the nonspacing and enclosing marks of blocks
+// such as U+0300-036F; see tools/gen_unicode_tables.py) and the brackets
+// U+27E6-27ED and U+2985-2986. Other marks and format characters, such as the
+// Hebrew points from U+0591, count 1. Wide and fullwidth East Asian characters
+// count 2, everything else 1. Ambiguous-width and private-use characters
+// count 2 in the East Asian mode, which is read once from the environment:
+// GRIDTEXT_EAST_ASIAN=1 forces it on, any other non-empty value off;
+// otherwise LC_ALL, LC_CTYPE or LANG decide (ja/ko/zh UTF-8 locales and CJK
+// legacy encodings turn it on). An invalid UTF-8 byte counts as U+FFFD.
 // Allocates nothing unless `s` holds an escape character.
 int64_t DisplayWidth(std::string_view s);
 
