@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "gridtext/internal.h"
+#include "gridtext/wrap_internal.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -198,22 +199,41 @@ void SplitWords(std::string_view text, std::vector<int64_t>* widths, std::vector
 
 }  // namespace
 
-WrappedText WrapString(std::string_view s, int64_t lim) {
-  std::string text(s);
-  std::replace(text.begin(), text.end(), nl, sp);
+namespace internal {
+
+int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
+  text_ = s;
+  if (s.find(nl) != std::string_view::npos) {
+    copy_.assign(s);
+    std::replace(copy_.begin(), copy_.end(), nl, sp);
+    text_ = copy_;
+  }
 
   std::vector<int64_t> widths;
   std::vector<size_t> starts;
-  SplitWords(text, &widths, &starts);
+  SplitWords(text_, &widths, &starts);
   int64_t widest = *std::max_element(widths.begin(), widths.end());
   lim = std::max(lim, widest);
 
   const size_t n = widths.size();
   std::vector<size_t> next = Breaks(std::move(widths), 1, lim, kPenalty);
-  WrappedText out{{}, lim};
+  lines_.clear();
   for (size_t i = 0; i < n; i = next[i]) {
-    size_t end = next[i] < n ? starts[next[i]] - 1 : text.size();
-    out.lines.emplace_back(text, starts[i], end - starts[i]);
+    size_t end = next[i] < n ? starts[next[i]] - 1 : text_.size();
+    lines_.push_back({starts[i], end - starts[i]});
+  }
+  return lim;
+}
+
+}  // namespace internal
+
+WrappedText WrapString(std::string_view s, int64_t lim) {
+  internal::LineWrapper wrapper;
+  WrappedText out{{}, wrapper.Wrap(s, lim)};
+  std::string_view text = wrapper.Text();
+  out.lines.reserve(wrapper.Lines().size());
+  for (const internal::LineSpan& line : wrapper.Lines()) {
+    out.lines.emplace_back(text.substr(line.begin, line.size));
   }
   return out;
 }

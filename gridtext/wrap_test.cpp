@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gridtext/internal.h"
+#include "gridtext/wrap_internal.h"
 #include "gtest/gtest.h"
 
 namespace gridtext {
@@ -136,6 +137,7 @@ TEST(WrapString, MatchesWrapWordsOnItsWords) {
   const std::vector<std::string> pieces = {"a",  "bc", " ",  " ",  " ",    "\n", "\xc3\xa9",
                                            "漢", "\t", "\x7f", "\xff", "\x1b[1m", "defghijklmnop"};
   std::mt19937 rng(21);
+  internal::LineWrapper wrapper;  // one for all texts, as a table uses it
   for (int t = 0; t < 20000; ++t) {
     std::string text;
     for (size_t k = rng() % 40; k > 0; --k) text += pieces[rng() % pieces.size()];
@@ -162,6 +164,15 @@ TEST(WrapString, MatchesWrapWordsOnItsWords) {
     auto got = WrapString(text, lim);
     ASSERT_EQ(got.lines, want) << text << " @" << lim;
     ASSERT_EQ(got.lim, used) << text << " @" << lim;
+
+    ASSERT_EQ(wrapper.Wrap(text, lim), used);
+    // The text is read in place unless it has line breaks to turn into spaces.
+    ASSERT_EQ(wrapper.Text().data() == text.data(), flat == text) << text;
+    Lines spans;
+    for (const auto& line : wrapper.Lines()) {
+      spans.emplace_back(wrapper.Text().substr(line.begin, line.size));
+    }
+    ASSERT_EQ(spans, want) << text << " @" << lim;
   }
 }
 
