@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,9 @@ std::string Pattern(size_t n) {
 std::atomic<int> alarms{0};
 void OnAlarm(int) { alarms.fetch_add(1); }
 
+std::atomic<int> pipeSignals{0};
+void OnPipe(int) { pipeSignals.fetch_add(1); }
+
 TEST(FdSink, ContinuesPartialAndInterruptedWrites) {
   // The timer's signal, installed without SA_RESTART, interrupts the write;
   // the reader runs with it blocked so that it lands on the writer.
@@ -113,33 +117,101 @@ TEST(FdSink, WaitsOnAFullNonBlockingPipe) {
   EXPECT_EQ(sink.Error(), 0);
 }
 
-TEST(FdSink, BrokenPipeEndsTheProcessBySignal) {
-  enum { kDefault, kIgnored, kBlocked, kCaught };
-  for (int disposition : {kDefault, kIgnored, kBlocked, kCaught}) {
-    SCOPED_TRACE(disposition);
-    Pipe p;
-    p.CloseRead();
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      struct sigaction sa {};
-      sa.sa_handler = disposition == kIgnored ? SIG_IGN
-                      : disposition == kCaught ? OnAlarm
-                                               : SIG_DFL;
-      sigaction(SIGPIPE, &sa, nullptr);
-      sigset_t mask;
-      sigemptyset(&mask);
-      if (disposition == kBlocked) sigaddset(&mask, SIGPIPE);
-      sigprocmask(SIG_SETMASK, &mask, nullptr);
-      FdSink sink(p.fds[1]);
-      sink.Write("lost");
-      _exit(0);
+// Writes into a reader-less pipe or socket in a child whose SIGPIPE is at
+// its default, ignored, blocked or caught, through either descriptor sink
+// and with either choice for a broken pipe.
+TEST(Sinks, BrokenPipeEndsTheProcessOrIsReported) {
+  enum Disposition { kDefault, kIgnored, kBlocked, kCaught };
+  for (bool socket : {false, true}) {
+    for (bool buffered : {false, true}) {
+      for (BrokenPipe choice : {BrokenPipe::kEndProcess, BrokenPipe::kReport}) {
+        for (Disposition d : {kDefault, kIgnored, kBlocked, kCaught}) {
+          SCOPED_TRACE(testing::Message() << "socket " << socket << " buffered " << buffered
+                                          << " report " << (choice == BrokenPipe::kReport)
+                                          << " disposition " << d);
+          int fds[2];
+          ASSERT_EQ(socket ? socketpair(AF_UNIX, SOCK_STREAM, 0, fds) : pipe(fds), 0);
+          close(fds[0]);
+          pid_t pid = fork();
+          ASSERT_GE(pid, 0);
+          if (pid == 0) {
+            struct sigaction sa {};
+            sa.sa_handler = d == kIgnored ? SIG_IGN : d == kCaught ? OnPipe : SIG_DFL;
+            sigaction(SIGPIPE, &sa, nullptr);
+            sigset_t mask;
+            sigemptyset(&mask);
+            if (d == kBlocked) sigaddset(&mask, SIGPIPE);
+            sigprocmask(SIG_SETMASK, &mask, nullptr);
+            int error;
+            if (buffered) {
+              BufferedFdSink sink(fds[1], choice);
+              sink.Write("lost");
+              sink.Flush();
+              error = sink.Error();
+            } else {
+              FdSink sink(fds[1], choice);
+              sink.Write("lost");
+              error = sink.Error();
+            }
+            // Nothing of the signal is left behind: neither pending nor handled.
+            sigset_t pending;
+            sigpending(&pending);
+            bool clean = sigismember(&pending, SIGPIPE) == 0 && pipeSignals.load() == 0;
+            _exit(error == EPIPE && clean ? 0 : 3);
+          }
+          close(fds[1]);
+          int status = 0;
+          ASSERT_EQ(waitpid(pid, &status, 0), pid);
+          if (choice == BrokenPipe::kEndProcess) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+          } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+          }
+        }
+      }
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGPIPE);
   }
+}
+
+TEST(BufferedFdSink, GathersPiecesIntoBlocks) {
+  Pipe p;
+  fcntl(p.fds[1], F_SETPIPE_SZ, 1 << 20);
+  std::string want;
+  {
+    BufferedFdSink sink(p.fds[1], BrokenPipe::kEndProcess, 16);
+    for (const char* piece : {"abc", "defghij", "klmnopqrst", "u"}) {
+      sink.Write(piece);
+      want += piece;
+    }
+    const std::string big = Pattern(40);  // larger than the buffer: written through
+    sink.Write(big);
+    want += big;
+    sink.Write("tail");
+    want += "tail";
+    char buf[128];
+    ssize_t got = read(p.fds[0], buf, sizeof buf);
+    // Everything before the tail is out; the tail waits for the flush.
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max<ssize_t>(got, 0))),
+              want.substr(0, want.size() - 4));
+  }  // destruction flushes
+  p.CloseWrite();
+  char buf[16];
+  ssize_t got = read(p.fds[0], buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max<ssize_t>(got, 0))), "tail");
+}
+
+TEST(BufferedFdSink, RemembersTheFirstError) {
+  int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  BufferedFdSink sink(fd);
+  sink.Write("a");
+  EXPECT_EQ(sink.Error(), 0);  // nothing written yet
+  sink.Flush();
+  EXPECT_EQ(sink.Error(), ENOSPC);
+  close(fd);
+  sink.Write("b");
+  sink.Flush();
+  EXPECT_EQ(sink.Error(), ENOSPC);
 }
 
 TEST(FdSink, RemembersTheFirstErrorAndGoesOn) {
@@ -168,6 +240,7 @@ TEST(FdSink, RemembersTheFirstErrorAndGoesOn) {
 
 TEST(StringSink, CollectsPieces) {
   StringSink s;
+  s.SizeHint(100);
   s.Write("ab");
   s.Write("");
   s.Write("c");

@@ -111,7 +111,7 @@ class Table::Layout {
     }
     leftV = Filled(s.left, wl, " ");
     sepV = Filled(s.separator, ws, " ");
-    rightV = Filled(s.right, wr, " ");
+    rightV = std::string(static_cast<size_t>(std::max<int64_t>(wr - Width(s.right), 0)), ' ') + s.right;
     edgeWidth = (leftEdge ? wl : 0) + (rightEdge ? wr : 0) + (n_ > 0 ? ws * int64_t(n_ - 1) : 0);
     for (int k = 0; k < 4; ++k) {
       RuleText& r = built[k];

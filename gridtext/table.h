@@ -97,8 +97,8 @@ struct Options {
   bool rowLine = false;            // a rule between data rows
   bool hdrLine = true;             // a rule under the header
   Border borders{true, true, true, true};  // which outer edges are drawn
-  std::optional<Style> style;              // a frame other than pCenter/pRow/pColumn
-  std::vector<int64_t> columnAlign;        // data alignment of columns 0, 1, ...; overrides `align`
+  std::optional<Style> style = {};         // a frame other than pCenter/pRow/pColumn
+  std::vector<int64_t> columnAlign = {};   // data alignment of columns 0, 1, ...; overrides `align`
   // The widest the whole table may be, in columns; 0 for no limit. A wider
   // table has the wrapping limit of its widest column lowered one column at a
   // time, re-wrapping that column's cells at Render, until it fits or no
