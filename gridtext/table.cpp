@@ -5,7 +5,7 @@
 
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
-#include "gridtext/wrap.h"
+#include "gridtext/wrap_internal.h"
 
 namespace gridtext {
 namespace {
@@ -164,10 +164,9 @@ class Table::Layout {
     int64_t a = aligns[c];
     Placed p{0, s, 0};
     if (a == ALIGN_DECIMAL && line.point >= 0) {
-      p.text = internal::TrimSpace(s);
-      int64_t frac = static_cast<int64_t>(p.text.size()) - line.point;
-      p.before = w - decInt[c] - decFrac[c] + (decInt[c] - line.point);
-      p.after = decFrac[c] - frac;
+      auto [whole, fraction] = NumberParts(s, line);
+      p.before = w - decInt[c] - decFrac[c] + (decInt[c] - whole);
+      p.after = decFrac[c] - fraction;
     } else {
       int64_t gap = std::max<int64_t>(w - line.width, 0);
       bool right = a == ALIGN_RIGHT || (a == ALIGN_DEFAULT && line.point >= 0);
@@ -205,13 +204,21 @@ class Table::Layout {
         for (size_t x = 0; x < cell.count; ++x) {
           const Line& line = t.lineTable[cell.first + x];
           if (line.point < 0) continue;
-          auto trimmed = internal::TrimSpace(std::string_view(t.text).substr(line.off, line.len));
-          decInt[y] = std::max(decInt[y], line.point);
-          decFrac[y] = std::max(decFrac[y], static_cast<int64_t>(trimmed.size()) - line.point);
+          auto [whole, fraction] = NumberParts(std::string_view(t.text).substr(line.off, line.len), line);
+          decInt[y] = std::max(decInt[y], whole);
+          decFrac[y] = std::max(decFrac[y], fraction);
         }
       }
     }
     for (size_t c = 0; c < n_; ++c) widths[c] = std::max(widths[c], decInt[c] + decFrac[c]);
+  }
+
+  // The columns of a number line before its point and from its point on,
+  // the white space around the number included: it is kept, not cut.
+  static std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
+    std::string_view number = internal::TrimSpace(s);
+    int64_t lead = number.size() == s.size() ? 0 : Width(s.substr(0, static_cast<size_t>(number.data() - s.data())));
+    return {lead + line.point, line.width - lead - line.point};
   }
 
   // `glyph` followed by `fill` up to `width` columns.
@@ -294,9 +301,13 @@ Table::Measured Table::measure(std::string_view str, int64_t limit, bool header)
     ForEachLine(str, [&](std::string_view raw) { maxWidth = std::max(maxWidth, DisplayWidth(raw)); });
     maxWidth = std::min(maxWidth, limit);
     m.width = maxWidth;
+    // Scratch space kept across cells (and tables) of this thread.
+    thread_local internal::LineWrapper wrapper;
     auto wrap = [&](std::string_view paragraph) {
-      // WrapString joins the lines with single spaces itself.
-      for (const auto& l : WrapString(paragraph, maxWidth).lines) {
+      // The wrapper joins the lines with single spaces itself.
+      wrapper.Wrap(paragraph, maxWidth);
+      for (const internal::LineSpan& span : wrapper.Lines()) {
+        std::string_view l = wrapper.Text().substr(span.begin, span.size);
         int64_t w = DisplayWidth(l);
         addLine(l, w);
         m.width = std::max(m.width, w);

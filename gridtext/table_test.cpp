@@ -1,8 +1,15 @@
 #include "gridtext/table.h"
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "gridtext/internal.h"
+#include "gridtext/util.h"
+#include "gridtext/wrap.h"
 #include "gtest/gtest.h"
 
 namespace gridtext {
@@ -345,16 +352,17 @@ TEST(Table, AlignsAsChosen) {
        "| b    |  two  | 12.25 |\n"
        "|      | lines |       |\n"
        "| c    |   x   |   100 |\n");
-  // Text in a decimal column stays left; numbers keep their own order of magnitude.
+  // Text in a decimal column stays left; white space around a number stays
+  // with it, and the points still line up.
   EXPECT_EQ(RenderWith(Options{.align = ALIGN_DECIMAL}, {"v"}, {{"-1,234.5"}, {"n/a"}, {"7"}, {" 0.125 "}}),
-            "+------------+\n"
-            "|     V      |\n"
-            "+------------+\n"
-            "| -1,234.5   |\n"
-            "| n/a        |\n"
-            "|      7     |\n"
-            "|      0.125 |\n"
-            "+------------+\n");
+            "+-------------+\n"
+            "|      V      |\n"
+            "+-------------+\n"
+            "| -1,234.5    |\n"
+            "| n/a         |\n"
+            "|      7      |\n"
+            "|      0.125  |\n"
+            "+-------------+\n");
 }
 
 TEST(Table, HonoursEverySetting) {
@@ -429,6 +437,307 @@ TEST(Table, MovesAndTellsItsSize) {
   b.Render();
   EXPECT_EQ(out.Text(), "+---+---+\n| x | y |\n+---+---+\n");
   static_assert(!std::is_copy_constructible_v<Table>);
+}
+
+}  // namespace
+}  // namespace gridtext
+
+namespace gridtext {
+namespace {
+
+// Random cells: words of every kind the measuring knows, joined by spaces or
+// line breaks.
+class CellMaker {
+ public:
+  explicit CellMaker(uint32_t seed) : rng_(seed) {}
+  std::string Cell() {
+    static const char* kWords[] = {
+        "a",     "bb",   "ccc",   "word", "漢字", "é", "e\u0301", "\x1b[31mred\x1b[0m", "15", "-7",
+        "1,234.5", "0.25", "x.y", "first_name", "ς", "\u0345", "\t", "",
+        "averyveryverylongwordthatiswiderthanthirtycolumns"};
+    std::string s;
+    for (int n = Below(8); n > 0; --n) {
+      if (!s.empty() || Below(6) == 0) s += Below(5) == 0 ? "\n" : " ";
+      s += kWords[Below(std::size(kWords))];
+    }
+    return s;
+  }
+  Rows Table(size_t maxCols, size_t maxRows) {
+    Rows rows(static_cast<size_t>(Below(maxRows + 1)));
+    for (auto& r : rows) {
+      r.resize(static_cast<size_t>(Below(maxCols + 1)));
+      for (auto& c : r) c = Cell();
+    }
+    return rows;
+  }
+  int Below(size_t n) { return static_cast<int>(rng_() % n); }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// The table as its definition reads, written out step by step with the
+// public text functions: the reference for the default look.
+std::vector<std::string> ReferencePieces(const std::vector<std::string>* header, const Rows& rows) {
+  std::map<int64_t, int64_t> cs, rs;
+  auto measure = [&](const std::string& s, int64_t col, int64_t row, bool isHeader) {
+    std::vector<std::string> raw;
+    for (size_t from = 0;;) {
+      size_t end = s.find('\n', from);
+      raw.push_back(s.substr(from, end == std::string::npos ? std::string::npos : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    int64_t maxWidth = 0;
+    for (const auto& l : raw) maxWidth = std::max(maxWidth, DisplayWidth(l));
+    maxWidth = std::min<int64_t>(maxWidth, 30);
+    std::string paragraph;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (i > 0) paragraph += ' ';
+      paragraph += raw[i];
+    }
+    std::vector<std::string> lines = WrapString(paragraph, maxWidth).lines;
+    int64_t width = maxWidth;
+    for (const auto& l : lines) {
+      width = std::max(width, DisplayWidth(l));
+      if (isHeader) width = std::max(width, DisplayWidth(Title(l)));
+    }
+    cs[col] = std::max(cs[col], width);
+    rs[row] = std::max(rs[row], static_cast<int64_t>(lines.size()));
+    return lines;
+  };
+  std::vector<std::vector<std::string>> headers;
+  if (header != nullptr) {
+    for (size_t i = 0; i < header->size(); ++i) headers.push_back(measure((*header)[i], int64_t(i), -1, true));
+  }
+  std::vector<std::vector<std::vector<std::string>>> data;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    data.emplace_back();
+    for (size_t i = 0; i < rows[r].size(); ++i) data.back().push_back(measure(rows[r][i], int64_t(i), int64_t(r), false));
+  }
+  const int64_t n = static_cast<int64_t>(cs.size());
+  std::vector<std::string> pieces;
+  auto rule = [&] {
+    pieces.push_back("+");
+    for (int64_t i = 0; i < n; ++i) pieces.push_back(std::string(size_t(cs[i] + 2), '-') + "+");
+    pieces.push_back("\n");
+  };
+  rule();
+  if (!headers.empty()) {
+    for (int64_t x = 0; x < rs[-1]; ++x) {
+      pieces.push_back("|");
+      for (int64_t y = 0; y < n; ++y) {
+        std::string h = size_t(y) < headers.size() && size_t(x) < headers[size_t(y)].size()
+                            ? headers[size_t(y)][size_t(x)] : "";
+        std::string piece(" ");
+        piece += Pad(Title(h), " ", cs[y]);
+        piece += " |";
+        pieces.push_back(piece);
+      }
+      pieces.push_back("\n");
+    }
+    rule();
+  }
+  for (size_t r = 0; r < data.size(); ++r) {
+    int64_t height = rs.count(int64_t(r)) ? rs[int64_t(r)] : 0;
+    for (int64_t x = 0; x < height; ++x) {
+      for (size_t y = 0; y < data[r].size(); ++y) {
+        const auto& cell = data[r][y];
+        // A blank line is as wide as its column.
+        std::string s = size_t(x) < cell.size() ? cell[size_t(x)] : std::string(size_t(cs[int64_t(y)]), ' ');
+        bool number = internal::IsDecimal(internal::TrimSpace(s));
+        pieces.insert(pieces.end(), {"|", " ", number ? PadLeft(s, " ", cs[int64_t(y)]) : PadRight(s, " ", cs[int64_t(y)]), " "});
+      }
+      pieces.push_back("|");
+      pieces.push_back("\n");
+    }
+  }
+  rule();
+  return pieces;
+}
+
+class SizedRecordingSink final : public Sink {
+ public:
+  void Write(std::string_view piece) override { pieces.emplace_back(piece); }
+  void SizeHint(size_t bytes) override { hint = bytes; }
+  std::vector<std::string> pieces;
+  size_t hint = 0;
+};
+
+TEST(Table, RendersPieceByPieceAsTheStraightforwardReference) {
+  CellMaker make(7);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> header;
+    for (int k = make.Below(5); k > 0; --k) header.push_back(make.Cell());
+    Rows rows = make.Table(5, 6);
+    bool withHeader = make.Below(4) != 0;
+    SizedRecordingSink out;
+    Table t = NewWriter(out);
+    if (withHeader) t.SetHeader(header);
+    t.AppendBulk(rows);
+    t.Render();
+    auto want = ReferencePieces(withHeader ? &header : nullptr, rows);
+    ASSERT_EQ(out.pieces, want) << "round " << round;
+    size_t bytes = 0;
+    for (const auto& p : out.pieces) bytes += p.size();
+    ASSERT_EQ(out.hint, bytes) << "round " << round;
+  }
+}
+
+// Cuts a line at the given display columns; colour sequences count nothing.
+std::vector<std::string> CutAt(std::string_view line, const std::vector<int64_t>& at) {
+  std::vector<std::string> parts(at.size() + 1);
+  int64_t col = 0;
+  size_t part = 0;
+  for (size_t pos = 0; pos < line.size();) {
+    size_t start = pos;
+    int w = 0;
+    if (size_t n = internal::AnsiLengthAt(line, pos); n > 0) {
+      pos += n;
+    } else {
+      w = internal::CodePointWidth(internal::DecodeAt(line, &pos), internal::EastAsianMode());
+    }
+    while (part < at.size() && col >= at[part]) ++part;
+    parts[part].append(line.substr(start, pos - start));
+    col += w;
+  }
+  return parts;
+}
+
+// s with every copy of g turned into a space.
+std::string Blanked(std::string_view s, std::string_view g) {
+  if (g.empty()) return std::string(s);
+  std::string out;
+  for (size_t from = 0;;) {
+    size_t at = s.find(g, from);
+    out.append(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return out;
+    out += ' ';
+    from = at + g.size();
+  }
+}
+
+std::vector<std::string> Words(std::string_view s) {
+  std::vector<std::string> words;
+  std::string cur;
+  for (char c : s) {
+    if (c == ' ' || c == '\n') {
+      if (!cur.empty()) words.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) words.push_back(cur);
+  return words;
+}
+
+// Over random settings and cells, in every framed style: every line is as
+// wide as the top rule, or (a row with fewer cells) ends at one of its
+// junctions; cut at the junctions, each cell shows all its words in order.
+TEST(Table, KeepsItsFrameAndEveryWord) {
+  CellMaker make(11);
+  const char* styles[] = {"ascii", "light", "heavy", "double", "rounded", nullptr};
+  const int64_t aligns[] = {ALIGN_DEFAULT, ALIGN_LEFT, ALIGN_RIGHT, ALIGN_CENTER, ALIGN_DECIMAL};
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
+    Options o;
+    const char* style = styles[make.Below(std::size(styles))];
+    if (style != nullptr) {
+      o.style = StyleNamed(style);
+    } else {
+      o.pCenter = "#";  // glyphs of the old kind, one of them wider
+      o.pRow = "=";
+      o.pColumn = "::";
+    }
+    o.mW = 1 + make.Below(35);
+    o.autoWrap = make.Below(5) != 0;
+    o.reflowText = make.Below(3) != 0;
+    o.autoFmt = make.Below(4) != 0;
+    o.hAlign = aligns[make.Below(4)];
+    o.align = aligns[make.Below(5)];
+    for (int k = make.Below(4); k > 0; --k) o.columnAlign.push_back(aligns[make.Below(5)]);
+    if (make.Below(3) == 0) o.fitWidth = 10 + make.Below(60);
+    o.rowLine = true;  // rules between rows tell the rows apart here
+    std::vector<std::string> header;
+    for (int k = make.Below(5); k > 0; --k) header.push_back(make.Cell());
+    Rows rows = make.Table(5, 5);
+
+    StringSink out;
+    Table t = NewWriter(out, o);
+    if (!header.empty()) t.SetHeader(header);
+    t.AppendBulk(rows);
+    t.Render();
+
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < out.Text().size();) {
+      size_t end = out.Text().find('\n', from);
+      lines.push_back(out.Text().substr(from, end - from));
+      from = end + 1;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& top = lines.front();
+    const Style s = o.style ? *o.style : Style{};
+    const std::string junction = o.style ? s.top.junction : "#";
+    const int64_t width = DisplayWidth(top);
+    // Display columns where each junction of the top rule ends.
+    std::vector<int64_t> ends;
+    {
+      int64_t col = 0;
+      for (size_t pos = 0; pos < top.size();) {
+        if (top.compare(pos, junction.size(), junction) == 0 && col > 0) {
+          col += DisplayWidth(junction);
+          pos += junction.size();
+          // A junction narrower than the vertical glyphs is filled out after it.
+          ends.push_back(col + std::max<int64_t>(DisplayWidth(o.style ? s.separator : o.pColumn) -
+                                                     DisplayWidth(junction), 0));
+          continue;
+        }
+        col += internal::CodePointWidth(internal::DecodeAt(top, &pos), internal::EastAsianMode());
+      }
+    }
+    const std::string& vertical = o.style ? s.left : o.pColumn;
+    const int64_t vw = DisplayWidth(vertical);
+    // Cells start after each vertical glyph and its blank.
+    std::vector<int64_t> cuts = {vw + 1};
+    for (int64_t end : ends) {
+      if (end < width) cuts.push_back(end + 1);
+    }
+    for (const auto& line : lines) {
+      int64_t w = DisplayWidth(line);
+      EXPECT_TRUE(w == width || std::find(ends.begin(), ends.end(), w) != ends.end())
+          << "line of " << w << " columns in a frame of " << width << ":\n" << out.Text();
+    }
+    // The text lines between rules, row by row, after the header's.
+    std::vector<std::vector<std::string>> groups(1);
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+      // Text lines start with the left edge, rules with a corner.
+      if (lines[i].compare(0, vertical.size(), vertical) != 0) {
+        groups.emplace_back();
+      } else {
+        groups.back().push_back(lines[i]);
+      }
+    }
+    size_t first = header.empty() ? 0 : 1;
+    ASSERT_EQ(groups.size(), first + std::max<size_t>(rows.size(), 1)) << out.Text();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      std::vector<std::string> shown(rows[r].size());
+      for (const auto& line : groups[first + r]) {
+        auto parts = CutAt(line, cuts);
+        ASSERT_GT(parts.size(), rows[r].size());
+        for (size_t y = 0; y < rows[r].size(); ++y) {
+          shown[y] += ' ';
+          shown[y] += parts[y + 1];
+        }
+      }
+      for (size_t y = 0; y < rows[r].size(); ++y) {
+        std::string cell = shown[y];
+        // The frame's own glyphs end each part; they are not words.
+        for (const std::string* g : {&vertical, &s.separator, &s.right}) cell = Blanked(cell, *g);
+        EXPECT_EQ(Words(cell), Words(rows[r][y])) << "row " << r << " cell " << y << ":\n" << out.Text();
+      }
+    }
+  }
 }
 
 }  // namespace
