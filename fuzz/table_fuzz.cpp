@@ -1,7 +1,10 @@
 // Fuzzes Table with headers and rows cut from arbitrary bytes: 0x01 ends a
 // row, 0x02 ends a cell, and the first row is the header (unless the input
-// starts with 0x03). Checks that rendering twice gives the same text and that
-// every separator line equals the top border.
+// starts with 0x03). Checks that rendering twice gives the same text, that
+// every separator line equals the top border, and that every line is as wide
+// as the top border or ends at one of its junctions; then renders the same
+// cells again with settings taken from the input's last bytes and checks the
+// frame the same way.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +14,33 @@
 #include "fuzz/fuzz_check.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
+#include "gridtext/util.h"
+
+namespace {
+
+// Every line is as wide as the top rule, or ends where one of its junctions ends.
+void CheckFrame(std::string_view text, std::string_view junction) {
+  size_t nl = text.find('\n');
+  GRIDTEXT_CHECK(nl != std::string_view::npos);
+  std::string_view top = text.substr(0, nl);
+  std::vector<int64_t> ends;
+  for (size_t at = top.find(junction, 1); !junction.empty() && at != std::string_view::npos;
+       at = top.find(junction, at + junction.size())) {
+    ends.push_back(gridtext::DisplayWidth(top.substr(0, at + junction.size())));
+  }
+  const int64_t width = gridtext::DisplayWidth(top);
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find('\n', from);
+    GRIDTEXT_CHECK(end != std::string_view::npos);
+    int64_t w = gridtext::DisplayWidth(text.substr(from, end - from));
+    bool atJunction = false;
+    for (int64_t e : ends) atJunction = atJunction || e == w;
+    GRIDTEXT_CHECK(w == width || atJunction);
+    from = end + 1;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
@@ -66,5 +96,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     from = end + 1;
   }
   GRIDTEXT_CHECK(text.substr(text.size() - top.size() - 1) == std::string(top) + "\n");
+  CheckFrame(text, "+");
+
+  // The same cells in another framed look, chosen by the last bytes.
+  auto byte = [&](size_t k) { return size > k ? data[size - 1 - k] : uint8_t{0}; };
+  static const char* kFramed[] = {"ascii", "light", "heavy", "double", "rounded"};
+  static const int64_t kAligns[] = {gridtext::ALIGN_DEFAULT, gridtext::ALIGN_LEFT, gridtext::ALIGN_RIGHT,
+                                    gridtext::ALIGN_CENTER, gridtext::ALIGN_DECIMAL};
+  gridtext::Options o;
+  o.style = gridtext::StyleNamed(kFramed[byte(0) % 5]);
+  o.mW = 1 + byte(1) % 40;
+  o.autoWrap = (byte(2) & 1) == 0;
+  o.reflowText = (byte(2) & 2) == 0;
+  o.autoFmt = (byte(2) & 4) == 0;
+  o.rowLine = (byte(2) & 8) != 0;
+  o.hAlign = kAligns[byte(3) % 5];
+  o.align = kAligns[byte(4) % 5];
+  o.columnAlign = {kAligns[byte(5) % 5], kAligns[byte(6) % 5]};
+  if ((byte(2) & 16) != 0) o.fitWidth = byte(7);
+  gridtext::StringSink styled;
+  gridtext::Table again = gridtext::NewWriter(styled, o);
+  if (withHeader) again.SetHeader(rows[0]);
+  again.AppendBulk({rows.begin() + static_cast<ptrdiff_t>(first), rows.end()});
+  again.Render();
+  CheckFrame(styled.Text(), o.style->top.junction);
   return 0;
 }
