@@ -1,0 +1,117 @@
+#include "cli/csv_reader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+Records ReadWhole(std::string_view text, char delimiter, cli::ReadResult* result) {
+  Records records;
+  cli::CsvReader reader(delimiter);
+  *result = reader.Read(text, /*last=*/true, [&](cli::Fields f) {
+    records.emplace_back(f.begin(), f.end());
+  });
+  return records;
+}
+
+TEST(CsvReader, ReadsRfc4180) {
+  struct Case {
+    std::string_view in;
+    Records want;
+    char delimiter = ',';
+  } cases[] = {
+      {"a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+      {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"\"a,b\",c\n", {{"a,b", "c"}}},
+      {"\"say \"\"hi\"\"\"\n", {{"say \"hi\""}}},
+      {"\"\"\"\"\n", {{"\""}}},
+      {"\"a\r\nb\",c\r\n", {{"a\nb", "c"}}},
+      {"\"a\nb\"\n", {{"a\nb"}}},
+      {"\"a\r\n\"\"\r\n\"\n", {{"a\n\"\n"}}},
+      {",,\n", {{"", "", ""}}},
+      {"a,b,\n", {{"a", "b", ""}}},
+      {"a,\"\"\n", {{"a", ""}}},
+      {"a,b\nc", {{"a", "b"}, {"c"}}},
+      {"a,\"b\nc\"", {{"a", "b\nc"}}},
+      {"a,", {{"a", ""}}},
+      {"\n\na\n\r\n\nb\n", {{"a"}, {"b"}}},
+      {"\"\"\n", {{""}}},
+      {"a\nb,c,d\n", {{"a"}, {"b", "c", "d"}}},
+      {" a , b \n", {{" a ", " b "}}},
+      // Beyond the RFC: stray quotes are text, text after a closing quote joins the field.
+      {"a\"b,c\n", {{"a\"b", "c"}}},
+      {"\"a\"b,c\n", {{"ab", "c"}}},
+      {"\"a\" \"b\"\n", {{"a \"b\""}}},
+      // A CR that does not end a record is text.
+      {"\"a\rb\"\n", {{"a\rb"}}},
+      {"a\rb\n", {{"a\rb"}}},
+      {"a\r\r\n", {{"a\r"}}},
+      {"\"a\"\r\n", {{"a"}}},
+      {"a\r", {{"a"}}},
+      {"\xff,\xe6\xbc\xa2\n", {{"\xff", "\xe6\xbc\xa2"}}},
+      {"a;\"b;c\",d\n", {{"a", "b;c,d"}}, ';'},
+      {"a\tb,c\n", {{"a", "b,c"}}, '\t'},
+      {"", {}},
+      {"\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    cli::ReadResult r;
+    EXPECT_EQ(ReadWhole(c.in, c.delimiter, &r), c.want);
+    EXPECT_EQ(r.consumed, c.in.size());
+    EXPECT_EQ(r.unterminated, -1);
+  }
+}
+
+TEST(CsvReader, StopsAtAnUnterminatedQuoteAndSaysWhereItOpened) {
+  struct Case {
+    std::string_view in;
+    Records before;
+    int64_t linesBefore;
+  } cases[] = {
+      {"x,\"abc", {}, 0},
+      {"a\n\"b,c\nd\n", {{"a"}}, 1},
+      {"\"a\nb\"\nc,\"d\ne", {{"a\nb"}}, 2},
+      {"a,\"b\"\"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    cli::ReadResult r;
+    EXPECT_EQ(ReadWhole(c.in, ',', &r), c.before);
+    EXPECT_EQ(r.unterminated, c.linesBefore);
+  }
+}
+
+TEST(CsvReader, WaitsForTheLineBreakUnlessLast) {
+  // Each text ends where more bytes could still change its last record.
+  struct Case {
+    std::string_view in;
+    Records want;
+    size_t consumed;
+  } cases[] = {
+      {"a,b\nc", {{"a", "b"}}, 4},
+      {"a,b\r\nc,d\r", {{"a", "b"}}, 5},
+      {"\"a\nb", {}, 0},
+      {"\"ab\"", {}, 0},       // a doubled quote may follow
+      {"\"ab\"x", {}, 0},
+      {"a\n\n\"\"", {{"a"}}, 3},  // the blank line is read too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    Records got;
+    cli::CsvReader reader;
+    cli::ReadResult r = reader.Read(c.in, /*last=*/false, [&](cli::Fields f) {
+      got.emplace_back(f.begin(), f.end());
+    });
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(r.consumed, c.consumed);
+    EXPECT_EQ(r.unterminated, -1);
+  }
+}
+
+}  // namespace

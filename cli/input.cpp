@@ -1,0 +1,87 @@
+#include "cli/input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr size_t kReadSize = 128 * 1024;
+
+}  // namespace
+
+void RecordStream::StartFile() {
+  pending_.clear();
+  retryAt_ = 0;
+  line_ = 1;
+  atStart_ = true;
+}
+
+void RecordStream::read(bool last) {
+  ReadResult r = reader_.Read(pending_, last, onRecord_);
+  if (r.unterminated >= 0) unterminated_ = line_ + r.unterminated;
+  line_ += r.lines;
+  pending_.erase(0, r.consumed);
+  retryAt_ = 2 * pending_.size();
+}
+
+void RecordStream::Feed(std::string_view bytes) {
+  pending_.append(bytes);
+  if (atStart_) {
+    // Wait until the first three bytes can tell whether they are a mark.
+    if (pending_.size() < kBom.size() && kBom.starts_with(pending_)) return;
+    if (pending_.starts_with(kBom)) pending_.erase(0, kBom.size());
+    atStart_ = false;
+  }
+  if (pending_.size() > retryAt_) read(false);
+}
+
+int64_t RecordStream::EndFile() {
+  unterminated_ = 0;
+  read(true);
+  pending_.clear();
+  return unterminated_;
+}
+
+std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
+                      const RecordFn& onRecord) {
+  RecordStream stream(reader, onRecord);
+  std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  for (const std::string& file : files) {
+    const bool isStdin = file == "-";
+    const std::string name = isStdin ? "standard input" : file;
+    int fd = isStdin ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return name + ": " + std::strerror(errno);
+    stream.StartFile();
+    int error = 0;
+    for (;;) {
+      ssize_t got = ::read(fd, buffer.get(), kReadSize);
+      if (got > 0) {
+        stream.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)));
+      } else if (got == 0) {
+        break;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A non-blocking standard input: wait for it rather than give up.
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, -1);
+      } else if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    if (!isStdin) close(fd);
+    if (error != 0) return name + ": " + std::strerror(error);
+    if (int64_t line = stream.EndFile(); line > 0) {
+      return name + ":" + std::to_string(line) + ": unterminated quoted field";
+    }
+  }
+  return "";
+}
+
+}  // namespace cli

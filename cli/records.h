@@ -1,0 +1,44 @@
+// Records as the readers hand them over: the fields of one record at a time,
+// as views that live only during the call, and the interface the TSV and CSV
+// readers share so that a file's bytes can be fed to either as they arrive.
+//
+//   cli::TsvReader reader('\t');
+//   reader.Read("a\tb\n", /*last=*/true, fn);  // fn({"a", "b"})
+#ifndef GRIDTEXT_CLI_RECORDS_H_
+#define GRIDTEXT_CLI_RECORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace cli {
+
+// One record: at least one field. The views end with the call.
+using Fields = std::span<const std::string_view>;
+using RecordFn = std::function<void(Fields)>;
+
+struct ReadResult {
+  size_t consumed = 0;      // bytes of the whole records read, blank lines included
+  int64_t lines = 0;        // line breaks within those bytes
+  // The line breaks between the start of the text and a quoted field that the
+  // text ends in without closing it (only when reading the last part), or -1.
+  int64_t unterminated = -1;
+};
+
+class RecordReader {
+ public:
+  virtual ~RecordReader() = default;
+
+  // Reads the records at the start of `text` and calls `onRecord` for each,
+  // in order; blank lines hold no record. Unless `last`, a record is read only
+  // once its line break is in `text`, and reading stops before the first one
+  // that is not: the caller keeps the rest and calls again with more bytes.
+  // With `last`, `text` is all that is left and the end of it ends a record.
+  virtual ReadResult Read(std::string_view text, bool last, const RecordFn& onRecord) = 0;
+};
+
+}  // namespace cli
+
+#endif  // GRIDTEXT_CLI_RECORDS_H_

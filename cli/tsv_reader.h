@@ -1,0 +1,31 @@
+// Tab-separated records: a record per line (LF, with one CR before it
+// removed), fields split at every delimiter, no quoting, blank lines skipped.
+//
+//   "a\tb\r\n\nc\n" -> {"a", "b"}, {"c"}
+#ifndef GRIDTEXT_CLI_TSV_READER_H_
+#define GRIDTEXT_CLI_TSV_READER_H_
+
+#include <string_view>
+#include <vector>
+
+#include "cli/records.h"
+
+namespace cli {
+
+class TsvReader final : public RecordReader {
+ public:
+  // `delimiter` is any byte but a line feed or a carriage return.
+  explicit TsvReader(char delimiter = '\t') : delimiter_(delimiter) {}
+
+  // A delimiter at the end of a line gives an empty last field; the views
+  // point into `text`. Never fails.
+  ReadResult Read(std::string_view text, bool last, const RecordFn& onRecord) override;
+
+ private:
+  char delimiter_;
+  std::vector<std::string_view> fields_;
+};
+
+}  // namespace cli
+
+#endif  // GRIDTEXT_CLI_TSV_READER_H_

@@ -1,0 +1,85 @@
+#include "cli/visible.h"
+
+namespace cli {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsC0OrDel(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// A C1 control's second byte after 0xC2.
+bool IsC1Tail(unsigned char c) { return c >= 0x80 && c <= 0x9f; }
+
+void AppendCaret(std::string& out, unsigned char c) {
+  out += '^';
+  out += c == 0x7f ? '?' : static_cast<char>(c + 0x40);
+}
+
+}  // namespace
+
+size_t ColourSequenceAt(std::string_view s, size_t pos) {
+  size_t i = pos;
+  if (i + 1 >= s.size() || s[i] != '\x1b' || s[i + 1] != '[') return 0;
+  i += 2;
+  auto digits = [&](size_t at) {
+    size_t k = 0;
+    while (k < 3 && at + k < s.size() && IsDigit(s[at + k])) ++k;
+    return k;
+  };
+  if (size_t k = digits(i); k > 0) {
+    i += k;
+    while (i < s.size() && s[i] == ';' && (k = digits(i + 1)) > 0) i += 1 + k;
+  }
+  if (i < s.size() && (s[i] == 'm' || s[i] == 'K' || s[i] == '|')) return i + 1 - pos;
+  return 0;
+}
+
+bool NeedsVisible(std::string_view cell) {
+  for (size_t i = 0; i < cell.size(); ++i) {
+    auto c = static_cast<unsigned char>(cell[i]);
+    if (c >= 0x20 && c < 0x7f) continue;
+    if (c == '\n') continue;
+    if (c == 0xc2) {
+      if (i + 1 < cell.size() && IsC1Tail(static_cast<unsigned char>(cell[i + 1]))) return true;
+      continue;
+    }
+    if (c == 0x1b) {
+      size_t n = ColourSequenceAt(cell, i);
+      if (n == 0) return true;
+      i += n - 1;
+      continue;
+    }
+    if (IsC0OrDel(c)) return true;
+  }
+  return false;
+}
+
+std::string Visible(std::string_view cell) {
+  std::string out;
+  out.reserve(cell.size() + 8);
+  for (size_t i = 0; i < cell.size(); ++i) {
+    auto c = static_cast<unsigned char>(cell[i]);
+    if (c == 0x1b) {
+      if (size_t n = ColourSequenceAt(cell, i); n > 0) {
+        out.append(cell, i, n);
+        i += n - 1;
+      } else {
+        out += "^[";
+      }
+    } else if (c == '\t') {
+      out += ' ';
+    } else if (c != '\n' && IsC0OrDel(c)) {
+      AppendCaret(out, c);
+    } else if (c == 0xc2 && i + 1 < cell.size() &&
+               IsC1Tail(static_cast<unsigned char>(cell[i + 1]))) {
+      out += "M-";
+      AppendCaret(out, static_cast<unsigned char>(cell[i + 1]) - 0x80);
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace cli
