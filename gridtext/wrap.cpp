@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <deque>
-#include <type_traits>
+#include <cstring>
+#include <vector>
 
 #include "gridtext/internal.h"
 #include "gridtext/wrap_internal.h"
@@ -15,186 +15,329 @@
 namespace gridtext {
 namespace {
 
-__extension__ typedef __int128 Wide;
+using internal::Int128;
 
 constexpr char nl = '\n';
 constexpr char sp = ' ';
 constexpr int64_t kStartCost = 2147483647;
 constexpr int64_t kPenalty = 100000;
 
+// Sums and costs in 32 bits, arithmetic in 64: exact with non-negative
+// spacing and penalty (costs then stay from 0 to 2147483647) while no line is
+// 2^31 columns off the limit and no candidate's square, penalty and cost
+// together pass 2^63.
+struct Narrow {
+  using Sum = int32_t;
+  using Cost = int32_t;
+  using Index = uint32_t;
+  using Int = int64_t;
+};
+struct Wide {
+  using Sum = Int128;
+  using Cost = Int128;
+  using Index = size_t;
+  using Int = Int128;
+};
+
+constexpr int64_t kNarrowReach = int64_t(1) << 31;
+constexpr int64_t kNarrowPenalty = INT64_MAX - (kNarrowReach - 1) * (kNarrowReach - 1) - kStartCost;
+// A text up to this size is narrow once its limit is below its width: a word
+// is at most twice as wide as it is long.
+constexpr size_t kNarrowText = size_t(1) << 28;
+// Scratch kept for the next call, in words; more is given back.
+constexpr size_t kKeptWords = size_t(1) << 16;
+
 template <class Int>
 Int Square(Int d) {
   if constexpr (sizeof(Int) > sizeof(int64_t)) {
     // Beyond 2^62 columns off the limit the exact square no longer fits; such
     // a candidate is worse than any real one, so a large constant stands in.
-    constexpr Wide kRoot = Wide(1) << 62;
+    constexpr Int128 kRoot = Int128(1) << 62;
     if (d >= kRoot || d <= -kRoot) return kRoot * kRoot;
   }
   return d * d;
 }
 
+// Candidates in reach of a line, newest at the front, costs falling to the
+// back: a ring buffer that grows by doubling.
+template <class Index>
+class Window {
+ public:
+  explicit Window(std::vector<Index>& buf) : buf_(buf) {
+    if (buf_.size() < 64) buf_.resize(64);
+    mask_ = buf_.size() - 1;
+  }
+  bool empty() const { return count_ == 0; }
+  Index front() const { return buf_[head_]; }
+  Index back() const { return buf_[(head_ + count_ - 1) & mask_]; }
+  void pop_front() {
+    head_ = (head_ + 1) & mask_;
+    --count_;
+  }
+  void pop_back() { --count_; }
+  void push_front(Index v) {
+    if (count_ == buf_.size()) Grow();
+    head_ = (head_ + mask_) & mask_;
+    buf_[head_] = v;
+    ++count_;
+  }
+
+ private:
+  void Grow() {
+    const size_t old = buf_.size();
+    buf_.resize(2 * old);
+    // The part that wrapped round moves up to follow the rest.
+    std::copy(buf_.begin(), buf_.begin() + static_cast<ptrdiff_t>(head_),
+              buf_.begin() + static_cast<ptrdiff_t>(old));
+    mask_ = buf_.size() - 1;
+    // Entries sit at head_..head_+count_-1 modulo the new size.
+  }
+  std::vector<Index>& buf_;
+  size_t mask_;
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
 // Minimum-raggedness breaking by dynamic programming from the last word back,
-// in O(n) memory (running sums of widths). Returns next[i], the first word
-// after the line that starts at word i.
+// over running sums of widths. Writes next[i], the first word after the line
+// that starts at word i, and cost[i], the least cost from word i on.
 //
-// With non-negative widths, spc and pen, lines only grow as words are added,
-// and the scans of the candidates for a line stop once no other can win, with
-// bounds that are exact, so results stay those of the full quadratic scan:
-//  - lines that fit are tried from the longest down: a shorter one leaves more
-//    columns empty, and once that square plus the least cost of any candidate
-//    in reach exceeds the best found, none further down can beat it;
-//  - lines over the limit are tried from the shortest up: once one costs, with
-//    pen, the best total found, no longer one can win (its rest costs at least
-//    0); and, since totals accumulate along a long paragraph, once what it
-//    adds exceeds what the best break so far saves: the best, j*, could
-//    itself reach any later break j' with one line, so cost(j') >= cost(j*)
-//    minus that line's cost; an overshoot x costs D(2x - D) more than that
-//    line leaves empty, D being the width up to j* plus spc, and pen more
-//    while that line still fits (x <= D). Exact without saturation, so used
-//    in 64-bit arithmetic alone.
-// Fitting candidates precede the others, so ties still go to the earliest.
-template <class Int>
-std::vector<size_t> LineBreaks(std::vector<int64_t> widths, int64_t spc, int64_t lim,
-                               int64_t pen) {
-  constexpr bool kExact = std::is_same_v<Int, int64_t>;
-  const size_t n = widths.size();
-  std::vector<Int> prefix(n + 1);  // prefix[k]: words 0..k-1, each followed by spc
-  for (size_t k = 0; k < n; ++k) prefix[k + 1] = prefix[k] + widths[k] + spc;
-  widths = {};  // the sums say all that is needed
-  auto length = [&](size_t i, size_t j) { return prefix[j + 1] - prefix[i] - spc; };
+// With non-negative spacing and penalty the scans stop where an exact lower
+// bound shows no further candidate can win (tested against the plain
+// definition), which keeps the work linear; otherwise every candidate is
+// tried, and the work is quadratic.
+template <class T>
+class Breaker {
+  using Sum = typename T::Sum;
+  using Cost = typename T::Cost;
+  using Index = typename T::Index;
+  using Int = typename T::Int;
 
-  std::vector<Int> cost(n);
-  std::vector<size_t> next(n);
-  const bool prune = spc >= 0 && pen >= 0;
-  size_t fitEnd = n - 1;      // the last candidate whose line still fits
-  std::deque<size_t> inReach;  // candidates i+1..fitEnd, costs falling to the back
-  for (size_t i = n; i-- > 0;) {
-    if (prune && i + 1 < n) {
-      while (!inReach.empty() && cost[inReach.front()] >= cost[i + 1]) inReach.pop_front();
-      inReach.push_front(i + 1);
-    }
-    if (length(i, n - 1) <= lim) {
-      cost[i] = 0;
-      next[i] = n;
-      continue;
-    }
-
-    Int least = 0;
-    size_t leastAt = n;  // stays n only for a last word wider than the limit
-    Int leastLine = 0;   // the cost of the best candidate's own line
-    Int leastLen = 0;    // and its width
-    struct Candidate {
-      Int len, sq, c;
-    };
-    auto evaluate = [&](size_t j) {
-      Int len = length(i, j - 1);
-      Int sq = Square<Int>(Int(lim) - len);
-      return Candidate{len, sq, sq + (len > lim ? Int(pen) : Int(0)) + cost[j]};
-    };
-    auto take = [&](size_t j, const Candidate& k) {
-      least = k.c;
-      leastAt = j;
-      leastLine = k.c - cost[j];
-      leastLen = k.len;
-    };
-
-    if (!prune) {
-      for (size_t j = i + 1; j < n; ++j) {
-        Candidate k = evaluate(j);
-        if (leastAt == n || k.c < least) take(j, k);
-      }
-    } else {
-      while (fitEnd > i && length(i, fitEnd - 1) > lim) --fitEnd;
-      while (!inReach.empty() && inReach.back() > fitEnd) inReach.pop_back();
-      Int floor = inReach.empty() ? Int(0) : cost[inReach.back()];
-      for (size_t j = fitEnd; j > i; --j) {
-        Candidate k = evaluate(j);
-        if (leastAt != n && k.sq + floor > least) break;
-        if (leastAt == n || k.c <= least) take(j, k);
-      }
-      for (size_t j = std::max(fitEnd, i) + 1; j < n; ++j) {
-        Candidate k = evaluate(j);
-        if (leastAt == n || k.c < least) take(j, k);
-        if (k.sq + pen >= least) break;
-        if constexpr (kExact) {
-          // Overshoots up to d leave the line from j* within the limit, so
-          // pen stays in the bound; beyond d it does not.
-          Int d = leastLen + spc;
-          Int x = k.len - lim;
-          Int beyond = d * (2 * x - d) - leastLine;
-          if (x > d ? beyond >= 0 : beyond + pen >= 0 && d * (d + 2) - leastLine >= 0) break;
-        }
-      }
-    }
-    cost[i] = leastAt != n && least < kStartCost ? least : Int(kStartCost);
-    next[i] = leastAt;
+ public:
+  // sums[k]: words 0..k-1, each followed by spc; n + 1 of them.
+  Breaker(const Sum* sums, size_t n, int64_t spc, int64_t lim, int64_t pen, Cost* cost,
+          Index* next, std::vector<Index>& window)
+      : sums_(sums), n_(n), spc_(spc), lim_(lim), pen_(pen), cost_(cost), next_(next),
+        window_(window), prune_(spc >= 0 && pen >= 0) {
+    Int128 reach = Int128(sums[n]) - sums[0] + (lim < 0 ? -Int128(lim) : Int128(lim));
+    exact_ = prune_ && (sizeof(Int) == sizeof(int64_t) || reach < (Int128(1) << 62));
   }
-  return next;
-}
 
-std::vector<size_t> Breaks(std::vector<int64_t> widths, int64_t spc, int64_t lim,
-                           int64_t pen) {
-  // 64-bit arithmetic is exact when no square can reach 2^62 and no sum of
-  // costs can overflow; otherwise 128-bit.
-  constexpr int64_t kSmall = int64_t(1) << 30;
-  Wide total = 0;
-  for (int64_t w : widths) total += Wide(w) + spc;
-  bool small = spc >= 0 && pen >= 0 && pen <= (int64_t(1) << 61) && lim > -kSmall &&
-               lim < kSmall && total < kSmall;
-  if (small) return LineBreaks<int64_t>(std::move(widths), spc, lim, pen);
-  return LineBreaks<Wide>(std::move(widths), spc, lim, pen);
-}
+  void Run() {
+    fitEnd_ = n_ - 1;
+    overEnd_ = n_ - 1;
+    for (size_t i = n_; i-- > 0;) {
+      if (prune_ && i + 1 < n_) EnterWindow(i + 1);
+      if (Length(i, n_ - 1) <= lim_) {
+        cost_[i] = 0;
+        next_[i] = static_cast<Index>(n_);
+        continue;
+      }
+      Best best;
+      best.at = n_;
+      if (prune_) {
+        ShrinkWindow(i);
+        ScanFitting(i, best);
+        ScanOverLimit(i, best);
+      } else {
+        ScanAll(i, best);
+      }
+      cost_[i] = best.at != n_ && best.c < kStartCost ? static_cast<Cost>(best.c)
+                                                       : static_cast<Cost>(kStartCost);
+      next_[i] = static_cast<Index>(best.at);
+    }
+  }
 
-// Bit k of *spaces is set when p[k] is a space, bit k of *other when p[k]
-// may not count exactly one column (non-ASCII, control or DEL); n <= 16.
-void ClassifyBlock(const char* p, size_t n, uint32_t* spaces, uint32_t* other) {
+ private:
+  struct Best {
+    Int c = 0;     // least total cost found
+    size_t at;     // its break; n while there is none
+    Int line = 0;  // the cost of its own line
+    Int len = 0;   // and that line's width
+  };
+
+  // Width of the line of words i..j.
+  Int Length(size_t i, size_t j) const { return Int(sums_[j + 1]) - Int(sums_[i]) - spc_; }
+
+  void Take(Best& best, size_t j, Int c, Int len) const {
+    best.c = c;
+    best.at = j;
+    best.line = c - Int(cost_[j]);
+    best.len = len;
+  }
+
+  // Candidate j joins the window, evicting those it beats or ties.
+  void EnterWindow(size_t j) {
+    while (!window_.empty() && cost_[window_.front()] >= cost_[j]) window_.pop_front();
+    window_.push_front(static_cast<Index>(j));
+  }
+
+  // Drops the candidates whose line from word i no longer fits.
+  void ShrinkWindow(size_t i) {
+    while (fitEnd_ > i && Length(i, fitEnd_ - 1) > lim_) --fitEnd_;
+    while (!window_.empty() && window_.back() > fitEnd_) window_.pop_back();
+  }
+
+  // Lines that fit, from the longest down: a shorter one leaves more columns
+  // empty, so once that square plus the least cost in reach exceeds the best,
+  // none further down can win. Ties go to the earliest break.
+  void ScanFitting(size_t i, Best& best) const {
+    const Int floor = window_.empty() ? Int(0) : Int(cost_[window_.back()]);
+    for (size_t j = fitEnd_; j > i; --j) {
+      Int len = Length(i, j - 1);
+      Int sq = Square<Int>(Int(lim_) - len);
+      if (best.at != n_ && sq + floor > best.c) break;
+      Int c = sq + Int(cost_[j]);
+      if (best.at == n_ || c <= best.c) Take(best, j, c, len);
+    }
+  }
+
+  // Lines over the limit, from the shortest up, each paying pen.
+  void ScanOverLimit(size_t i, Best& best) {
+    const size_t from = std::max(fitEnd_, i) + 1;
+    const size_t to = exact_ ? overEnd_ : n_ - 1;
+    Best over;  // the best of these alone
+    over.at = n_;
+    for (size_t j = from; j <= to; ++j) {
+      Int len = Length(i, j - 1);
+      Int sq = Square<Int>(len - Int(lim_));
+      Int c = sq + Int(pen_) + Int(cost_[j]);
+      if (over.at == n_ || c < over.c) Take(over, j, c, len);
+      if (best.at == n_ || c < best.c) Take(best, j, c, len);
+      // Later ones are longer, and the rest of the text costs at least 0.
+      if (sq + Int(pen_) >= best.c) return;
+      if (exact_ && BestReachesBeyond(best, len)) return;
+    }
+    // Over the limit, line costs are convex in the width, so the best break
+    // of an earlier word is never later than this one's.
+    if (exact_ && over.at != n_) overEnd_ = over.at;
+  }
+
+  // Whether no line longer than `len` can beat the best: the best break j*
+  // could itself reach any later break j' with one line, so cost(j') is at
+  // least cost(j*) minus that line's cost.
+  bool BestReachesBeyond(const Best& best, Int len) const {
+    Int d = best.len + spc_;  // what j*'s line adds before the text after it
+    Int x = len - lim_;       // the overshoot
+    Int beyond = d * (2 * x - d) - best.line;
+    // While the line from j* still fits (x <= d) it pays no pen.
+    return x > d ? beyond >= 0 : beyond + pen_ >= 0 && d * (d + 2) - best.line >= 0;
+  }
+
+  void ScanAll(size_t i, Best& best) const {
+    for (size_t j = i + 1; j < n_; ++j) {
+      Int len = Length(i, j - 1);
+      Int c = Square<Int>(Int(lim_) - len) + (len > lim_ ? Int(pen_) : Int(0)) + Int(cost_[j]);
+      if (best.at == n_ || c < best.c) Take(best, j, c, len);
+    }
+  }
+
+  const Sum* sums_;
+  size_t n_;
+  int64_t spc_, lim_, pen_;
+  Cost* cost_;
+  Index* next_;
+  Window<Index> window_;
+  bool prune_;
+  bool exact_;
+  size_t fitEnd_ = 0;   // the last candidate whose line still fits
+  size_t overEnd_ = 0;  // the last over-limit candidate that can still win
+};
+
+// Bit k set when p[k] is a space; reads exactly 16 bytes.
+uint32_t SpaceMask16(const char* p) {
 #ifdef __SSE2__
-  if (n == 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i simple = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                                      _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
-    *spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(sp))));
-    *other = ~static_cast<uint32_t>(_mm_movemask_epi8(simple)) & 0xFFFF;
-    return;
-  }
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(sp))));
+#else
+  uint32_t mask = 0;
+  for (int k = 0; k < 16; ++k) mask |= static_cast<uint32_t>(p[k] == sp) << k;
+  return mask;
 #endif
-  *spaces = 0;
-  *other = 0;
-  for (size_t k = 0; k < n; ++k) {
-    auto b = static_cast<unsigned char>(p[k]);
-    if (b == sp) *spaces |= 1u << k;
-    if (b < 0x20 || b >= 0x7F) *other |= 1u << k;
+}
+
+// Calls f(p, base) on each 16-byte block of text, the last one padded with a
+// letter, so that no byte past the text is read.
+template <class F>
+void ForEachBlock(std::string_view text, F f) {
+  size_t base = 0;
+  for (; base + 16 <= text.size(); base += 16) f(text.data() + base, base);
+  if (base < text.size()) {
+    char tail[16];
+    std::memset(tail, 'x', sizeof tail);
+    std::memcpy(tail, text.data() + base, text.size() - base);
+    f(tail, base);
   }
 }
 
-// Splits text at every space into words, giving each word's width and the
-// offset where it starts. A word of plain printable ASCII is as wide as it is
-// long; only the others are measured. Spaces are found sixteen bytes at a
-// time, since word ends are too irregular for a byte loop to predict.
-void SplitWords(std::string_view text, std::vector<int64_t>* widths, std::vector<size_t>* starts) {
-  size_t start = 0;
-  bool measure = false;  // the current word has a byte that is not plain
+size_t CountWords(std::string_view text) {
+  size_t spaces = 0;
+  ForEachBlock(text, [&](const char* p, size_t) { spaces += std::popcount(SpaceMask16(p)); });
+  return spaces + 1;
+}
+
+// Splits text at every space into its n words, writing the running sums of
+// widths, each word followed by one space, to sums (n + 1 of them). A word of
+// printable ASCII is as wide as it is long; only the others are measured.
+// Word starts go to the array that starts() gives, asked for once a width
+// first differs from a length: until then they equal the sums. Spaces are
+// found sixteen bytes at a time, since word ends are too irregular for a byte
+// loop to predict. Returns the widest word.
+template <class Sum, class Index, class Starts>
+int64_t SplitWords(std::string_view text, Sum* sums, Starts starts) {
+  Index* start = nullptr;
+  size_t k = 0;       // words so far
+  size_t from = 0;    // where the current word starts
+  bool measure = false;
+  int64_t widest = 0;
+  sums[0] = 0;
   auto word = [&](size_t end) {
-    std::string_view w = text.substr(start, end - start);
-    widths->push_back(measure ? internal::StringWidth(w) : static_cast<int64_t>(w.size()));
-    starts->push_back(start);
-    start = end + 1;
+    auto len = static_cast<int64_t>(end - from);
+    int64_t width = measure ? internal::StringWidth(text.substr(from, end - from)) : len;
+    if (width != len && start == nullptr) {
+      start = starts();
+      for (size_t m = 0; m <= k; ++m) start[m] = static_cast<Index>(sums[m]);
+    }
+    widest = std::max(widest, width);
+    sums[k + 1] = static_cast<Sum>(sums[k] + static_cast<Sum>(width + 1));
+    ++k;
+    from = end + 1;
+    if (start != nullptr) start[k] = static_cast<Index>(from);
     measure = false;
   };
-  for (size_t base = 0; base < text.size(); base += 16) {
-    uint32_t spaces;
-    uint32_t other;
-    ClassifyBlock(text.data() + base, std::min<size_t>(16, text.size() - base), &spaces, &other);
-    uint32_t from = start > base ? static_cast<uint32_t>(start - base) : 0;  // this word's first bit
-    for (; spaces != 0; spaces &= spaces - 1) {
-      uint32_t bit = static_cast<uint32_t>(std::countr_zero(spaces));
-      measure = measure || (other & ((1u << bit) - 1) & ~((1u << from) - 1)) != 0;
-      word(base + bit);
-      from = bit + 1;
+  ForEachBlock(text, [&](const char* p, size_t base) {
+    uint32_t spaces = SpaceMask16(p);
+    uint32_t other = ~internal::PrintableAsciiMask16(p) & 0xFFFF;
+    if (other == 0) {
+      for (; spaces != 0; spaces &= spaces - 1) word(base + std::countr_zero(spaces));
+      return;
     }
-    measure = measure || (other & ~((1u << from) - 1)) != 0;
-  }
+    // This word's first bit in the block.
+    uint32_t first = from > base ? static_cast<uint32_t>(from - base) : 0;
+    for (; spaces != 0; spaces &= spaces - 1) {
+      auto bit = static_cast<uint32_t>(std::countr_zero(spaces));
+      measure = measure || (other & ((1u << bit) - 1) & ~((1u << first) - 1)) != 0;
+      word(base + bit);
+      first = bit + 1;
+    }
+    measure = measure || (other & ~((1u << first) - 1)) != 0;
+  });
   word(text.size());
+  return widest;
+}
+
+template <class T>
+void BreakLines(const typename T::Sum* sums, size_t n, int64_t spc, int64_t lim, int64_t pen,
+                typename T::Cost* cost, typename T::Index* next,
+                std::vector<typename T::Index>& window) {
+  Breaker<T>(sums, n, spc, lim, pen, cost, next, window).Run();
+}
+
+// Follows the breaks from the first word, giving each line's first word and
+// the word after it.
+template <class Index, class F>
+void ForEachLine(const Index* next, size_t n, F f) {
+  for (size_t i = 0; i < n; i = next[i]) f(i, static_cast<size_t>(next[i]));
 }
 
 }  // namespace
@@ -208,19 +351,55 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
     std::replace(copy_.begin(), copy_.end(), nl, sp);
     text_ = copy_;
   }
-
-  std::vector<int64_t> widths;
-  std::vector<size_t> starts;
-  SplitWords(text_, &widths, &starts);
-  int64_t widest = *std::max_element(widths.begin(), widths.end());
-  lim = std::max(lim, widest);
-
-  const size_t n = widths.size();
-  std::vector<size_t> next = Breaks(std::move(widths), 1, lim, kPenalty);
   lines_.clear();
-  for (size_t i = 0; i < n; i = next[i]) {
-    size_t end = next[i] < n ? starts[next[i]] - 1 : text_.size();
-    lines_.push_back({starts[i], end - starts[i]});
+  const size_t n = CountWords(text_);
+
+  if (text_.size() > kNarrowText) {
+    // Sums past 32 bits: the same steps in wide arithmetic.
+    std::vector<Int128> sums(n + 1);
+    std::vector<size_t> starts;
+    lim = std::max(lim, SplitWords<Int128, size_t>(text_, sums.data(), [&] {
+      starts.resize(n + 1);
+      return starts.data();
+    }));
+    auto at = [&](size_t k) { return starts.empty() ? static_cast<size_t>(sums[k]) : starts[k]; };
+    std::vector<Int128> cost(n);
+    std::vector<size_t> next(n);
+    std::vector<size_t> window;
+    BreakLines<Wide>(sums.data(), n, 1, lim, kPenalty, cost.data(), next.data(), window);
+    ForEachLine(next.data(), n, [&](size_t i, size_t end) {
+      size_t stop = end < n ? at(end) - 1 : text_.size();
+      lines_.push_back({at(i), stop - at(i)});
+    });
+    return lim;
+  }
+
+  int32_t* sums = sums_.Get(n + 1);
+  uint32_t* starts = nullptr;
+  lim = std::max(lim, SplitWords<int32_t, uint32_t>(text_, sums, [&] {
+    starts = starts_.Get(n + 1);
+    return starts;
+  }));
+  if (sums[n] - 1 <= lim) {
+    // All on one last line; otherwise lim is below the text's width.
+    lines_.push_back({0, text_.size()});
+  } else {
+    uint32_t* next = next_.Get(n);
+    BreakLines<Narrow>(sums, n, 1, lim, kPenalty, costs_.Get(n), next, window_);
+    size_t count = 0;
+    ForEachLine(next, n, [&](size_t, size_t) { ++count; });
+    lines_.reserve(count);
+    auto at = [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); };
+    ForEachLine(next, n, [&](size_t i, size_t end) {
+      size_t stop = end < n ? at(end) - 1 : text_.size();
+      lines_.push_back({at(i), stop - at(i)});
+    });
+  }
+  if (n > kKeptWords) {
+    sums_.Release();
+    starts_.Release();
+    costs_.Release();
+    next_.Release();
   }
   return lim;
 }
@@ -240,15 +419,40 @@ WrappedText WrapString(std::string_view s, int64_t lim) {
 
 std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& words,
                                                 int64_t spc, int64_t lim, int64_t pen) {
-  std::vector<int64_t> widths;
-  widths.reserve(words.size());
-  for (const auto& w : words) widths.push_back(internal::StringWidth(w));
-  std::vector<size_t> next = Breaks(std::move(widths), spc, lim, pen);
-  std::vector<std::vector<std::string>> lines;
-  for (size_t i = 0; i < words.size(); i = next[i]) {
-    lines.emplace_back(words.begin() + static_cast<ptrdiff_t>(i),
-                       words.begin() + static_cast<ptrdiff_t>(next[i]));
+  const size_t n = words.size();
+  std::vector<int64_t> widths(n);
+  Int128 total = 0;
+  for (size_t k = 0; k < n; ++k) {
+    widths[k] = internal::StringWidth(words[k]);
+    total += Int128(widths[k]) + spc;
   }
+  std::vector<size_t> next(n);
+  // The farthest a line can be from the limit: lines that are candidates end
+  // before the last word.
+  const Int128 longest = n < 2 ? 0 : total - widths[n - 1] - 2 * Int128(spc);
+  const Int128 reach = longest + (lim < 0 ? -Int128(lim) : Int128(lim));
+  const bool narrow = spc >= 0 && pen >= 0 && pen <= kNarrowPenalty && reach < kNarrowReach &&
+                      total < kNarrowReach;
+  if (narrow) {
+    std::vector<int32_t> sums(n + 1);
+    for (size_t k = 0; k < n; ++k) sums[k + 1] = static_cast<int32_t>(sums[k] + widths[k] + spc);
+    std::vector<int32_t> cost(n);
+    std::vector<uint32_t> next32(n);
+    std::vector<uint32_t> window;
+    BreakLines<Narrow>(sums.data(), n, spc, lim, pen, cost.data(), next32.data(), window);
+    std::copy(next32.begin(), next32.end(), next.begin());
+  } else {
+    std::vector<Int128> sums(n + 1);
+    for (size_t k = 0; k < n; ++k) sums[k + 1] = sums[k] + widths[k] + spc;
+    std::vector<Int128> cost(n);
+    std::vector<size_t> window;
+    BreakLines<Wide>(sums.data(), n, spc, lim, pen, cost.data(), next.data(), window);
+  }
+  std::vector<std::vector<std::string>> lines;
+  ForEachLine(next.data(), n, [&](size_t i, size_t end) {
+    lines.emplace_back(words.begin() + static_cast<ptrdiff_t>(i),
+                       words.begin() + static_cast<ptrdiff_t>(end));
+  });
   return lines;
 }
 

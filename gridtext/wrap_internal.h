@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,28 @@ namespace gridtext::internal {
 // A line: bytes [begin, begin + size) of LineWrapper::Text().
 struct LineSpan {
   size_t begin, size;
+};
+
+// An array of trivial values that keeps its room between calls and leaves
+// what it hands out uninitialised (it is written before it is read).
+template <class T>
+class ScratchArray {
+ public:
+  T* Get(size_t n) {
+    if (n > size_) {
+      data_.reset(new T[n]);
+      size_ = n;
+    }
+    return data_.get();
+  }
+  void Release() {
+    data_.reset();
+    size_ = 0;
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t size_ = 0;
 };
 
 class LineWrapper {
@@ -34,6 +57,14 @@ class LineWrapper {
   std::string copy_;  // the text with line breaks as spaces, when it had any
   std::string_view text_;
   std::vector<LineSpan> lines_;
+  // Per word: the running sum of widths and spaces, where the word starts
+  // (only once a word's width differs from its length: until then the sums
+  // say it), the least cost of the text from it and the word after its line.
+  ScratchArray<int32_t> sums_;
+  ScratchArray<uint32_t> starts_;
+  ScratchArray<int32_t> costs_;
+  ScratchArray<uint32_t> next_;
+  std::vector<uint32_t> window_;  // ring buffer of the breaker's candidates in reach
 };
 
 }  // namespace gridtext::internal

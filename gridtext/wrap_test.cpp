@@ -131,6 +131,32 @@ TEST(WrapWords, MatchesQuadraticDefinitionWhenNothingBeatsTheStartingCost) {
   CompareWithReference({0, 2, 0, 47000, 0, 100000, 4}, 13, 400);
 }
 
+TEST(WrapWords, MatchesQuadraticDefinitionWithLargePenalties) {
+  // Lines over a limit of 0, then penalties past the starting cost, with and
+  // without words that alone are past it.
+  CompareWithReference({0, 2, 0, 0, 0, 100000, 0}, 14, 5000);
+  CompareWithReference({0, 2, -3, 40, 1000000000, 4000000000, 0}, 15, 5000);
+  CompareWithReference({0, 2, 0, 0, 1000000000, int64_t(1) << 40, 6}, 16, 300);
+  CompareWithReference({0, 2, 0, 50000, 1000000, 3000000000, 3}, 17, 300);
+}
+
+TEST(WrapWords, MatchesQuadraticDefinitionAcrossTheSwitchTo128Bits) {
+  // 64-bit arithmetic serves while no line is 2^31 columns off the limit and
+  // the largest square, the penalty and the starting cost fit 63 bits; one
+  // column or one unit of penalty more and it would overflow. Every line here
+  // is over the limit, and the longest, "ab c", is the one that overflows.
+  const std::vector<std::string> words = {"ab", "c", "g"};
+  const int64_t reach = int64_t(1) << 31;
+  const int64_t maxPen = INT64_MAX - (reach - 1) * (reach - 1) - 2147483647;
+  const int64_t lims[] = {-(reach - 5), -(reach - 4), -(reach + 1000), -(int64_t(1) << 40)};
+  const int64_t pens[] = {0, maxPen - 1, maxPen, maxPen + 1, INT64_MAX};
+  for (int64_t lim : lims) {
+    for (int64_t pen : pens) {
+      EXPECT_EQ(WrapWords(words, 1, lim, pen), Reference(words, 1, lim, pen)) << lim << " " << pen;
+    }
+  }
+}
+
 TEST(WrapString, MatchesWrapWordsOnItsWords) {
   // Texts long enough to cross the splitter's 16-byte blocks, with bytes that
   // are not one column each.
