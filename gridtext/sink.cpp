@@ -98,16 +98,19 @@ BufferedFdSink::BufferedFdSink(int fd, BrokenPipe onBrokenPipe, size_t capacity)
 BufferedFdSink::~BufferedFdSink() { Flush(); }
 
 void BufferedFdSink::Write(std::string_view piece) {
-  if (piece.size() > capacity_ - used_) {
-    Flush();
-    if (piece.size() >= capacity_) {
+  // Blocks go out full; what is at least a block long goes out directly.
+  while (!piece.empty()) {
+    if (used_ == 0 && piece.size() >= capacity_) {
       int err = Put(fd_, piece.data(), piece.size(), onBrokenPipe_);
       if (err != 0 && error_ == 0) error_ = err;
       return;
     }
+    size_t n = std::min(piece.size(), capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, piece.data(), n);
+    used_ += n;
+    piece.remove_prefix(n);
+    if (used_ == capacity_) Flush();
   }
-  std::memcpy(buffer_.get() + used_, piece.data(), piece.size());
-  used_ += piece.size();
 }
 
 void BufferedFdSink::Flush() {

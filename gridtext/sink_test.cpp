@@ -8,14 +8,31 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <string>
 #include <thread>
 
+#include "gridtext/table.h"
 #include "gtest/gtest.h"
+#include "testing/subprocess.h"
 
 namespace gridtext {
 namespace {
+
+// Run as a child (GRIDTEXT_SINK_WRITER set), before the test runner says a
+// word: renders 2,000 rows to standard output through a buffering sink that
+// is flushed only by its destruction, and ends.
+[[maybe_unused]] const bool kIsWriter = [] {
+  if (getenv("GRIDTEXT_SINK_WRITER") == nullptr) return false;
+  {
+    BufferedFdSink out(STDOUT_FILENO);
+    Table t = NewWriter(out);
+    for (int i = 0; i < 2000; ++i) t.Append({"row", std::to_string(i), "some words to fill the line"});
+    t.Render();
+  }
+  _exit(0);
+}();
 
 struct Pipe {
   Pipe() {
@@ -198,6 +215,28 @@ TEST(BufferedFdSink, GathersPiecesIntoBlocks) {
   char buf[16];
   ssize_t got = read(p.fds[0], buf, sizeof buf);
   EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max<ssize_t>(got, 0))), "tail");
+}
+
+TEST(BufferedFdSink, WritesBlocksAndFlushesOnDestruction) {
+  std::vector<testing_support::WriteCall> calls;
+  testing_support::Result r;
+  testing_support::Options o;
+  o.env = {"GRIDTEXT_SINK_WRITER=1"};
+  char self[4096];
+  ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(len, 0);
+  if (!testing_support::TraceWrites({std::string(self, static_cast<size_t>(len))}, o, &calls, &r)) {
+    GTEST_SKIP() << "strace is not available here";
+  }
+  ASSERT_TRUE(r.exited && r.code == 0) << r.err;
+  StringSink want;
+  Table t = NewWriter(want);
+  for (int i = 0; i < 2000; ++i) t.Append({"row", std::to_string(i), "some words to fill the line"});
+  t.Render();
+  ASSERT_EQ(r.out, want.Text());
+  // 2,000 rows are 80,000 pieces; gathered, they make two 64 KiB blocks and the rest.
+  ASSERT_EQ(calls.size(), want.Text().size() / 65536 + 1);
+  for (size_t i = 0; i + 1 < calls.size(); ++i) EXPECT_EQ(calls[i].bytes.size(), 65536u);
 }
 
 TEST(BufferedFdSink, RemembersTheFirstError) {

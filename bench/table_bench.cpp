@@ -1,0 +1,61 @@
+// Table looks and sinks, 100,000 rows:
+//   cmake -B build -DGRIDTEXT_BUILD_BENCHMARKS=ON && cmake --build build
+//   build/bin/table_bench --benchmark_repetitions=5
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "bench/bench_data.h"
+#include "benchmark/benchmark.h"
+#include "gridtext/sink.h"
+#include "gridtext/table.h"
+
+namespace gridtext::bench {
+namespace {
+
+constexpr size_t kRows = 100000;
+
+// Building and rendering into a string: the default look (0) against the
+// light box style with an alignment for every column (1).
+void BM_TableLook(benchmark::State& state) {
+  const auto rows = RosterRows(kRows);
+  Options o;
+  if (state.range(0) == 1) {
+    o.style = StyleNamed("light");
+    o.columnAlign = {ALIGN_LEFT, ALIGN_RIGHT, ALIGN_CENTER, ALIGN_DECIMAL};
+  }
+  for (auto _ : state) {
+    StringSink out;
+    Table t = NewWriter(out, o);
+    t.SetHeader({"Name", "Speed", "Power", "Location"});
+    t.AppendBulk(rows);
+    t.Render();
+    benchmark::DoNotOptimize(out.Text().data());
+  }
+}
+BENCHMARK(BM_TableLook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Rendering a built table to /dev/null: a write per piece (0) against
+// gathered blocks (1).
+void BM_RenderToDevNull(benchmark::State& state) {
+  const auto rows = RosterRows(kRows);
+  int fd = open("/dev/null", O_WRONLY);
+  FdSink direct(fd);
+  BufferedFdSink buffered(fd);
+  Sink& sink = state.range(0) == 0 ? static_cast<Sink&>(direct) : buffered;
+  Table t = NewWriter(sink);
+  t.SetHeader({"Name", "Speed", "Power", "Location"});
+  t.AppendBulk(rows);
+  for (auto _ : state) {
+    t.Render();
+    buffered.Flush();
+  }
+  close(fd);
+}
+BENCHMARK(BM_RenderToDevNull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gridtext::bench
+
+BENCHMARK_MAIN();
