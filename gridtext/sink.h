@@ -61,9 +61,10 @@ class FdSink final : public Sink {
 
 // Gathers pieces and writes them to a file descriptor (neither owned nor
 // closed) in full blocks of `capacity` bytes; a piece of at least a block,
-// when the buffer is empty, goes out directly. Writes follow FdSink's discipline (partial writes continued,
-// EINTR repeated, EAGAIN waited on, BrokenPipe as chosen, the first error
-// remembered and the failed block dropped). Nothing reaches the descriptor
+// met with an empty buffer, goes out directly. Writes follow FdSink's
+// discipline (partial writes continued, EINTR repeated, EAGAIN waited on,
+// BrokenPipe as chosen, the first error remembered and the failed block
+// dropped). Nothing reaches the descriptor
 // before Flush, a full buffer or destruction, which flushes.
 class BufferedFdSink final : public Sink {
  public:
