@@ -3,35 +3,32 @@
 //
 //   wrap_driver FILE [LIMIT]   (LIMIT defaults to 30)
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "gridtext/wrap.h"
 
 namespace {
 
-bool ReadFile(const char* path, std::string* text) {
+// The file mapped whole and read in place, as a reader of large input would.
+std::string_view MapFile(const char* path) {
   int fd = open(path, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    return false;
-  }
-  text->resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < text->size()) {
-    ssize_t r = read(fd, text->data() + got, text->size() - got);
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
+  void* p = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   }
   close(fd);
-  text->resize(got);
-  return true;
+  if (st.st_size == 0) return std::string_view("", 0);
+  if (p == MAP_FAILED) return {};
+  return {static_cast<const char*>(p), static_cast<size_t>(st.st_size)};
 }
 
 void WriteAll(const char* p, size_t n) {
@@ -50,13 +47,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: wrap_driver FILE [LIMIT]\n");
     return 2;
   }
-  std::string text;
-  if (!ReadFile(argv[1], &text)) {
+  std::string_view text = MapFile(argv[1]);
+  if (text.data() == nullptr) {
     std::perror(argv[1]);
     return 1;
   }
   // A trailing line break ends the paragraph; it is not a word of it.
-  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   const int64_t lim = argc > 2 ? std::atoll(argv[2]) : 30;
 
   auto wrapped = gridtext::WrapString(text, lim);

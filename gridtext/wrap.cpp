@@ -1,8 +1,12 @@
 #include "gridtext/wrap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "gridtext/internal.h"
@@ -272,7 +276,24 @@ void ForEachBlock(std::string_view text, F f) {
 
 size_t CountWords(std::string_view text) {
   size_t spaces = 0;
-  ForEachBlock(text, [&](const char* p, size_t) { spaces += std::popcount(SpaceMask16(p)); });
+  size_t k = 0;
+#ifdef __SSE2__
+  // Byte counters, each block adding 1 where it has a space (the compare
+  // gives -1), summed before any can pass 255; popcount without the
+  // instruction set that has it would be a call a block.
+  const __m128i space = _mm_set1_epi8(sp);
+  while (k + 16 <= text.size()) {
+    __m128i counts = _mm_setzero_si128();
+    for (int round = 0; round < 255 && k + 16 <= text.size(); ++round, k += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, space));
+    }
+    __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    spaces += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; k < text.size(); ++k) spaces += text[k] == sp;
   return spaces + 1;
 }
 
@@ -344,6 +365,24 @@ void ForEachLine(const Index* next, size_t n, F f) {
 
 namespace internal {
 
+void* AllocateScratch(size_t bytes) {
+  constexpr size_t kHugePage = size_t(2) << 20;
+  void* p = nullptr;
+  if (bytes >= kHugePage) {
+    size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (posix_memalign(&p, kHugePage, rounded) != 0) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it, small pages
+#endif
+    return p;
+  }
+  p = std::malloc(bytes > 0 ? bytes : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void FreeScratch(void* p) { std::free(p); }
+
 int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
   text_ = s;
   if (s.find(nl) != std::string_view::npos) {
@@ -351,7 +390,6 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
     std::replace(copy_.begin(), copy_.end(), nl, sp);
     text_ = copy_;
   }
-  lines_.clear();
   const size_t n = CountWords(text_);
 
   if (text_.size() > kNarrowText) {
@@ -367,10 +405,7 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
     std::vector<size_t> next(n);
     std::vector<size_t> window;
     BreakLines<Wide>(sums.data(), n, 1, lim, kPenalty, cost.data(), next.data(), window);
-    ForEachLine(next.data(), n, [&](size_t i, size_t end) {
-      size_t stop = end < n ? at(end) - 1 : text_.size();
-      lines_.push_back({at(i), stop - at(i)});
-    });
+    SetLines(next.data(), n, at);
     return lim;
   }
 
@@ -382,26 +417,36 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
   }));
   if (sums[n] - 1 <= lim) {
     // All on one last line; otherwise lim is below the text's width.
-    lines_.push_back({0, text_.size()});
+    LineSpan* line = lines_.Get(1);
+    *line = {0, text_.size()};
+    lineData_ = line;
+    lineCount_ = 1;
   } else {
     uint32_t* next = next_.Get(n);
     BreakLines<Narrow>(sums, n, 1, lim, kPenalty, costs_.Get(n), next, window_);
-    size_t count = 0;
-    ForEachLine(next, n, [&](size_t, size_t) { ++count; });
-    lines_.reserve(count);
-    auto at = [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); };
-    ForEachLine(next, n, [&](size_t i, size_t end) {
-      size_t stop = end < n ? at(end) - 1 : text_.size();
-      lines_.push_back({at(i), stop - at(i)});
-    });
+    SetLines(next, n, [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); });
   }
   if (n > kKeptWords) {
+    // The lines stay: they are what the caller reads.
     sums_.Release();
     starts_.Release();
     costs_.Release();
     next_.Release();
   }
   return lim;
+}
+
+template <class Index, class At>
+void LineWrapper::SetLines(const Index* next, size_t n, At at) {
+  size_t count = 0;
+  ForEachLine(next, n, [&](size_t, size_t) { ++count; });
+  LineSpan* line = lines_.Get(count);
+  lineData_ = line;
+  lineCount_ = count;
+  ForEachLine(next, n, [&](size_t i, size_t end) {
+    size_t stop = end < n ? at(end) - 1 : text_.size();
+    *line++ = {at(i), stop - at(i)};
+  });
 }
 
 }  // namespace internal

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,25 +18,38 @@ struct LineSpan {
   size_t begin, size;
 };
 
+// Room for scratch arrays; large blocks are asked to sit on huge pages, since
+// first touching each small page of them costs more than the breaking does.
+// Throws std::bad_alloc when there is no room.
+void* AllocateScratch(size_t bytes);
+void FreeScratch(void* p);
+
 // An array of trivial values that keeps its room between calls and leaves
 // what it hands out uninitialised (it is written before it is read).
 template <class T>
 class ScratchArray {
  public:
+  ScratchArray() = default;
+  ScratchArray(const ScratchArray&) = delete;
+  ScratchArray& operator=(const ScratchArray&) = delete;
+  ~ScratchArray() { FreeScratch(data_); }
+
   T* Get(size_t n) {
     if (n > size_) {
-      data_.reset(new T[n]);
+      Release();
+      data_ = static_cast<T*>(AllocateScratch(n * sizeof(T)));
       size_ = n;
     }
-    return data_.get();
+    return data_;
   }
   void Release() {
-    data_.reset();
+    FreeScratch(data_);
+    data_ = nullptr;
     size_ = 0;
   }
 
  private:
-  std::unique_ptr<T[]> data_;
+  T* data_ = nullptr;
   size_t size_ = 0;
 };
 
@@ -51,12 +63,18 @@ class LineWrapper {
   int64_t Wrap(std::string_view s, int64_t lim);
 
   std::string_view Text() const { return text_; }
-  std::span<const LineSpan> Lines() const { return lines_; }
+  std::span<const LineSpan> Lines() const { return {lineData_, lineCount_}; }
 
  private:
+  // Records the lines that next gives, word k starting at byte at(k).
+  template <class Index, class At>
+  void SetLines(const Index* next, size_t n, At at);
+
   std::string copy_;  // the text with line breaks as spaces, when it had any
   std::string_view text_;
-  std::vector<LineSpan> lines_;
+  ScratchArray<LineSpan> lines_;
+  const LineSpan* lineData_ = nullptr;
+  size_t lineCount_ = 0;
   // Per word: the running sum of widths and spaces, where the word starts
   // (only once a word's width differs from its length: until then the sums
   // say it), the least cost of the text from it and the word after its line.
