@@ -94,6 +94,21 @@ class Table::Layout {
     const Style& s = t.style;
     leftEdge = t.borders.Left && !s.left.empty();
     rightEdge = t.borders.Right && !s.right.empty();
+    if (!t.headers.empty()) {
+      const size_t height = static_cast<size_t>(t.heightOf(headerRowIdx));
+      titles.reserve(height * n_);
+      for (size_t x = 0; x < height; ++x) {
+        for (size_t y = 0; y < n_; ++y) {
+          std::string_view h;
+          if (y < t.headers.size() && x < t.headers[y].count) {
+            const Line& l = t.lineTable[t.headers[y].first + x];
+            h = std::string_view(t.text).substr(l.off, l.len);
+          }
+          titles.push_back(t.autoFmt ? Title(h) : std::string(h));
+          titleWidths.push_back(Width(titles.back()));
+        }
+      }
+    }
     aligns.resize(n_);
     for (size_t c = 0; c < n_; ++c) aligns[c] = c < t.columnAlign.size() ? t.columnAlign[c] : t.align;
     widenDecimalColumns(t);
@@ -109,8 +124,8 @@ class Table::Layout {
       ws = std::max(ws, Width(rules[k]->junction));
       wr = std::max(wr, Width(rules[k]->right));
     }
-    leftV = Filled(s.left, wl, " ");
-    sepV = Filled(s.separator, ws, " ");
+    leftV = Filled(s.left, wl, " ", 1);
+    sepV = Filled(s.separator, ws, " ", 1);
     rightV = std::string(static_cast<size_t>(std::max<int64_t>(wr - Width(s.right), 0)), ' ') + s.right;
     edgeWidth = (leftEdge ? wl : 0) + (rightEdge ? wr : 0) + (n_ > 0 ? ws * int64_t(n_ - 1) : 0);
     for (int k = 0; k < 4; ++k) {
@@ -118,7 +133,10 @@ class Table::Layout {
       r.draw = drawn[k];
       if (!r.draw) continue;
       const Style::Rule& g = *rules[k];
-      if (leftEdge) r.left = Filled(g.left, wl, g.horizontal);
+      const int64_t hw = Width(g.horizontal);
+      if (leftEdge) r.left = Filled(g.left, wl, g.horizontal, hw);
+      const std::string junction = Filled(g.junction, ws, g.horizontal, hw);
+      r.segments.reserve(n_);
       for (size_t c = 0; c < n_; ++c) {
         std::string seg;
         int64_t run = padBefore(c) + widths[c] + padAfter(c);
@@ -127,12 +145,12 @@ class Table::Layout {
         bool markR = marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
         if (markL + markR > run) markL = markR = false;
         if (markL) seg += ':';
-        Fill(seg, g.horizontal, run - markL - markR);
+        Fill(seg, g.horizontal, hw, run - markL - markR);
         if (markR) seg += ':';
         if (c + 1 < n_) {
-          seg += Filled(g.junction, ws, g.horizontal);
+          seg += junction;
         } else if (rightEdge) {
-          seg += Filled(g.right, wr, g.horizontal);
+          seg += Filled(g.right, wr, g.horizontal, hw);
         }
         r.segments.push_back(std::move(seg));
       }
@@ -185,8 +203,11 @@ class Table::Layout {
 
   std::vector<int64_t> widths;  // as printed: cs, decimal columns widened
   size_t n_;
+  // The header as printed, line after line, column after column, with widths.
+  std::vector<std::string> titles;
+  std::vector<int64_t> titleWidths;
   std::vector<int64_t> aligns;  // data alignment per column
-  std::vector<int64_t> decInt, decFrac;  // decimal columns: widest integer part, fraction
+  std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   RuleText built[4];                // top, header, row and bottom rules
@@ -194,9 +215,9 @@ class Table::Layout {
 
  private:
   void widenDecimalColumns(const Table& t) {
+    if (std::find(aligns.begin(), aligns.end(), ALIGN_DECIMAL) == aligns.end()) return;
     decInt.assign(n_, 0);
     decFrac.assign(n_, 0);
-    if (std::find(aligns.begin(), aligns.end(), ALIGN_DECIMAL) == aligns.end()) return;
     for (const Span& row : t.lines) {
       for (size_t y = 0; y < row.count; ++y) {
         if (aligns[y] != ALIGN_DECIMAL) continue;
@@ -222,16 +243,17 @@ class Table::Layout {
   }
 
   // `glyph` followed by `fill` up to `width` columns.
-  static std::string Filled(const std::string& glyph, int64_t width, const std::string& fill) {
+  static std::string Filled(const std::string& glyph, int64_t width, const std::string& fill,
+                            int64_t fillWidth) {
     std::string out = glyph;
-    Fill(out, fill, width - Width(glyph));
+    int64_t missing = width - Width(glyph);
+    if (missing > 0) Fill(out, fill, fillWidth, missing);
     return out;
   }
-  // `cols` columns of the glyph `g`, the remainder (or all, for a glyph of no
-  // width) in spaces.
-  static void Fill(std::string& out, const std::string& g, int64_t cols) {
+  // `cols` columns of the glyph `g`, `w` columns wide; the remainder (or
+  // all, for a glyph of no width) in spaces.
+  static void Fill(std::string& out, const std::string& g, int64_t w, int64_t cols) {
     if (cols <= 0) return;
-    int64_t w = Width(g);
     if (w <= 0) return Spaces(out, cols);
     internal::AppendRepeated(out, g, static_cast<uint64_t>(cols / w));
     Spaces(out, cols % w);
@@ -320,9 +342,11 @@ Table::Measured Table::measure(std::string_view str, int64_t limit, bool header)
     }
   }
   m.lines.count = lineTable.size() - m.lines.first;
-  if (header && autoFmt) {
-    // A title can be wider than its text (U+0345 upper-cases from 0 columns
-    // to 1): the column makes room for it.
+  // A title can be wider than its text (U+0345 upper-cases from 0 columns to
+  // 1), or a blank one (" "): the column makes room for it. Titles of
+  // printable ASCII never widen.
+  bool printable = std::all_of(str.begin(), str.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (header && autoFmt && !printable) {
     for (size_t i = 0; i < m.lines.count; ++i) {
       const Line& l = lineTable[m.lines.first + i];
       m.width = std::max(m.width, Width(Title(std::string_view(text).substr(l.off, l.len))));
@@ -469,13 +493,8 @@ void Table::printHeading(const Layout& layout) {
   for (int64_t x = 0; x < height; ++x) {
     if (layout.leftEdge) out->Write(layout.leftV);
     for (size_t y = 0; y < n; ++y) {
-      std::string_view h;
-      if (y < headers.size() && static_cast<size_t>(x) < headers[y].count) {
-        const Line& l = lineTable[headers[y].first + static_cast<size_t>(x)];
-        h = std::string_view(text).substr(l.off, l.len);
-      }
-      std::string title = autoFmt ? Title(h) : std::string(h);
-      Layout::Placed p = layout.placeHeader(title, Width(title), hAlign, y);
+      size_t at = static_cast<size_t>(x) * n + y;
+      Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], hAlign, y);
       piece.assign(static_cast<size_t>(layout.padBefore(y)), ' ');
       Spaces(piece, p.before);
       piece += p.text;
@@ -540,15 +559,10 @@ size_t Table::renderedSize(const Layout& layout) const {
     for (int64_t x = 0; x < heightOf(headerRowIdx); ++x) {
       total += (layout.leftEdge ? layout.leftV.size() : 0) + newLine.size();
       for (size_t y = 0; y < n; ++y) {
-        std::string_view h;
-        if (y < headers.size() && static_cast<size_t>(x) < headers[y].count) {
-          const Line& l = lineTable[headers[y].first + static_cast<size_t>(x)];
-          h = std::string_view(text).substr(l.off, l.len);
-        }
-        std::string title = autoFmt ? Title(h) : std::string(h);
-        Layout::Placed p = layout.placeHeader(title, Width(title), hAlign, y);
+        size_t at = static_cast<size_t>(x) * n + y;
+        Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], hAlign, y);
         total += static_cast<size_t>(layout.padBefore(y) + p.before + p.after + layout.padAfter(y)) +
-                 title.size() + (y + 1 < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
+                 p.text.size() + (y + 1 < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
       }
     }
   }
