@@ -69,5 +69,6 @@ int main(int argc, char** argv) {
     block += '\n';
   }
   WriteAll(block.data(), block.size());
-  return 0;
+  // Ends as a program that is done may, leaving the lines to the exit.
+  _exit(0);
 }

@@ -29,7 +29,7 @@ constexpr int64_t kPenalty = 100000;
 // Sums and costs in 32 bits, arithmetic in 64: exact with non-negative
 // spacing and penalty (costs then stay from 0 to 2147483647) while no line is
 // 2^31 columns off the limit and no candidate's square, penalty and cost
-// together pass 2^63.
+// together reach 2^63 - 1.
 struct Narrow {
   using Sum = int32_t;
   using Cost = int32_t;
@@ -44,12 +44,14 @@ struct Wide {
 };
 
 constexpr int64_t kNarrowReach = int64_t(1) << 31;
-constexpr int64_t kNarrowPenalty = INT64_MAX - (kNarrowReach - 1) * (kNarrowReach - 1) - kStartCost;
+// One below the most, so that no candidate costs as much as Breaker::kNone.
+constexpr int64_t kNarrowPenalty =
+    INT64_MAX - (kNarrowReach - 1) * (kNarrowReach - 1) - kStartCost - 1;
 // A text up to this size is narrow once its limit is below its width: a word
 // is at most twice as wide as it is long.
 constexpr size_t kNarrowText = size_t(1) << 28;
 // Scratch kept for the next call, in words; more is given back.
-constexpr size_t kKeptWords = size_t(1) << 16;
+constexpr size_t kKeptWords = size_t(1) << 20;
 
 template <class Int>
 Int Square(Int d) {
@@ -132,43 +134,38 @@ class Breaker {
     overEnd_ = n_ - 1;
     for (size_t i = n_; i-- > 0;) {
       if (prune_ && i + 1 < n_) EnterWindow(i + 1);
-      if (Length(i, n_ - 1) <= lim_) {
+      const Int base = Int(sums_[i]) + spc_;  // the line of words i..j-1 is sums[j] - base wide
+      if (Int(sums_[n_]) - base <= lim_) {
         cost_[i] = 0;
         next_[i] = static_cast<Index>(n_);
         continue;
       }
-      Best best;
-      best.at = n_;
+      Best best{kNone, n_, 0, 0};
       if (prune_) {
-        ShrinkWindow(i);
-        ScanFitting(i, best);
-        ScanOverLimit(i, best);
+        ShrinkWindow(i, base);
+        ScanFitting(i, base, best);
+        ScanOverLimit(i, base, best);
       } else {
-        ScanAll(i, best);
+        ScanAll(i, base, best);
       }
-      cost_[i] = best.at != n_ && best.c < kStartCost ? static_cast<Cost>(best.c)
-                                                       : static_cast<Cost>(kStartCost);
+      cost_[i] = static_cast<Cost>(best.c < kStartCost ? best.c : Int(kStartCost));
       next_[i] = static_cast<Index>(best.at);
     }
   }
 
  private:
+  // Above any candidate's cost: what the best is before there is one.
+  static constexpr Int kNone =
+      (Int(1) << (8 * sizeof(Int) - 2)) - 1 + (Int(1) << (8 * sizeof(Int) - 2));
+
   struct Best {
-    Int c = 0;     // least total cost found
-    size_t at;     // its break; n while there is none
-    Int line = 0;  // the cost of its own line
-    Int len = 0;   // and that line's width
+    Int c;     // least total cost found
+    size_t at;  // its break; n while there is none
+    Int line;  // the cost of its own line
+    Int len;   // and that line's width
   };
 
-  // Width of the line of words i..j.
-  Int Length(size_t i, size_t j) const { return Int(sums_[j + 1]) - Int(sums_[i]) - spc_; }
-
-  void Take(Best& best, size_t j, Int c, Int len) const {
-    best.c = c;
-    best.at = j;
-    best.line = c - Int(cost_[j]);
-    best.len = len;
-  }
+  static void Take(Best& best, size_t j, Int c, Int line, Int len) { best = {c, j, line, len}; }
 
   // Candidate j joins the window, evicting those it beats or ties.
   void EnterWindow(size_t j) {
@@ -176,45 +173,51 @@ class Breaker {
     window_.push_front(static_cast<Index>(j));
   }
 
-  // Drops the candidates whose line from word i no longer fits.
-  void ShrinkWindow(size_t i) {
-    while (fitEnd_ > i && Length(i, fitEnd_ - 1) > lim_) --fitEnd_;
+  // Drops the candidates whose line no longer fits.
+  void ShrinkWindow(size_t i, Int base) {
+    // Most words move it by none or one: a step without a branch first.
+    size_t end = fitEnd_;
+    end -= end > i && Int(sums_[end]) - base > lim_;
+    while (end > i && Int(sums_[end]) - base > lim_) --end;
+    fitEnd_ = end;
     while (!window_.empty() && window_.back() > fitEnd_) window_.pop_back();
   }
 
   // Lines that fit, from the longest down: a shorter one leaves more columns
   // empty, so once that square plus the least cost in reach exceeds the best,
   // none further down can win. Ties go to the earliest break.
-  void ScanFitting(size_t i, Best& best) const {
+  void ScanFitting(size_t i, Int base, Best& best) const {
     const Int floor = window_.empty() ? Int(0) : Int(cost_[window_.back()]);
     for (size_t j = fitEnd_; j > i; --j) {
-      Int len = Length(i, j - 1);
+      Int len = Int(sums_[j]) - base;
       Int sq = Square<Int>(Int(lim_) - len);
-      if (best.at != n_ && sq + floor > best.c) break;
+      if (sq + floor > best.c) break;
       Int c = sq + Int(cost_[j]);
-      if (best.at == n_ || c <= best.c) Take(best, j, c, len);
+      if (c <= best.c) Take(best, j, c, sq, len);
     }
   }
 
   // Lines over the limit, from the shortest up, each paying pen.
-  void ScanOverLimit(size_t i, Best& best) {
-    const size_t from = std::max(fitEnd_, i) + 1;
+  void ScanOverLimit(size_t i, Int base, Best& best) {
     const size_t to = exact_ ? overEnd_ : n_ - 1;
-    Best over;  // the best of these alone
-    over.at = n_;
-    for (size_t j = from; j <= to; ++j) {
-      Int len = Length(i, j - 1);
-      Int sq = Square<Int>(len - Int(lim_));
-      Int c = sq + Int(pen_) + Int(cost_[j]);
-      if (over.at == n_ || c < over.c) Take(over, j, c, len);
-      if (best.at == n_ || c < best.c) Take(best, j, c, len);
+    Int overC = kNone;  // the best of these alone
+    size_t overAt = n_;
+    for (size_t j = std::max(fitEnd_, i) + 1; j <= to; ++j) {
+      Int len = Int(sums_[j]) - base;
+      Int line = Square<Int>(len - Int(lim_)) + Int(pen_);
+      Int c = line + Int(cost_[j]);
+      if (c < overC) {
+        overC = c;
+        overAt = j;
+      }
+      if (c < best.c) Take(best, j, c, line, len);
       // Later ones are longer, and the rest of the text costs at least 0.
-      if (sq + Int(pen_) >= best.c) return;
+      if (line >= best.c) return;
       if (exact_ && BestReachesBeyond(best, len)) return;
     }
     // Over the limit, line costs are convex in the width, so the best break
     // of an earlier word is never later than this one's.
-    if (exact_ && over.at != n_) overEnd_ = over.at;
+    if (exact_ && overAt != n_) overEnd_ = overAt;
   }
 
   // Whether no line longer than `len` can beat the best: the best break j*
@@ -228,11 +231,12 @@ class Breaker {
     return x > d ? beyond >= 0 : beyond + pen_ >= 0 && d * (d + 2) - best.line >= 0;
   }
 
-  void ScanAll(size_t i, Best& best) const {
+  void ScanAll(size_t i, Int base, Best& best) const {
     for (size_t j = i + 1; j < n_; ++j) {
-      Int len = Length(i, j - 1);
-      Int c = Square<Int>(Int(lim_) - len) + (len > lim_ ? Int(pen_) : Int(0)) + Int(cost_[j]);
-      if (best.at == n_ || c < best.c) Take(best, j, c, len);
+      Int len = Int(sums_[j]) - base;
+      Int line = Square<Int>(Int(lim_) - len) + (len > lim_ ? Int(pen_) : Int(0));
+      Int c = line + Int(cost_[j]);
+      if (c < best.c) Take(best, j, c, line, len);
     }
   }
 

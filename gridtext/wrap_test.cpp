@@ -142,12 +142,12 @@ TEST(WrapWords, MatchesQuadraticDefinitionWithLargePenalties) {
 
 TEST(WrapWords, MatchesQuadraticDefinitionAcrossTheSwitchTo128Bits) {
   // 64-bit arithmetic serves while no line is 2^31 columns off the limit and
-  // the largest square, the penalty and the starting cost fit 63 bits; one
+  // the largest square, the penalty and the starting cost stay below 2^63 - 1; one
   // column or one unit of penalty more and it would overflow. Every line here
   // is over the limit, and the longest, "ab c", is the one that overflows.
   const std::vector<std::string> words = {"ab", "c", "g"};
   const int64_t reach = int64_t(1) << 31;
-  const int64_t maxPen = INT64_MAX - (reach - 1) * (reach - 1) - 2147483647;
+  const int64_t maxPen = INT64_MAX - (reach - 1) * (reach - 1) - 2147483647 - 1;
   const int64_t lims[] = {-(reach - 5), -(reach - 4), -(reach + 1000), -(int64_t(1) << 40)};
   const int64_t pens[] = {0, maxPen - 1, maxPen, maxPen + 1, INT64_MAX};
   for (int64_t lim : lims) {
