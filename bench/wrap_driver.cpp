@@ -1,7 +1,8 @@
 // Wraps a whole file as one paragraph with WrapString and writes the lines to
-// standard output, for whole-process timing against `fmt -w`.
+// standard output, for whole-process timing against `fmt -w`; with --spans,
+// through the table's LineWrapper, which gives the lines as offsets.
 //
-//   wrap_driver FILE [LIMIT]   (LIMIT defaults to 30)
+//   wrap_driver [--spans] FILE [LIMIT]   (LIMIT defaults to 30)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "gridtext/wrap.h"
+#include "gridtext/wrap_internal.h"
 
 namespace {
 
@@ -42,9 +44,32 @@ void WriteAll(const char* p, size_t n) {
 
 }  // namespace
 
+// Gathers lines into blocks of 64 KiB, as a buffered stream would write them.
+class Output {
+ public:
+  Output() { block_.reserve(1 << 16); }
+  void Line(std::string_view line) {
+    if (block_.size() + line.size() + 1 > block_.capacity()) Flush();
+    block_ += line;
+    block_ += '\n';
+  }
+  void Flush() {
+    WriteAll(block_.data(), block_.size());
+    block_.clear();
+  }
+
+ private:
+  std::string block_;
+};
+
 int main(int argc, char** argv) {
+  bool spans = argc > 1 && std::string_view(argv[1]) == "--spans";
+  if (spans) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wrap_driver FILE [LIMIT]\n");
+    std::fprintf(stderr, "usage: wrap_driver [--spans] FILE [LIMIT]\n");
     return 2;
   }
   std::string_view text = MapFile(argv[1]);
@@ -56,19 +81,17 @@ int main(int argc, char** argv) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   const int64_t lim = argc > 2 ? std::atoll(argv[2]) : 30;
 
-  auto wrapped = gridtext::WrapString(text, lim);
-  // Out in blocks of 64 KiB, as a buffered stream would write them.
-  std::string block;
-  block.reserve(1 << 16);
-  for (const std::string& line : wrapped.lines) {
-    if (block.size() + line.size() + 1 > block.capacity()) {
-      WriteAll(block.data(), block.size());
-      block.clear();
-    }
-    block += line;
-    block += '\n';
+  Output out;
+  if (spans) {
+    gridtext::internal::LineWrapper wrapper;
+    wrapper.Wrap(text, lim);
+    for (const auto& line : wrapper.Lines()) out.Line(wrapper.Text().substr(line.begin, line.size));
+    out.Flush();
+  } else {
+    auto wrapped = gridtext::WrapString(text, lim);
+    for (const std::string& line : wrapped.lines) out.Line(line);
+    out.Flush();
   }
-  WriteAll(block.data(), block.size());
   // Ends as a program that is done may, leaving the lines to the exit.
   _exit(0);
 }

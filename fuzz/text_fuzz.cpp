@@ -12,6 +12,7 @@
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap.h"
+#include "gridtext/wrap_internal.h"
 
 namespace {
 
@@ -65,6 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GRIDTEXT_CHECK(used >= lim);
   std::vector<std::string> words = SplitAtSpaces(flat);
   for (const auto& w : words) GRIDTEXT_CHECK(used >= gridtext::internal::StringWidth(w));
+
+  // The table's form gives the same lines as offsets, the text read in place
+  // unless it has line breaks.
+  static gridtext::internal::LineWrapper wrapper;
+  GRIDTEXT_CHECK(wrapper.Wrap(text, lim) == used);
+  GRIDTEXT_CHECK(wrapper.Lines().size() == lines.size());
+  GRIDTEXT_CHECK((wrapper.Text().data() == text.data()) == (flat == text));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = wrapper.Lines()[i];
+    GRIDTEXT_CHECK(wrapper.Text().substr(line.begin, line.size) == lines[i]);
+  }
 
   // Every word once, in order, at least one a line, whatever the parameters.
   auto wrapped = gridtext::WrapWords(words, spc, lim, pen);

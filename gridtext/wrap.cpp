@@ -428,6 +428,7 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
   } else {
     uint32_t* next = next_.Get(n);
     BreakLines<Narrow>(sums, n, 1, lim, kPenalty, costs_.Get(n), next, window_);
+    if (n > kKeptWords) costs_.Release();  // before the lines take room
     SetLines(next, n, [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); });
   }
   if (n > kKeptWords) {
