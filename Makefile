@@ -1,5 +1,6 @@
-# Thin wrapper over CMake: `make run` builds and runs both programs, `make test`
-# builds and runs every test.
+# Thin wrapper over CMake: `make run` builds the programs and runs roster and
+# slice (the gridtext command is built, not run: it waits for input), `make
+# test` builds and runs every test.
 BUILD ?= build
 GRIDTEXT_WERROR ?= OFF
 CMAKE_ARGS ?=
@@ -17,7 +18,7 @@ build: configure
 	@cmake --build $(BUILD)
 
 run: configure
-	@cmake --build $(BUILD) --target roster slice
+	@cmake --build $(BUILD) --target roster slice gridtext_cli
 	@$(BUILD)/bin/roster
 	@$(BUILD)/bin/slice
 

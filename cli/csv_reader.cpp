@@ -11,11 +11,14 @@ size_t Find(std::string_view s, char c, size_t from, size_t to) {
   return p == nullptr ? to : static_cast<size_t>(static_cast<const char*>(p) - s.data());
 }
 
-// Replaces each CRLF in scratch[from..] by LF.
+// Makes each LF of scratch[from..] with the CRs right before it one LF: a
+// field then never holds a CRLF, which no quoting could write back.
 void FoldCrlf(std::string& scratch, size_t from) {
   size_t w = from;
   for (size_t r = from; r < scratch.size(); ++r) {
-    if (scratch[r] == '\r' && r + 1 < scratch.size() && scratch[r + 1] == '\n') continue;
+    if (scratch[r] == '\n') {
+      while (w > from && scratch[w - 1] == '\r') --w;
+    }
     scratch[w++] = scratch[r];
   }
   scratch.resize(w);

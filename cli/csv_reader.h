@@ -1,7 +1,8 @@
 // Comma-separated records after RFC 4180: fields separated by a delimiter,
 // records by CRLF or LF; a field in double quotes may hold delimiters, line
-// breaks and doubled quotes ("" is one "), and a CRLF inside quotes becomes
-// one LF in the field. Blank lines hold no record.
+// breaks and doubled quotes ("" is one "), and a line break inside quotes
+// (LF, with any CRs right before it) becomes one LF in the field, so that a
+// field never holds a CRLF. Blank lines hold no record.
 //
 //   "a,\"b,\"\"c\"\"\"\r\n" -> {"a", "b,\"c\""}
 #ifndef GRIDTEXT_CLI_CSV_READER_H_

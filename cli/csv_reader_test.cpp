@@ -32,6 +32,7 @@ TEST(CsvReader, ReadsRfc4180) {
       {"\"\"\"\"\n", {{"\""}}},
       {"\"a\r\nb\",c\r\n", {{"a\nb", "c"}}},
       {"\"a\nb\"\n", {{"a\nb"}}},
+      {"\"a\r\r\nb\r\"\n", {{"a\nb\r"}}},  // no field holds a CRLF
       {"\"a\r\n\"\"\r\n\"\n", {{"a\n\"\n"}}},
       {",,\n", {{"", "", ""}}},
       {"a,b,\n", {{"a", "b", ""}}},

@@ -15,6 +15,15 @@
 #include "gtest/gtest.h"
 #include "testing/subprocess.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIDTEXT_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIDTEXT_TEST_ASAN 1
+#endif
+
 namespace {
 
 using testing_support::Options;
@@ -441,10 +450,8 @@ TEST_F(GridtextTest, FailedWritesGiveStatusOneAndOneMessage) {
 }
 
 TEST_F(GridtextTest, RunningOutOfMemoryIsReportedNotAborted) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#ifdef GRIDTEXT_TEST_ASAN
   GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
-#endif
 #endif
   // One cell larger than the address space the child may use.
   const std::string file = File(std::string(64 << 20, 'x'));

@@ -1,5 +1,8 @@
 #include "cli/visible.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace cli {
 namespace {
 
@@ -35,7 +38,19 @@ size_t ColourSequenceAt(std::string_view s, size_t pos) {
 }
 
 bool NeedsVisible(std::string_view cell) {
-  for (size_t i = 0; i < cell.size(); ++i) {
+  size_t i = 0;
+  // Eight bytes at a time while all are printable ASCII, the common case.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (; i + 8 <= cell.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, cell.data() + i, 8);
+    // Byte-wise tests for "below 0x20" and "equal to 0x7f": exact about
+    // whether there is one; the block is then looked at byte by byte.
+    uint64_t below = (x - 0x20 * kOnes) & ~x;
+    uint64_t del = ((x ^ 0x7f * kOnes) - kOnes) & ~(x ^ 0x7f * kOnes);
+    if (((below | del | x) & kHighs) != 0) break;
+  }
+  for (; i < cell.size(); ++i) {
     auto c = static_cast<unsigned char>(cell[i]);
     if (c >= 0x20 && c < 0x7f) continue;
     if (c == '\n') continue;

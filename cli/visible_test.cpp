@@ -1,5 +1,6 @@
 #include "cli/visible.h"
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,22 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
     EXPECT_EQ(cli::Visible(c.in), c.want);
     EXPECT_EQ(cli::NeedsVisible(c.in), c.in != c.want);
+  }
+}
+
+// The quick test against the transform itself, on random texts rich in the
+// bytes that matter, at every length around the eight-byte blocks.
+TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
+  const char alphabet[] = {'a', ' ', '~', '\x1f', '\x20', '\x7f', '\x7e', '\x80', '\xc2', '\x9b',
+                           '\x9f', '\xa0', '\x1b', '[', '3', ';', 'm', '\n', '\t', '\0'};
+  std::mt19937 rng(4180);
+  for (int n = 0; n < 200000; ++n) {
+    std::string s(rng() % 24, 'a');
+    // Mostly printable runs with a rare byte of the alphabet.
+    for (char& c : s) {
+      if (rng() % 6 == 0) c = alphabet[rng() % sizeof alphabet];
+    }
+    ASSERT_EQ(cli::NeedsVisible(s), cli::Visible(s) != s) << testing::PrintToString(s);
   }
 }
 
