@@ -71,59 +71,84 @@ inline size_t Decode(const unsigned char* p, const unsigned char* end, char32_t*
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Bits set in each byte value.
-constexpr auto kBitCount = [] {
-  std::array<uint8_t, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
-  return t;
-}();
+inline bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
-inline bool CountsOne(unsigned char b) { return b >= 0x20 && b != 0x7F; }
+// The eight bytes at p as a little-endian word: byte k in bits 8k..8k+7.
+inline uint64_t LoadLittle64(const unsigned char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
 
-// Columns of s; *controls (when given) is set if s holds an ASCII control
-// character or DEL, so that callers learn in the same pass whether an escape
-// sequence or a line break may be there: cells are short, and a separate
-// search costs as much as measuring.
-int64_t Width(std::string_view s, const uint8_t* classWidths, bool* controls = nullptr) {
-  unsigned sawControl = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+// How many of the bytes of x, from byte 0 up, are printable ASCII (0..8).
+inline size_t PrintableRun8(uint64_t x) {
+  uint64_t bad = NotPrintable8(x);
+  return bad == 0 ? 8 : static_cast<size_t>(std::countr_zero(bad)) / 8;
+}
+
+// What a pass of Width saw besides the width.
+struct Seen {
+  // An ASCII control character or DEL: callers learn in the same pass whether
+  // an escape sequence or a line break may be there, since cells are short
+  // and a separate search costs as much as measuring.
+  bool control = false;
+  bool nonAscii = false;
+  bool skippedAnsi = false;
+};
+
+// Columns of s, skipping its `ansi` sequences when kSkipAnsi. Skipping in the
+// pass equals removing first unless a sequence stands between the bytes of
+// one code point, which takes a byte of 0x80 or above: callers measure the
+// stripped text again when *seen says both happened.
+template <bool kSkipAnsi>
+int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* p = begin;
   const auto* end = p + s.size();
   int64_t width = 0;
   while (p < end) {
     if (*p >= 0x80) {
+      seen->nonAscii = true;
       char32_t cp;
       p += Decode(p, end, &cp);
       width += classWidths[WidthClass(cp)];
       continue;
     }
-#ifdef __SSE2__
-    // ASCII sixteen bytes at a time, up to the next non-ASCII byte: a byte
-    // counts one unless it is a control character or DEL. The last block is
-    // read as the sixteen bytes that end the text, its masks shifted to the
-    // bytes not yet counted; texts shorter than that take the byte loop.
+    // A run of printable ASCII, one column a byte, found a block at a time:
+    // sixteen bytes, or eight in texts shorter than that. A block that would
+    // pass the end is read as the block that ends the text, shifted, so no
+    // byte outside the text is read. Texts under eight bytes go bytewise.
     size_t left = static_cast<size_t>(end - p);
-    if (left >= 16 || s.size() >= 16) {
-      size_t skip = left >= 16 ? 0 : 16 - left;
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - skip));
-      __m128i ones = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                                      _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
-      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) >> skip;
-      unsigned valid = 0xFFFFu >> skip;
-      unsigned ascii = high != 0 ? (1u << std::countr_zero(high)) - 1 : valid;
-      unsigned counted = (static_cast<unsigned>(_mm_movemask_epi8(ones)) >> skip) & ascii;
-      sawControl |= counted ^ ascii;
-      width += kBitCount[counted & 0xFF] + kBitCount[counted >> 8];
-      p += kBitCount[ascii & 0xFF] + kBitCount[ascii >> 8];
-      continue;
+    size_t run = 0;
+    if (left >= 16) {
+      run = static_cast<size_t>(std::countr_one(PrintableAsciiMask16(reinterpret_cast<const char*>(p))));
+    } else if (s.size() >= 16) {
+      uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(end) - 16) >> (16 - left);
+      run = static_cast<size_t>(std::countr_one(mask));
+    } else if (left >= 8) {
+      run = PrintableRun8(LoadLittle64(p));
+    } else if (s.size() >= 8) {
+      // The bytes before p are shifted out at the bottom; the zeros shifted
+      // in at the top are not printable, so the run stops at the text's end.
+      run = PrintableRun8(LoadLittle64(end - 8) >> (8 * (8 - left)));
+    } else {
+      while (run < left && p[run] >= 0x20 && p[run] < 0x7F) ++run;
     }
-#endif
-    for (; p < end && *p < 0x80; ++p) {
-      bool one = CountsOne(*p);
-      width += one;
-      sawControl |= !one;
+    width += static_cast<int64_t>(run);
+    p += run;
+    if (p < end && IsControl(*p)) {
+      seen->control = true;
+      if (kSkipAnsi && *p == kEsc) {
+        if (size_t n = AnsiLengthAt(s, static_cast<size_t>(p - begin)); n > 0) {
+          seen->skippedAnsi = true;
+          p += n;
+          continue;
+        }
+      }
+      ++p;
     }
   }
-  if (controls != nullptr) *controls = sawControl != 0;
   return width;
 }
 
@@ -164,18 +189,53 @@ int CodePointWidth(char32_t cp, bool eastAsian) {
   return kClassWidths[eastAsian][WidthClass(cp)];
 }
 
-int64_t StringWidth(std::string_view s, bool eastAsian) { return Width(s, kClassWidths[eastAsian]); }
+int64_t StringWidth(std::string_view s, bool eastAsian) {
+  Seen seen;
+  return Width<false>(s, kClassWidths[eastAsian], &seen);
+}
 
-int64_t StringWidth(std::string_view s) { return Width(s, kClassWidths[EastAsianMode()]); }
+int64_t StringWidth(std::string_view s) { return StringWidth(s, EastAsianMode()); }
+
+namespace {
+
+// DisplayWidth past its fast path.
+int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
+  Seen seen;
+  int64_t width = Width<true>(s, kClassWidths[eastAsian], &seen);
+  if (controls != nullptr) *controls = seen.control;
+  if (!seen.skippedAnsi || !seen.nonAscii) return width;
+  // A removed sequence may join the bytes around it into one code point, so
+  // the stripped text is measured again as a whole; short cells are stripped
+  // on the stack.
+  char buf[128];
+  if (s.size() > sizeof buf) return StringWidth(StripAnsi(s), eastAsian);
+  size_t n = 0;
+  size_t from = 0;
+  for (size_t at = FindByte(s, kEsc); at != std::string_view::npos; at = FindByte(s, kEsc, at + 1)) {
+    if (size_t len = AnsiLengthAt(s, at); len > 0) {
+      std::memcpy(buf + n, s.data() + from, at - from);
+      n += at - from;
+      from = at + len;
+      at = from - 1;
+    }
+  }
+  std::memcpy(buf + n, s.data() + from, s.size() - from);
+  n += s.size() - from;
+  return StringWidth(std::string_view(buf, n), eastAsian);
+}
+
+}  // namespace
 
 int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
-  bool sawControl = false;
-  int64_t width = Width(s, kClassWidths[eastAsian], &sawControl);
-  if (controls != nullptr) *controls = sawControl;
-  if (sawControl && FindByte(s, kEsc) != std::string_view::npos) {
-    return Width(StripAnsi(s), kClassWidths[eastAsian]);
+  if (s.size() <= kShortText && ShortPrintableAscii(s.data(), s.size())) {
+    if (controls != nullptr) *controls = false;
+    return static_cast<int64_t>(s.size());
   }
-  return width;
+  return MeasureDisplayWidth(s, eastAsian, controls);
+}
+
+int64_t DisplayWidthOutOfLine(std::string_view s) {
+  return MeasureDisplayWidth(s, EastAsianMode(), nullptr);
 }
 
 size_t FindByte(std::string_view s, char c, size_t from) {
@@ -381,10 +441,6 @@ void AppendPadded(std::string& out, std::string_view s, std::string_view pad, in
 }  // namespace internal
 
 constexpr std::string_view kUnicodeVersion = tables::kUnicodeVersion;
-
-int64_t DisplayWidth(std::string_view s) {
-  return internal::DisplayWidth(s, internal::EastAsianMode());
-}
 
 std::string Title(std::string_view name) {
   std::string out;

@@ -1,8 +1,10 @@
 #include "gridtext/util.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -72,23 +74,89 @@ TEST(DisplayWidth, CountsEachInvalidByteAsReplacementCharacter) {
   }
 }
 
+// The plain definition: the sum over the code points of the text once its
+// sequences are removed (StripAnsi is checked against std::regex below).
+int64_t ReferenceWidth(std::string_view s, bool eastAsian, bool strip) {
+  std::string text = strip ? internal::StripAnsi(s) : std::string(s);
+  int64_t want = 0;
+  for (size_t pos = 0; pos < text.size();) want += CodePointWidth(internal::DecodeAt(text, &pos), eastAsian);
+  return want;
+}
+
+// A copy of s in a heap block of exactly its size, so that AddressSanitizer
+// and valgrind see any read past its end.
+std::unique_ptr<char[]> ExactCopy(std::string_view s) {
+  auto copy = std::make_unique<char[]>(s.size());
+  std::copy(s.begin(), s.end(), copy.get());
+  return copy;
+}
+
+// Every path of the measuring (inline short ASCII, eight- and sixteen-byte
+// blocks, tails, decoding, skipped sequences) against the plain definition.
+void ExpectWidthsMatchReference(std::string_view s) {
+  auto copy = ExactCopy(s);
+  std::string_view exact(copy.get(), s.size());
+  for (bool eastAsian : {false, true}) {
+    int64_t plain = ReferenceWidth(s, eastAsian, false);
+    ASSERT_EQ(StringWidth(exact, eastAsian), plain) << s;
+    bool controls = true;
+    ASSERT_EQ(internal::DisplayWidth(exact, eastAsian, &controls), ReferenceWidth(s, eastAsian, true))
+        << s;
+    bool anyControl = std::any_of(s.begin(), s.end(), [](char c) { return c >= 0 && (c < 0x20 || c == 0x7F); });
+    ASSERT_EQ(controls, anyControl) << s;
+  }
+  ASSERT_EQ(DisplayWidth(exact), ReferenceWidth(s, internal::EastAsianMode(), true)) << s;
+}
+
 TEST(DisplayWidth, MatchesTheSumOverCodePoints) {
-  // Long and short texts mixing the bytes the fast paths treat apart.
+  // Long and short texts mixing the bytes the fast paths treat apart,
+  // including sequences between the bytes of one code point.
   const std::vector<std::string> pieces = {"a", "Z", " ", "~", "\t", "\x1f", "\x7f", "\x1b",
-                                           "[31m", "\xc3\xa9", "漢", "\xf0\x9f\x98\x80",
-                                           "\xff", "\xe4\xb8", "\xcc\x81", "0123456789"};
+                                           "[31m", "\x1b[m", "\xc3\xa9", "漢", "\xf0\x9f\x98\x80",
+                                           "\xff", "\xe4\xb8", "\xb8\xad", "\xcc\x81", "0123456789"};
   std::mt19937 rng(7);
   for (int t = 0; t < 100000; ++t) {
     std::string s;
     for (size_t k = rng() % 30; k > 0; --k) s += pieces[rng() % pieces.size()];
-    for (bool eastAsian : {false, true}) {
-      int64_t want = 0;
-      for (size_t pos = 0; pos < s.size();) {
-        want += CodePointWidth(internal::DecodeAt(s, &pos), eastAsian);
+    ExpectWidthsMatchReference(s);
+  }
+}
+
+TEST(DisplayWidth, MatchesTheSumOverCodePointsOnRandomBytes) {
+  std::mt19937 rng(8);
+  for (int t = 0; t < 100000; ++t) {
+    std::string s;
+    for (size_t k = rng() % 70; k > 0; --k) {
+      switch (rng() % 8) {
+        case 0: s += static_cast<char>(rng()); break;
+        case 1: s += "\x1b[" + std::to_string(rng() % 2000) + (rng() % 2 ? "m" : ";1K"); break;
+        default: s += static_cast<char>(0x20 + rng() % 0x5F); break;
       }
-      ASSERT_EQ(StringWidth(s, eastAsian), want) << s;
-      ASSERT_EQ(internal::DisplayWidth(s, eastAsian), StringWidth(internal::StripAnsi(s), eastAsian))
-          << s;
+    }
+    ExpectWidthsMatchReference(s);
+  }
+}
+
+TEST(DisplayWidth, MatchesEveryCodePointAtEveryBlockPosition) {
+  // Placed so that it starts or ends in each kind of block and tail.
+  const std::string filler(40, 'a');
+  struct Place {
+    size_t before, after;
+  } places[] = {{0, 0}, {0, 5}, {3, 2}, {7, 0}, {5, 6}, {13, 0}, {15, 3}, {20, 7}, {28, 1}, {31, 20}};
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string cp;
+    internal::AppendUtf8(cp, c);
+    for (const auto& place : places) {
+      std::string s = filler.substr(0, place.before) + cp + filler.substr(0, place.after);
+      auto copy = ExactCopy(s);
+      std::string_view exact(copy.get(), s.size());
+      for (bool eastAsian : {false, true}) {
+        int64_t want = static_cast<int64_t>(place.before + place.after) + CodePointWidth(c, eastAsian);
+        ASSERT_EQ(internal::DisplayWidth(exact, eastAsian), want) << std::hex << static_cast<uint32_t>(c);
+      }
+      ASSERT_EQ(DisplayWidth(exact), static_cast<int64_t>(place.before + place.after) +
+                                         CodePointWidth(c, internal::EastAsianMode()));
     }
   }
 }
