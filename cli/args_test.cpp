@@ -122,8 +122,7 @@ TEST(ParseArgs, SaysWhatIsWrong) {
 }
 
 TEST(TerminalWidth, FallsBackToColumnsThenNothing) {
-  // Standard input of a test is no terminal here only when redirected; a
-  // pipe is certainly none.
+  // A pipe is never a terminal, whatever the test runs under.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_EQ(cli::TerminalWidth(fds[1], "77"), 77);
