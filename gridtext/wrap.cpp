@@ -108,10 +108,10 @@ class Window {
 // over running sums of widths. Writes next[i], the first word after the line
 // that starts at word i, and cost[i], the least cost from word i on.
 //
-// With non-negative spacing and penalty the scans stop where an exact lower
-// bound shows no further candidate can win (tested against the plain
-// definition), which keeps the work linear; otherwise every candidate is
-// tried, and the work is quadratic.
+// With non-negative spacing and penalty, lines only widen as words join them,
+// and each scan stops at a lower bound on the cost of every candidate it
+// skips, so the result is the full scan's, in linear time; otherwise every
+// candidate is tried, in quadratic time.
 template <class T>
 class Breaker {
   using Sum = typename T::Sum;

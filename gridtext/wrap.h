@@ -34,7 +34,8 @@ WrappedText WrapString(std::string_view s, int64_t lim);
 // the division of least total cost is returned, the earliest break winning
 // ties. Where no division costs less than 2147483647 from some word on, the
 // break after that word goes to the cheapest candidate, the earliest among
-// equals. No words give no lines.
+// equals. No words give no lines. Takes time linear in the number of words
+// when spc and pen are not negative; with a negative one, quadratic.
 std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& words,
                                                 int64_t spc, int64_t lim, int64_t pen);
 
