@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <stdexcept>
 
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
@@ -101,7 +103,7 @@ class Table::Layout {
         for (size_t y = 0; y < n_; ++y) {
           std::string_view h;
           if (y < t.headers.size() && x < t.headers[y].count) {
-            const Line& l = t.lineTable[t.headers[y].first + x];
+            const Line l = t.lineOf(t.headers[y], x);
             h = std::string_view(t.text).substr(l.off, l.len);
           }
           titles.push_back(t.autoFmt ? Title(h) : std::string(h));
@@ -221,9 +223,9 @@ class Table::Layout {
     for (const Span& row : t.lines) {
       for (size_t y = 0; y < row.count; ++y) {
         if (aligns[y] != ALIGN_DECIMAL) continue;
-        const Span& cell = t.cells[row.first + y];
+        const Line& cell = t.cells[row.first + y];
         for (size_t x = 0; x < cell.count; ++x) {
-          const Line& line = t.lineTable[cell.first + x];
+          const Line line = t.lineOf(cell, x);
           if (line.point < 0) continue;
           auto [whole, fraction] = NumberParts(std::string_view(t.text).substr(line.off, line.len), line);
           decInt[y] = std::max(decInt[y], whole);
@@ -299,12 +301,15 @@ void Table::addLine(std::string_view line, int64_t width) {
   if (internal::IsDecimal(trimmed)) {
     point = static_cast<int64_t>(std::min(trimmed.find('.'), trimmed.size()));
   }
-  lineTable.push_back({text.size(), line.size(), width, point});
+  if (line.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("gridtext: line too long");
+  lineTable.push_back({text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
+                       static_cast<int32_t>(point), 1});
   text.append(line);
 }
 
 Table::Measured Table::measure(std::string_view str, int64_t limit, bool header) {
-  Measured m{{lineTable.size(), 0}, 0};
+  const size_t first = lineTable.size();
+  Measured m{{}, 0};
   bool controls = false;
   int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
   if (!controls && (width <= limit || !autoWrap)) {
@@ -341,14 +346,20 @@ Table::Measured Table::measure(std::string_view str, int64_t limit, bool header)
       ForEachLine(str, wrap);
     }
   }
-  m.lines.count = lineTable.size() - m.lines.first;
+  const size_t count = lineTable.size() - first;
+  if (count == 1) {
+    m.cell = lineTable.back();
+    lineTable.pop_back();
+  } else {
+    m.cell = {first, 0, 0, -1, static_cast<uint32_t>(count)};
+  }
   // A title can be wider than its text (U+0345 upper-cases from 0 columns to
   // 1), or a blank one (" "): the column makes room for it. Titles of
   // printable ASCII never widen.
   bool printable = std::all_of(str.begin(), str.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
   if (header && autoFmt && !printable) {
-    for (size_t i = 0; i < m.lines.count; ++i) {
-      const Line& l = lineTable[m.lines.first + i];
+    for (size_t i = 0; i < count; ++i) {
+      const Line l = lineOf(m.cell, i);
       m.width = std::max(m.width, Width(Title(std::string_view(text).substr(l.off, l.len))));
     }
   }
@@ -366,7 +377,7 @@ Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int6
   if (col >= cs.size()) cs.resize(col + 1);
   cs[col] = std::max(cs[col], m.width);
   int64_t& rowH = rowHeight(rowKey);
-  rowH = std::max(rowH, static_cast<int64_t>(m.lines.count));
+  rowH = std::max(rowH, static_cast<int64_t>(m.cell.count));
   return m;
 }
 
@@ -375,7 +386,7 @@ void Table::setHeader(const Cells& keys) {
   size_t at = headers.size();  // printed after the existing cells, so measured there
   headers.reserve(at + keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
-    headers.push_back(parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), headerRowIdx).lines);
+    headers.push_back(parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), headerRowIdx).cell);
   }
 }
 
@@ -385,7 +396,7 @@ void Table::append(const Cells& row) {
   Span span{cells.size(), row.size()};
   if (row.size() > cs.size()) cs.reserve(row.size());
   for (size_t i = 0; i < row.size(); ++i) {
-    cells.push_back(parseDimension(row.begin()[i], static_cast<int64_t>(i), rowKey).lines);
+    cells.push_back(parseDimension(row.begin()[i], static_cast<int64_t>(i), rowKey).cell);
   }
   lines.push_back(span);
 }
@@ -405,7 +416,6 @@ void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
   }
   lines.reserve(lines.size() + rows.size());
   cells.reserve(cells.size() + cellCount);
-  lineTable.reserve(lineTable.size() + cellCount);
   text.reserve(text.size() + bytes);
   rs.reserve(static_cast<size_t>(-headerRowIdx) + lines.size() + rows.size());
   for (const auto& row : rows) append(row);
@@ -431,14 +441,14 @@ void Table::fitColumns(const Layout& layout) {
     int64_t limit = cs[c] - 1;
     size_t keepLines = lineTable.size(), keepText = text.size();
     struct Change {
-      Span* cell;
-      Span lines;
+      Line* cell;
+      Line lines;
     };
     std::vector<Change> changes;
     int64_t width = 0;
-    auto remeasure = [&](Span& cell, const Span& raw, bool header) {
+    auto remeasure = [&](Line& cell, const Span& raw, bool header) {
       Measured m = measure(rawOf(raw), limit, header);
-      changes.push_back({&cell, m.lines});
+      changes.push_back({&cell, m.cell});
       width = std::max(width, m.width);
     };
     if (c < headers.size()) remeasure(headers[c], rawHeaders[c], true);
@@ -456,7 +466,7 @@ void Table::fitColumns(const Layout& layout) {
     cs[c] = width;
     // Row heights follow the re-wrapped cells.
     std::fill(rs.begin(), rs.end(), 0);
-    for (const Span& h : headers) rowHeight(headerRowIdx) = std::max(rowHeight(headerRowIdx), int64_t(h.count));
+    for (const Line& h : headers) rowHeight(headerRowIdx) = std::max(rowHeight(headerRowIdx), int64_t(h.count));
     for (size_t r = 0; r < lines.size(); ++r) {
       int64_t h = 0;
       for (size_t y = 0; y < lines[r].count; ++y) h = std::max(h, int64_t(cells[lines[r].first + y].count));
@@ -522,13 +532,13 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   std::string padded;  // one buffer for the row's padded texts
   for (int64_t x = 0; x < height; ++x) {
     for (size_t y = 0; y < row.count; ++y) {
-      const Span cell = cells[row.first + y];
+      const Line cell = cells[row.first + y];
       const std::string& edge = y > 0 ? layout.sepV : layout.leftEdge ? layout.leftV : "";
       if (!edge.empty()) out->Write(edge);
       if (layout.padBefore(y)) out->Write(" ");
       padded.clear();
       if (static_cast<size_t>(x) < cell.count) {
-        const Line& l = lineTable[cell.first + static_cast<size_t>(x)];
+        const Line l = lineOf(cell, static_cast<size_t>(x));
         Layout::Placed p = layout.place(std::string_view(text).substr(l.off, l.len), l, y);
         Spaces(padded, p.before);
         padded += p.text;
@@ -580,9 +590,9 @@ size_t Table::renderedSize(const Layout& layout) const {
     }
     total += frame * height;
     for (size_t y = 0; y < row.count; ++y) {
-      const Span cell = cells[row.first + y];
+      const Line cell = cells[row.first + y];
       for (size_t x = 0; x < cell.count; ++x) {
-        const Line& l = lineTable[cell.first + x];
+        const Line l = lineOf(cell, x);
         Layout::Placed p = layout.place(std::string_view(text).substr(l.off, l.len), l, y);
         total += static_cast<size_t>(p.before + p.after) + p.text.size();
       }

@@ -123,7 +123,8 @@ class Table {
 
   // Measures and stores one data row. Rows may have any number of cells: the
   // table has as many columns as its widest row or header. The text is copied;
-  // views need to live only during the call.
+  // views need to live only during the call. A line of 2 GiB or more throws
+  // std::length_error.
   void Append(const std::vector<std::string>& row);
   void Append(std::span<const std::string_view> row);
   void Append(std::initializer_list<std::string_view> row);
@@ -146,18 +147,21 @@ class Table {
  private:
   friend Table NewWriter(Sink& out, Options options);
 
-  // Every line of every cell lives in one text arena, measured once.
+  // Every line of every cell lives in one text arena, measured once. A cell
+  // of one line is that line; a cell of several holds where they are.
   struct Line {
-    size_t off, len;  // its bytes in `text`
-    int64_t width;    // its display width
-    int64_t point;    // a decimal number: columns before its point (the trimmed
-                      // text's); otherwise -1
+    uint64_t off;    // its bytes in `text`; for a cell of several lines, its first in `lineTable`
+    uint32_t len;    // its bytes
+    int32_t width;   // its display width (never more than its bytes)
+    int32_t point;   // a decimal number: columns before its point (the trimmed
+                     // text's); otherwise -1
+    uint32_t count;  // lines: 1 for a line, or a cell's number of lines
   };
   struct Span {
     size_t first = 0, count = 0;
   };
   struct Measured {
-    Span lines;     // in `lineTable`
+    Line cell;
     int64_t width;  // the cell's measured width
   };
   class Layout;  // the render-time view: column widths, edges and glyphs
@@ -172,6 +176,7 @@ class Table {
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   void addLine(std::string_view line, int64_t width);
+  Line lineOf(const Line& cell, size_t x) const { return cell.count == 1 ? cell : lineTable[cell.off + x]; }
   void fitColumns(const Layout& layout);
   void printLine(const RuleText& rule);
   void printHeading(const Layout& layout);
@@ -186,7 +191,7 @@ class Table {
   std::vector<Span> lines;   // data rows in append order: ranges of `cells`
   std::vector<int64_t> cs;   // column index -> width; its size is the column count
   std::vector<int64_t> rs;   // row key + 1 -> height in lines (slot 0: the header)
-  std::vector<Span> headers; // header cells: ranges of `lineTable`, not yet formatted
+  std::vector<Line> headers; // header cells, not yet formatted
 
   bool autoFmt;
   bool autoWrap;
@@ -206,8 +211,8 @@ class Table {
   int64_t fitWidth;
 
   std::string text;             // the bytes of every line
-  std::vector<Line> lineTable;  // every line of every cell
-  std::vector<Span> cells;      // data cells, row after row: ranges of `lineTable`
+  std::vector<Line> lineTable;  // the lines of cells of several lines
+  std::vector<Line> cells;      // data cells, row after row
   // With fitWidth, each cell's own text, to wrap again at Render: header cells
   // first in `rawHeaders`, data cells in `rawCells`, ranges of `rawText`.
   std::string rawText;
