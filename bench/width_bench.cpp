@@ -2,7 +2,7 @@
 // call matters more than the rate on long text.
 //
 //   build/bin/gridtext_bench --benchmark_filter=Cells --benchmark_repetitions=5
-// ns_per_cell is the time of one call, averaged over the corpus.
+// per_cell is the time of one call, averaged over the corpus.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -64,8 +64,9 @@ void MeasureCells(benchmark::State& state, const Corpus& corpus) {
     benchmark::DoNotOptimize(total);
   }
   auto n = static_cast<double>(corpus.cells.size());
-  state.counters["ns_per_cell"] = benchmark::Counter(
-      n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Cells per second, inverted: seconds a cell, printed as e.g. "4.1n".
+  state.counters["per_cell"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_cell"] = static_cast<double>(corpus.text.size()) / n;
 }
 

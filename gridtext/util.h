@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gridtext {
 
 // The version of the Unicode data the width, case and white-space tables were
@@ -74,16 +78,24 @@ constexpr uint64_t NotPrintable8(uint64_t x) {
   return (x | ~atLeastSpace | isDel) & kHigh;
 }
 
+// Whether all bytes of the four words are printable ASCII: NotPrintable8 of
+// each, or-ed, with the negations gathered into one.
+constexpr bool AllPrintable8x4(uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kSpace = 0x6060606060606060ull;
+  constexpr uint64_t kDel = 0x0101010101010101ull;
+  uint64_t la = a & kLow7, lb = b & kLow7, lc = c & kLow7, ld = d & kLow7;
+  uint64_t highOrDel = a | b | c | d | (la + kDel) | (lb + kDel) | (lc + kDel) | (ld + kDel);
+  uint64_t allAtLeastSpace = (la + kSpace) & (lb + kSpace) & (lc + kSpace) & (ld + kSpace);
+  return ((highOrDel | ~allAtLeastSpace) & kHigh) == 0;
+}
+
 constexpr size_t kShortText = 32;
 
 // Whether the n <= kShortText bytes at p are all printable ASCII, reading
 // none outside them: loads that may overlap cover every length.
 inline bool ShortPrintableAscii(const char* p, size_t n) {
-  auto load8 = [](const char* q) {
-    uint64_t x;
-    std::memcpy(&x, q, 8);
-    return x;
-  };
   auto load4 = [](const char* q) {
     uint32_t x;
     std::memcpy(&x, q, 4);
@@ -94,8 +106,25 @@ inline bool ShortPrintableAscii(const char* p, size_t n) {
     // eight twice: no branch on the length.
     size_t second = n - 8 < 8 ? n - 8 : 8;
     size_t third = n - 8 - second;
-    return (NotPrintable8(load8(p)) | NotPrintable8(load8(p + second)) |
-            NotPrintable8(load8(p + third)) | NotPrintable8(load8(p + n - 8))) == 0;
+#ifdef __SSE2__
+    // Adding 1 takes 0x20..0x7E to 0x21..0x7F, the only bytes then greater
+    // than 0x20 as signed values: DEL becomes 0x80 and bytes from 0x80 up
+    // stay negative or wrap to 0.
+    auto printable = [](const char* lo, const char* hi) {
+      __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo)),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(hi)));
+      return _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
+    };
+    __m128i both = _mm_and_si128(printable(p, p + second), printable(p + third, p + n - 8));
+    return _mm_movemask_epi8(both) == 0xFFFF;
+#else
+    auto load8 = [](const char* q) {
+      uint64_t x;
+      std::memcpy(&x, q, 8);
+      return x;
+    };
+    return AllPrintable8x4(load8(p), load8(p + second), load8(p + third), load8(p + n - 8));
+#endif
   }
   if (n >= 4) return NotPrintable8(load4(p) | load4(p + n - 4) << 32) == 0;
   if (n == 0) return true;
