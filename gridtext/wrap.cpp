@@ -133,7 +133,7 @@ class Breaker {
     fitEnd_ = n_ - 1;
     overEnd_ = n_ - 1;
     for (size_t i = n_; i-- > 0;) {
-      if (prune_ && i + 1 < n_) EnterWindow(i + 1);
+      if (windowed_ && i + 1 < n_) EnterWindow(i + 1);
       const Int base = Int(sums_[i]) + spc_;  // the line of words i..j-1 is sums[j] - base wide
       if (Int(sums_[n_]) - base <= lim_) {
         cost_[i] = 0;
@@ -154,6 +154,8 @@ class Breaker {
   }
 
  private:
+  static constexpr size_t kWindowFrom = 16;
+
   // Above any candidate's cost: what the best is before there is one.
   static constexpr Int kNone =
       (Int(1) << (8 * sizeof(Int) - 2)) - 1 + (Int(1) << (8 * sizeof(Int) - 2));
@@ -173,21 +175,33 @@ class Breaker {
     window_.push_front(static_cast<Index>(j));
   }
 
-  // Drops the candidates whose line no longer fits.
+  // Drops the candidates whose line no longer fits. The window of their
+  // least cost is kept only while there are many: for a few, scanning them
+  // all costs less. Their number grows by one a word at most, so building the
+  // window when it passes kWindowFrom costs as much as the scans it saves.
   void ShrinkWindow(size_t i, Int base) {
     // Most words move it by none or one: a step without a branch first.
     size_t end = fitEnd_;
     end -= end > i && Int(sums_[end]) - base > lim_;
     while (end > i && Int(sums_[end]) - base > lim_) --end;
     fitEnd_ = end;
-    while (!window_.empty() && window_.back() > fitEnd_) window_.pop_back();
+    if (windowed_) {
+      while (!window_.empty() && window_.back() > fitEnd_) window_.pop_back();
+      if (fitEnd_ - i < kWindowFrom / 2) {
+        while (!window_.empty()) window_.pop_back();
+        windowed_ = false;
+      }
+    } else if (fitEnd_ - i > kWindowFrom) {
+      for (size_t j = fitEnd_; j > i; --j) EnterWindow(j);
+      windowed_ = true;
+    }
   }
 
   // Lines that fit, from the longest down: a shorter one leaves more columns
   // empty, so once that square plus the least cost in reach exceeds the best,
   // none further down can win. Ties go to the earliest break.
   void ScanFitting(size_t i, Int base, Best& best) const {
-    const Int floor = window_.empty() ? Int(0) : Int(cost_[window_.back()]);
+    const Int floor = windowed_ ? Int(cost_[window_.back()]) : Int(0);
     for (size_t j = fitEnd_; j > i; --j) {
       Int len = Int(sums_[j]) - base;
       Int sq = Square<Int>(Int(lim_) - len);
@@ -248,6 +262,7 @@ class Breaker {
   Window<Index> window_;
   bool prune_;
   bool exact_;
+  bool windowed_ = false;  // whether window_ holds the candidates that fit
   size_t fitEnd_ = 0;   // the last candidate whose line still fits
   size_t overEnd_ = 0;  // the last over-limit candidate that can still win
 };

@@ -96,18 +96,20 @@ std::vector<std::vector<std::string>> Reference(const std::vector<std::string>& 
 struct Params {
   int64_t spcLo, spcHi, limLo, limHi, penLo, penHi;
   int wideOneIn;  // one word in this many is 46,000 to 47,000 columns (0: none)
+  int maxWords = 24;
+  int maxLetters = 9;
 };
 
 void CompareWithReference(const Params& p, uint32_t seed, int trials) {
   std::mt19937_64 rng(seed);
   auto in = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
   for (int t = 0; t < trials; ++t) {
-    std::vector<std::string> words(static_cast<size_t>(in(1, 24)));
+    std::vector<std::string> words(static_cast<size_t>(in(1, p.maxWords)));
     for (auto& w : words) {
       if (p.wideOneIn > 0 && in(1, p.wideOneIn) == 1) {
         w.assign(static_cast<size_t>(in(46000, 47000)), 'w');
       } else {
-        size_t len = static_cast<size_t>(in(0, 9));
+        size_t len = static_cast<size_t>(in(0, p.maxLetters));
         for (size_t k = 0; k < len; ++k) w += in(0, 5) == 0 ? "漢" : "a";
       }
     }
@@ -123,6 +125,12 @@ TEST(WrapWords, MatchesQuadraticDefinition) {
   CompareWithReference({0, 2, -3, 40, 0, 200000, 0}, 11, 20000);
 }
 
+TEST(WrapWords, MatchesQuadraticDefinitionWithManyLinesInReach) {
+  // Dozens of short words fit a line, so the breaker keeps the least cost of
+  // those in reach rather than trying them all.
+  CompareWithReference({0, 2, 0, 150, 0, 200000, 0, 90, 3}, 18, 3000);
+}
+
 TEST(WrapWords, MatchesQuadraticDefinitionWithNegativeSpacingAndPenalty) {
   CompareWithReference({-4, 3, -10, 30, -300, 300, 0}, 12, 20000);
 }
@@ -135,6 +143,9 @@ TEST(WrapWords, MatchesQuadraticDefinitionWithLargePenalties) {
   // Lines over a limit of 0, then penalties past the starting cost, with and
   // without words that alone are past it.
   CompareWithReference({0, 2, 0, 0, 0, 100000, 0}, 14, 5000);
+  // Long lines over the limit win.
+  CompareWithReference({0, 2, 0, 4, 0, 3000, 0, 60, 3}, 19, 3000);
+  CompareWithReference({1, 1, 0, 0, 100, 100000, 0, 80, 1}, 20, 3000);
   CompareWithReference({0, 2, -3, 40, 1000000000, 4000000000, 0}, 15, 5000);
   CompareWithReference({0, 2, 0, 0, 1000000000, int64_t(1) << 40, 6}, 16, 300);
   CompareWithReference({0, 2, 0, 50000, 1000000, 3000000000, 3}, 17, 300);
