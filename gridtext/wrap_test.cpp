@@ -47,7 +47,7 @@ TEST(WrapString, BreaksAtLeastRaggedness) {
 
 TEST(WrapWords, NoWordsGiveNoLines) { EXPECT_TRUE(WrapWords({}, 1, 10, 100000).empty()); }
 
-__extension__ typedef __int128 Wide;
+using Wide = internal::Int128;
 
 // The plain quadratic definition with a full table of line widths, plus the
 // rule for positions where nothing beats the starting cost.
