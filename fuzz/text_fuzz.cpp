@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t pen = static_cast<int64_t>(data[2]) * 1000 - 10000;
   const std::string text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-  GRIDTEXT_CHECK(gridtext::DisplayWidth(text) >= 0);
-  GRIDTEXT_CHECK(gridtext::DisplayWidth(text) ==
-                 gridtext::internal::StringWidth(gridtext::internal::StripAnsi(text)));
+  // Measured in a block of exactly its size, so that a read past the text
+  // is caught, against the sum over the code points of the stripped text.
+  {
+    std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::copy(text.begin(), text.end(), exact.get());
+    std::string_view view(exact.get(), text.size());
+    std::string stripped = gridtext::internal::StripAnsi(text);
+    int64_t want = 0;
+    for (size_t pos = 0; pos < stripped.size();) {
+      want += gridtext::internal::CodePointWidth(gridtext::internal::DecodeAt(stripped, &pos),
+                                                 gridtext::internal::EastAsianMode());
+    }
+    GRIDTEXT_CHECK(gridtext::DisplayWidth(view) == want);
+    GRIDTEXT_CHECK(gridtext::internal::StringWidth(view) == gridtext::internal::StringWidth(text));
+  }
 
   std::string title = gridtext::Title(text);
   GRIDTEXT_CHECK(ValidUtf8(title));
