@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+
+#include "gridtext/small_copy.h"
 
 namespace gridtext {
 namespace {
@@ -98,6 +101,16 @@ BufferedFdSink::BufferedFdSink(int fd, BrokenPipe onBrokenPipe, size_t capacity)
 BufferedFdSink::~BufferedFdSink() { Flush(); }
 
 void BufferedFdSink::Write(std::string_view piece) {
+  // Tables write millions of pieces of a few bytes: those only take a copy.
+  if (piece.size() < capacity_ - used_) {
+    internal::CopySmall(buffer_.get() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+    return;
+  }
+  WriteOut(piece);
+}
+
+void BufferedFdSink::WriteOut(std::string_view piece) {
   // Blocks go out full; what is at least a block long goes out directly.
   while (!piece.empty()) {
     if (used_ == 0 && piece.size() >= capacity_) {

@@ -82,6 +82,8 @@ class BufferedFdSink final : public Sink {
   int Error() const { return error_; }
 
  private:
+  void WriteOut(std::string_view piece);  // what fills the buffer or more
+
   int fd_;
   BrokenPipe onBrokenPipe_;
   int error_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 #include "gridtext/internal.h"
@@ -104,7 +105,7 @@ class Table::Layout {
           std::string_view h;
           if (y < t.headers.size() && x < t.headers[y].count) {
             const Line l = t.lineOf(t.headers[y], x);
-            h = std::string_view(t.text).substr(l.off, l.len);
+            h = t.textOf(l);
           }
           titles.push_back(t.autoFmt ? Title(h) : std::string(h));
           titleWidths.push_back(Width(titles.back()));
@@ -114,6 +115,7 @@ class Table::Layout {
     aligns.resize(n_);
     for (size_t c = 0; c < n_; ++c) aligns[c] = c < t.columnAlign.size() ? t.columnAlign[c] : t.align;
     widenDecimalColumns(t);
+    blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
 
     const Style::Rule* rules[4] = {&s.top, &s.header, &s.row, &s.bottom};
     const bool drawn[4] = {t.borders.Top && s.top.draw, t.hdrLine && s.header.draw,
@@ -212,6 +214,7 @@ class Table::Layout {
   std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
+  std::string blanks;               // as many spaces as the widest column
   RuleText built[4];                // top, header, row and bottom rules
   int64_t edgeWidth = 0;
 
@@ -227,7 +230,7 @@ class Table::Layout {
         for (size_t x = 0; x < cell.count; ++x) {
           const Line line = t.lineOf(cell, x);
           if (line.point < 0) continue;
-          auto [whole, fraction] = NumberParts(std::string_view(t.text).substr(line.off, line.len), line);
+          auto [whole, fraction] = NumberParts(t.textOf(line), line);
           decInt[y] = std::max(decInt[y], whole);
           decFrac[y] = std::max(decFrac[y], fraction);
         }
@@ -296,15 +299,20 @@ int64_t Table::heightOf(int64_t rowKey) const {
 }
 
 void Table::addLine(std::string_view line, int64_t width) {
-  std::string_view trimmed = internal::TrimSpace(line);
   int64_t point = -1;
-  if (internal::IsDecimal(trimmed)) {
-    point = static_cast<int64_t>(std::min(trimmed.find('.'), trimmed.size()));
+  // A number starts, after white space, with a digit or '-'.
+  const unsigned char lead = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+  if ((lead >= '0' && lead <= '9') || lead == '-' || lead == ' ' || (lead >= '\t' && lead <= '\r') ||
+      lead >= 0x80) {
+    std::string_view trimmed = internal::TrimSpace(line);
+    if (internal::IsDecimal(trimmed)) {
+      point = static_cast<int64_t>(std::min(trimmed.find('.'), trimmed.size()));
+    }
   }
   if (line.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("gridtext: line too long");
   lineTable.push_back({text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
                        static_cast<int32_t>(point), 1});
-  text.append(line);
+  text.append(line.data(), line.size());
 }
 
 Table::Measured Table::measure(std::string_view str, int64_t limit, bool header) {
@@ -360,7 +368,7 @@ Table::Measured Table::measure(std::string_view str, int64_t limit, bool header)
   if (header && autoFmt && !printable) {
     for (size_t i = 0; i < count; ++i) {
       const Line l = lineOf(m.cell, i);
-      m.width = std::max(m.width, Width(Title(std::string_view(text).substr(l.off, l.len))));
+      m.width = std::max(m.width, Width(Title(textOf(l))));
     }
   }
   return m;
@@ -371,7 +379,7 @@ Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int6
   if (fitWidth > 0) {
     auto& raw = rowKey == headerRowIdx ? rawHeaders : rawCells;
     raw.push_back({rawText.size(), str.size()});
-    rawText.append(str);
+    rawText.append(str.data(), str.size());
   }
   size_t col = static_cast<size_t>(colKey);
   if (col >= cs.size()) cs.resize(col + 1);
@@ -431,7 +439,7 @@ void Table::fitColumns(const Layout& layout) {
   int64_t excess = layout.total() - fitWidth;
   const size_t n = cs.size();
   std::vector<bool> frozen(n, false);
-  auto rawOf = [&](const Span& r) { return std::string_view(rawText).substr(r.first, r.count); };
+  auto rawOf = [&](const Span& r) { return std::string_view(rawText.data() + r.first, r.count); };
   while (excess > 0) {
     size_t c = n;
     for (size_t k = 0; k < n; ++k) {
@@ -529,24 +537,33 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   int64_t height = heightOf(static_cast<int64_t>(rowIdx));
   const size_t n = layout.columns();
   const std::string& closing = row.count < n ? layout.sepV : layout.rightEdge ? layout.rightV : "";
-  std::string padded;  // one buffer for the row's padded texts
+  std::vector<char> padded;  // one buffer for the row's padded texts
   for (int64_t x = 0; x < height; ++x) {
     for (size_t y = 0; y < row.count; ++y) {
       const Line cell = cells[row.first + y];
       const std::string& edge = y > 0 ? layout.sepV : layout.leftEdge ? layout.leftV : "";
       if (!edge.empty()) out->Write(edge);
       if (layout.padBefore(y)) out->Write(" ");
-      padded.clear();
+      std::string_view piece;
       if (static_cast<size_t>(x) < cell.count) {
         const Line l = lineOf(cell, static_cast<size_t>(x));
-        Layout::Placed p = layout.place(std::string_view(text).substr(l.off, l.len), l, y);
-        Spaces(padded, p.before);
-        padded += p.text;
-        Spaces(padded, p.after);
+        Layout::Placed p = layout.place(textOf(l), l, y);
+        piece = p.text;
+        if (p.before > 0 || p.after > 0) {
+          const size_t before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
+          const size_t size = before + p.text.size() + after;
+          if (padded.size() < size) padded.resize(std::max(size, 2 * padded.size()));
+          char* to = padded.data();
+          std::memset(to, ' ', before);
+          std::memcpy(to + before, p.text.data(), p.text.size());
+          std::memset(to + before + p.text.size(), ' ', after);
+          piece = std::string_view(padded.data(), size);
+        }
       } else if (!layout.trimsRight(y)) {
-        Spaces(padded, layout.widths[y]);  // a blank line as wide as the column
+        // A blank line as wide as the column.
+        piece = std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y]));
       }
-      out->Write(padded);
+      out->Write(piece);
       if (layout.padAfter(y)) out->Write(" ");
     }
     if (!closing.empty()) out->Write(closing);
@@ -577,23 +594,35 @@ size_t Table::renderedSize(const Layout& layout) const {
     }
   }
   size_t rowRule = layout.built[2].draw ? ruleSize(layout.built[2]) : 0;
+  // The frame's bytes on a data line of a row of k cells.
+  std::vector<size_t> frames(n + 1);
+  for (size_t k = 0; k <= n; ++k) {
+    size_t frame = newLine.size() + (k < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
+    for (size_t y = 0; y < k; ++y) {
+      frame += (y > 0 ? layout.sepV.size() : layout.leftEdge ? layout.leftV.size() : 0) +
+               static_cast<size_t>(layout.padBefore(y) + layout.padAfter(y));
+    }
+    frames[k] = frame;
+  }
+  auto frameOf = [&](size_t k) { return frames[k]; };
   for (size_t r = 0; r < lines.size(); ++r) {
     const Span row = lines[r];
     if (r > 0) total += rowRule;
     size_t height = static_cast<size_t>(heightOf(static_cast<int64_t>(r)));
     if (height == 0) continue;
-    size_t frame = newLine.size() +
-                   (row.count < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
-    for (size_t y = 0; y < row.count; ++y) {
-      frame += (y > 0 ? layout.sepV.size() : layout.leftEdge ? layout.leftV.size() : 0) +
-               static_cast<size_t>(layout.padBefore(y) + layout.padAfter(y));
-    }
-    total += frame * height;
+    total += frameOf(row.count) * height;
     for (size_t y = 0; y < row.count; ++y) {
       const Line cell = cells[row.first + y];
+      // Blanks fill a line to its column's width, but for the cases place()
+      // decides otherwise.
+      const bool plain = layout.aligns[y] != ALIGN_DECIMAL && !layout.trimsRight(y);
       for (size_t x = 0; x < cell.count; ++x) {
         const Line l = lineOf(cell, x);
-        Layout::Placed p = layout.place(std::string_view(text).substr(l.off, l.len), l, y);
+        if (plain) {
+          total += l.len + static_cast<size_t>(std::max<int64_t>(layout.widths[y] - l.width, 0));
+          continue;
+        }
+        Layout::Placed p = layout.place(textOf(l), l, y);
         total += static_cast<size_t>(p.before + p.after) + p.text.size();
       }
       if (!layout.trimsRight(y)) total += (height - cell.count) * static_cast<size_t>(layout.widths[y]);

@@ -31,10 +31,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gridtext/flat_array.h"
 #include "gridtext/sink.h"
 
 namespace gridtext {
-
 inline constexpr int64_t MAX_ROW_WIDTH = 30;
 inline constexpr int64_t headerRowIdx = -1;
 
@@ -177,6 +177,7 @@ class Table {
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   void addLine(std::string_view line, int64_t width);
   Line lineOf(const Line& cell, size_t x) const { return cell.count == 1 ? cell : lineTable[cell.off + x]; }
+  std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   void fitColumns(const Layout& layout);
   void printLine(const RuleText& rule);
   void printHeading(const Layout& layout);
@@ -188,9 +189,12 @@ class Table {
   int64_t heightOf(int64_t rowKey) const;  // rs's entry for the key, or 0
 
   Sink* out;                 // not owned; must outlive the table
-  std::vector<Span> lines;   // data rows in append order: ranges of `cells`
+  template <class T>
+  using Array = internal::FlatArray<T>;
+
+  Array<Span> lines;         // data rows in append order: ranges of `cells`
   std::vector<int64_t> cs;   // column index -> width; its size is the column count
-  std::vector<int64_t> rs;   // row key + 1 -> height in lines (slot 0: the header)
+  Array<int64_t> rs;         // row key + 1 -> height in lines (slot 0: the header)
   std::vector<Line> headers; // header cells, not yet formatted
 
   bool autoFmt;
@@ -210,12 +214,12 @@ class Table {
   std::vector<int64_t> columnAlign;
   int64_t fitWidth;
 
-  std::string text;             // the bytes of every line
-  std::vector<Line> lineTable;  // the lines of cells of several lines
-  std::vector<Line> cells;      // data cells, row after row
+  Array<char> text;             // the bytes of every line
+  Array<Line> lineTable;        // the lines of cells of several lines
+  Array<Line> cells;            // data cells, row after row
   // With fitWidth, each cell's own text, to wrap again at Render: header cells
   // first in `rawHeaders`, data cells in `rawCells`, ranges of `rawText`.
-  std::string rawText;
+  Array<char> rawText;
   std::vector<Span> rawHeaders, rawCells;
 };
 

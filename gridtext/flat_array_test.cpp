@@ -1,0 +1,42 @@
+#include "gridtext/flat_array.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "gtest/gtest.h"
+
+namespace gridtext::internal {
+namespace {
+
+// Past 2 MiB the array moves to a mapping of its own and grows by remapping:
+// what it held must come along, whichever way it grew.
+TEST(FlatArray, KeepsItsValuesAcrossEveryKindOfGrowth) {
+  FlatArray<uint64_t> a;
+  const size_t n = (size_t(6) << 20) / sizeof(uint64_t);  // 6 MiB
+  for (size_t i = 0; i < n; ++i) a.push_back(i * 2654435761u);
+  ASSERT_EQ(a.size(), n);
+  for (size_t i = 0; i < n; i += 4099) ASSERT_EQ(a[i], i * 2654435761u) << i;
+  EXPECT_EQ(a.back(), (n - 1) * 2654435761u);
+
+  FlatArray<uint64_t> b = std::move(a);
+  EXPECT_EQ(a.size(), 0u);
+  EXPECT_EQ(b[12345], uint64_t{12345} * 2654435761u);
+  b.resize(n + 10);  // new elements are zero
+  EXPECT_EQ(b[n + 9], 0u);
+  b.resize(3);
+  EXPECT_EQ(b.size(), 3u);
+
+  FlatArray<char> text;
+  std::string chunk(1000, 'x');
+  for (int i = 0; i < 5000; ++i) {
+    chunk[0] = static_cast<char>('a' + i % 26);
+    text.append(chunk.data(), chunk.size());
+  }
+  ASSERT_EQ(text.size(), 5000000u);
+  for (int i = 0; i < 5000; i += 97) EXPECT_EQ(text[static_cast<size_t>(i) * 1000], 'a' + i % 26);
+  a = std::move(b);
+  EXPECT_EQ(a.size(), 3u);
+}
+
+}  // namespace
+}  // namespace gridtext::internal
