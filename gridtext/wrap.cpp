@@ -180,9 +180,10 @@ class Breaker {
   // all costs less. Their number grows by one a word at most, so building the
   // window when it passes kWindowFrom costs as much as the scans it saves.
   void ShrinkWindow(size_t i, Int base) {
-    // Most words move it by none or one: a step without a branch first.
+    // Most words move it by at most two: steps without a branch first.
     size_t end = fitEnd_;
-    end -= end > i && Int(sums_[end]) - base > lim_;
+    end -= (end > i) & (Int(sums_[end]) - base > lim_);
+    end -= (end > i) & (Int(sums_[end]) - base > lim_);
     while (end > i && Int(sums_[end]) - base > lim_) --end;
     fitEnd_ = end;
     if (windowed_) {
