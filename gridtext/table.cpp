@@ -215,6 +215,7 @@ class Table::Layout {
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
+  mutable std::vector<char> padded; // where printRow pads the lines of every row
   RuleText built[4];                // top, header, row and bottom rules
   int64_t edgeWidth = 0;
 
@@ -298,7 +299,7 @@ int64_t Table::heightOf(int64_t rowKey) const {
   return slot < rs.size() ? rs[slot] : 0;  // a row without cells has no entry
 }
 
-void Table::addLine(std::string_view line, int64_t width) {
+Table::Line Table::storeLine(std::string_view line, int64_t width) {
   int64_t point = -1;
   // A number starts, after white space, with a digit or '-'.
   const unsigned char lead = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
@@ -310,10 +311,13 @@ void Table::addLine(std::string_view line, int64_t width) {
     }
   }
   if (line.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("gridtext: line too long");
-  lineTable.push_back({text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
-                       static_cast<int32_t>(point), 1});
+  Line l{text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
+         static_cast<int32_t>(point), 1};
   text.append(line.data(), line.size());
+  return l;
 }
+
+void Table::addLine(std::string_view line, int64_t width) { lineTable.push_back(storeLine(line, width)); }
 
 Table::Measured Table::measure(std::string_view str, int64_t limit, bool header) {
   const size_t first = lineTable.size();
@@ -323,9 +327,12 @@ Table::Measured Table::measure(std::string_view str, int64_t limit, bool header)
   if (!controls && (width <= limit || !autoWrap)) {
     // Without line breaks or escapes, a text no wider than the limit is its
     // own single wrapped line: its words' widths and spaces add up to it.
-    addLine(str, width);
+    m.cell = storeLine(str, width);
     m.width = width;
-  } else if (!autoWrap) {
+    if (header && autoFmt) widenForTitles(m);
+    return m;
+  }
+  if (!autoWrap) {
     ForEachLine(str, [&](std::string_view raw) {
       int64_t w = DisplayWidth(raw);
       addLine(raw, w);
@@ -361,17 +368,19 @@ Table::Measured Table::measure(std::string_view str, int64_t limit, bool header)
   } else {
     m.cell = {first, 0, 0, -1, static_cast<uint32_t>(count)};
   }
+  if (header && autoFmt) widenForTitles(m);
+  return m;
+}
+
+void Table::widenForTitles(Measured& m) const {
   // A title can be wider than its text (U+0345 upper-cases from 0 columns to
   // 1), or a blank one (" "): the column makes room for it. Titles of
   // printable ASCII never widen.
-  bool printable = std::all_of(str.begin(), str.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (header && autoFmt && !printable) {
-    for (size_t i = 0; i < count; ++i) {
-      const Line l = lineOf(m.cell, i);
-      m.width = std::max(m.width, Width(Title(textOf(l))));
-    }
+  for (size_t i = 0; i < m.cell.count; ++i) {
+    std::string_view line = textOf(lineOf(m.cell, i));
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) continue;
+    m.width = std::max(m.width, Width(Title(line)));
   }
-  return m;
 }
 
 Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
@@ -517,7 +526,7 @@ void Table::printHeading(const Layout& layout) {
       Spaces(piece, p.before);
       piece += p.text;
       Spaces(piece, p.after + layout.padAfter(y));
-      piece += y + 1 < n ? layout.sepV : layout.rightEdge ? layout.rightV : "";
+      piece += y + 1 < n ? std::string_view(layout.sepV) : layout.rightEdge ? layout.rightV : std::string_view();
       out->Write(piece);
     }
     out->Write(newLine);
@@ -536,12 +545,14 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   const Span row = lines[rowIdx];
   int64_t height = heightOf(static_cast<int64_t>(rowIdx));
   const size_t n = layout.columns();
-  const std::string& closing = row.count < n ? layout.sepV : layout.rightEdge ? layout.rightV : "";
-  std::vector<char> padded;  // one buffer for the row's padded texts
+  const std::string_view closing =
+      row.count < n ? std::string_view(layout.sepV) : layout.rightEdge ? layout.rightV : std::string_view();
+  std::vector<char>& padded = layout.padded;
   for (int64_t x = 0; x < height; ++x) {
     for (size_t y = 0; y < row.count; ++y) {
       const Line cell = cells[row.first + y];
-      const std::string& edge = y > 0 ? layout.sepV : layout.leftEdge ? layout.leftV : "";
+      const std::string_view edge =
+          y > 0 ? std::string_view(layout.sepV) : layout.leftEdge ? layout.leftV : std::string_view();
       if (!edge.empty()) out->Write(edge);
       if (layout.padBefore(y)) out->Write(" ");
       std::string_view piece;

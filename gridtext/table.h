@@ -175,7 +175,9 @@ class Table {
   void append(const Cells& row);
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
-  void addLine(std::string_view line, int64_t width);
+  Line storeLine(std::string_view line, int64_t width);  // its text into `text`
+  void addLine(std::string_view line, int64_t width);    // into `lineTable`
+  void widenForTitles(Measured& m) const;
   Line lineOf(const Line& cell, size_t x) const { return cell.count == 1 ? cell : lineTable[cell.off + x]; }
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   void fitColumns(const Layout& layout);
