@@ -413,9 +413,16 @@ void Table::append(const Cells& row) {
   Span span{cells.size(), row.size()};
   if (row.size() > cs.size()) cs.reserve(row.size());
   for (size_t i = 0; i < row.size(); ++i) {
-    cells.push_back(parseDimension(row.begin()[i], static_cast<int64_t>(i), rowKey).cell);
+    const Line cell = parseDimension(row.begin()[i], static_cast<int64_t>(i), rowKey).cell;
+    cells.push_back(cell);
+    for (size_t x = 0; x < cell.count; ++x) {
+      const Line l = lineOf(cell, x);
+      dataSlack += static_cast<int64_t>(l.len) - l.width;
+    }
   }
   lines.push_back(span);
+  if (heightByCells.size() <= row.size()) heightByCells.resize(row.size() + 1);
+  heightByCells[row.size()] += static_cast<uint64_t>(heightOf(rowKey));
 }
 
 void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
@@ -480,6 +487,7 @@ void Table::fitColumns(const Layout& layout) {
       continue;
     }
     for (const Change& ch : changes) *ch.cell = ch.lines;
+    refitted = true;
     cs[c] = width;
     // Row heights follow the re-wrapped cells.
     std::fill(rs.begin(), rs.end(), 0);
@@ -605,6 +613,7 @@ size_t Table::renderedSize(const Layout& layout) const {
     }
   }
   size_t rowRule = layout.built[2].draw ? ruleSize(layout.built[2]) : 0;
+  if (!lines.empty()) total += rowRule * (lines.size() - 1);
   // The frame's bytes on a data line of a row of k cells.
   std::vector<size_t> frames(n + 1);
   for (size_t k = 0; k <= n; ++k) {
@@ -616,9 +625,20 @@ size_t Table::renderedSize(const Layout& layout) const {
     frames[k] = frame;
   }
   auto frameOf = [&](size_t k) { return frames[k]; };
+  bool placedOnly = refitted || !layout.rightEdge || !layout.decInt.empty();
+  if (!placedOnly) {
+    // Every data line is its bytes and blanks up to its column's width, so
+    // the sums kept while appending tell the size at once.
+    total += static_cast<size_t>(dataSlack);
+    uint64_t columns = 0;  // the widths of the first k columns
+    for (size_t k = 0; k < heightByCells.size(); ++k) {
+      if (k > 0) columns += static_cast<uint64_t>(layout.widths[k - 1]);
+      total += static_cast<size_t>(heightByCells[k] * (frameOf(k) + columns));
+    }
+    return total;
+  }
   for (size_t r = 0; r < lines.size(); ++r) {
     const Span row = lines[r];
-    if (r > 0) total += rowRule;
     size_t height = static_cast<size_t>(heightOf(static_cast<int64_t>(r)));
     if (height == 0) continue;
     total += frameOf(row.count) * height;

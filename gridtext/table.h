@@ -223,6 +223,12 @@ class Table {
   // first in `rawHeaders`, data cells in `rawCells`, ranges of `rawText`.
   Array<char> rawText;
   std::vector<Span> rawHeaders, rawCells;
+  // What the size of the data rows adds up from, kept as rows arrive: each
+  // data line's bytes beyond its width, and the heights of the rows of each
+  // number of cells. Stale once fitting has re-wrapped cells.
+  int64_t dataSlack = 0;
+  Array<uint64_t> heightByCells;
+  bool refitted = false;
 };
 
 // Returns an empty table that renders to `out`, with the default settings or

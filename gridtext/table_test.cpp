@@ -663,11 +663,14 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
     for (int k = make.Below(5); k > 0; --k) header.push_back(make.Cell());
     Rows rows = make.Table(5, 5);
 
-    StringSink out;
-    Table t = NewWriter(out, o);
+    SizedRecordingSink rec;
+    Table t = NewWriter(rec, o);
     if (!header.empty()) t.SetHeader(header);
-    t.AppendBulk(rows);
+    for (const auto& row : rows) t.Append(row);
     t.Render();
+    StringSink out;
+    for (const auto& piece : rec.pieces) out.Write(piece);
+    ASSERT_EQ(rec.hint, out.Text().size());
 
     std::vector<std::string> lines;
     for (size_t from = 0; from < out.Text().size();) {
