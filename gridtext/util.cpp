@@ -109,10 +109,21 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
   int64_t width = 0;
   while (p < end) {
     if (*p >= 0x80) {
+      // Runs of non-ASCII code points (CJK text) stay in this loop.
       seen->nonAscii = true;
-      char32_t cp;
-      p += Decode(p, end, &cp);
-      width += classWidths[WidthClass(cp)];
+      do {
+        char32_t cp;
+        // Lead bytes E1 to EC take any two continuation bytes to a scalar
+        // value (neither overlong nor a surrogate): most of CJK.
+        if (static_cast<unsigned>(*p - 0xE1) < 12 && end - p >= 3 && IsContinuation(p[1]) &&
+            IsContinuation(p[2])) {
+          cp = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+          p += 3;
+        } else {
+          p += Decode(p, end, &cp);
+        }
+        width += classWidths[WidthClass(cp)];
+      } while (p < end && *p >= 0x80);
       continue;
     }
     // A run of printable ASCII, one column a byte, found a block at a time:
