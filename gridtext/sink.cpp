@@ -102,12 +102,10 @@ BufferedFdSink::~BufferedFdSink() { Flush(); }
 
 void BufferedFdSink::Write(std::string_view piece) {
   // Tables write millions of pieces of a few bytes: those only take a copy.
-  if (piece.size() < capacity_ - used_) {
-    internal::CopySmall(buffer_.get() + used_, piece.data(), piece.size());
-    used_ += piece.size();
-    return;
-  }
-  WriteOut(piece);
+  const size_t used = used_;
+  if (piece.size() >= capacity_ - used) return WriteOut(piece);
+  used_ = used + piece.size();  // first, so that the copy can end the call
+  internal::CopySmall(buffer_.get() + used, piece.data(), piece.size());
 }
 
 void BufferedFdSink::WriteOut(std::string_view piece) {

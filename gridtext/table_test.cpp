@@ -17,13 +17,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// Keeps every piece, to check where the writes fall.
-class RecordingSink final : public Sink {
- public:
-  void Write(std::string_view piece) override { pieces.emplace_back(piece); }
-  std::vector<std::string> pieces;
-};
-
 const std::vector<std::string> kRosterHeader = {"Name", "Speed", "Power", "Location"};
 const Rows kRosterRows = {
     {"Alfred", "15", "10/20", "(10.32, 56.21, 30.25)"},
@@ -143,30 +136,6 @@ TEST(Table, RendersCases) {
   for (const auto& c : cases) {
     EXPECT_EQ(Render(c.header.empty() ? nullptr : &c.header, c.rows), c.want) << c.name;
   }
-}
-
-TEST(Table, WritesPieceByPiece) {
-  RecordingSink out;
-  Table t = NewWriter(out);
-  t.SetHeader(kRosterHeader);
-  t.AppendBulk(kRosterRows);
-  t.Render();
-  ASSERT_EQ(out.pieces.size(), 78u);
-  const std::vector<std::string> border = {"+", "-----------+", "-------+", "-------+",
-                                           "-----------------------+", "\n"};
-  const std::vector<std::string> headerLine = {"|", "   NAME    |", " SPEED |", " POWER |",
-                                               "       LOCATION        |", "\n"};
-  const std::vector<std::string> firstRow = {
-      "|", " ", "Alfred   ", " ", "|", " ", "   15", " ", "|", " ", "10/20", " ",
-      "|", " ", "(10.32, 56.21, 30.25)", " ", "|", "\n"};
-  auto slice = [&](size_t from, size_t n) {
-    return std::vector<std::string>(out.pieces.begin() + from, out.pieces.begin() + from + n);
-  };
-  EXPECT_EQ(slice(0, 6), border);
-  EXPECT_EQ(slice(6, 6), headerLine);
-  EXPECT_EQ(slice(12, 6), border);
-  EXPECT_EQ(slice(18, 18), firstRow);
-  EXPECT_EQ(slice(72, 6), border);
 }
 
 TEST(Table, RendersTheSameTextTwice) {
@@ -567,9 +536,11 @@ class SizedRecordingSink final : public Sink {
 TEST(Table, RendersPieceByPieceAsTheStraightforwardReference) {
   CellMaker make(7);
   for (int round = 0; round < 400; ++round) {
+    // Now and then a row or header of more than 16 cells, several lines high.
+    const size_t width = round % 10 == 0 ? 20 : 5;
     std::vector<std::string> header;
-    for (int k = make.Below(5); k > 0; --k) header.push_back(make.Cell());
-    Rows rows = make.Table(5, 6);
+    for (int k = make.Below(width); k > 0; --k) header.push_back(make.Cell());
+    Rows rows = make.Table(width, 6);
     bool withHeader = make.Below(4) != 0;
     SizedRecordingSink out;
     Table t = NewWriter(out);
