@@ -33,7 +33,9 @@ size_t ColourSequenceAt(std::string_view s, size_t pos) {
     i += k;
     while (i < s.size() && s[i] == ';' && (k = digits(i + 1)) > 0) i += 1 + k;
   }
-  if (i < s.size() && (s[i] == 'm' || s[i] == 'K' || s[i] == '|')) return i + 1 - pos;
+  // Only colours pass: an erase-line ESC[2K would wipe the cells already
+  // printed on its line, and ESC[...| sets a VT's columns per page.
+  if (i < s.size() && s[i] == 'm') return i + 1 - pos;
   return 0;
 }
 

@@ -13,9 +13,10 @@
 
 namespace cli {
 
-// The length of the colour or erase-line sequence at s[pos] that the table's
-// width rules leave out of a cell's width (ESC '[', up to three digits in
-// groups separated by ';', then 'm', 'K' or '|'), or 0 when there is none.
+// The length of the colour sequence at s[pos] (ESC '[', up to three digits in
+// groups separated by ';', then 'm'), or 0 when there is none. The width
+// rules also leave ESC [...K (erase line) and ESC [...| out of a width; those
+// drive the terminal, so they are shown, not passed.
 size_t ColourSequenceAt(std::string_view s, size_t pos);
 
 // Whether Visible(cell) would change the cell.

@@ -19,7 +19,8 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
       {"a\rb", "a^Mb"},
       {std::string_view("\0\x01\x1f\x7f", 4), "^@^A^_^?"},
       {"\x1b[31mred\x1b[0m", "\x1b[31mred\x1b[0m"},
-      {"\x1b[1;31;40mx\x1b[K\x1b[|", "\x1b[1;31;40mx\x1b[K\x1b[|"},
+      {"\x1b[1;31;40mx", "\x1b[1;31;40mx"},
+      {"\x1b[2Kx\x1b[132|", "^[[2Kx^[[132|"},     // erase the line, set 132 columns
       {"\x1b[2J\x1b[H", "^[[2J^[[H"},                 // clear the screen, home the cursor
       {"\x1b]0;title\x07", "^[]0;title^G"},           // window title
       {"\x1b]52;c;aGk=\x07", "^[]52;c;aGk=^G"},       // clipboard
@@ -51,8 +52,9 @@ TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
   }
 }
 
-// What passes as a colour must be exactly what the width rules leave out of
-// the width; anything else would reach the terminal as a live escape.
+// What passes as a colour must be exactly the colour sequences the width
+// rules leave out of the width; anything else would reach the terminal as a
+// live escape, or be measured as nothing while it shows.
 TEST(Visible, ColourSequencesAreThoseTheWidthRulesKnow) {
   const char alphabet[] = {'0', '1', '9', ';', 'm', 'K', '|', 'J', '['};
   // Every text ESC '[' then up to six characters of the alphabet.
@@ -61,9 +63,9 @@ TEST(Visible, ColourSequencesAreThoseTheWidthRulesKnow) {
   auto visit = [&](auto& self, size_t depth) -> void {
     std::string s = "\x1b[" + tail;
     size_t n = cli::ColourSequenceAt(s, 0);
-    // A sequence is accepted whole or not at all, and then measures nothing.
+    // A sequence is accepted whole or not at all: a colour, which measures nothing.
     bool whole = n == s.size();
-    EXPECT_EQ(whole, gridtext::DisplayWidth(s) == 0) << testing::PrintToString(s);
+    EXPECT_EQ(whole, gridtext::DisplayWidth(s) == 0 && s.back() == 'm') << testing::PrintToString(s);
     ++checked;
     if (depth == 6) return;
     for (char c : alphabet) {
