@@ -132,13 +132,16 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
     // byte outside the text is read. Texts under eight bytes go bytewise.
     size_t left = static_cast<size_t>(end - p);
     size_t run = 0;
+    size_t block = left;  // bytes looked at, the most the run can be
     if (left >= 16) {
       run = static_cast<size_t>(std::countr_one(PrintableAsciiMask16(reinterpret_cast<const char*>(p))));
+      block = 16;
     } else if (s.size() >= 16) {
       uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(end) - 16) >> (16 - left);
       run = static_cast<size_t>(std::countr_one(mask));
     } else if (left >= 8) {
       run = PrintableRun8(LoadLittle64(p));
+      block = 8;
     } else if (s.size() >= 8) {
       // The bytes before p are shifted out at the bottom; the zeros shifted
       // in at the top are not printable, so the run stops at the text's end.
@@ -148,17 +151,17 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
     }
     width += static_cast<int64_t>(run);
     p += run;
-    if (p < end && IsControl(*p)) {
-      seen->control = true;
-      if (kSkipAnsi && *p == kEsc) {
-        if (size_t n = AnsiLengthAt(s, static_cast<size_t>(p - begin)); n > 0) {
-          seen->skippedAnsi = true;
-          p += n;
-          continue;
-        }
+    // Long ASCII text goes from block to block without looking at a byte.
+    if (run == block || *p >= 0x80) continue;
+    seen->control = true;
+    if (kSkipAnsi && *p == kEsc) {
+      if (size_t n = AnsiLengthAt(s, static_cast<size_t>(p - begin)); n > 0) {
+        seen->skippedAnsi = true;
+        p += n;
+        continue;
       }
-      ++p;
     }
+    ++p;
   }
   return width;
 }
