@@ -262,24 +262,32 @@ size_t FindByte(std::string_view s, char c, size_t from) {
   return std::string_view::npos;
 }
 
-bool EastAsianMode() {
-  static const bool on = [] {
-    // One pass over the environment instead of four lookups: this runs at
-    // every start of a program.
-    const char* found[4] = {};
-    static constexpr std::string_view kNames[4] = {"GRIDTEXT_EAST_ASIAN=", "LC_ALL=",
-                                                   "LC_CTYPE=", "LANG="};
-    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-      if (**e != 'G' && **e != 'L') continue;
-      std::string_view entry(*e);
-      for (int i = 0; i < 4; ++i) {
-        if (found[i] == nullptr && entry.starts_with(kNames[i])) {
-          found[i] = *e + kNames[i].size();
-        }
+namespace {
+
+// Kept out of line so that EastAsianMode, on every measure that is not plain
+// ASCII, is only the check of its guard.
+[[gnu::noinline]] bool ReadEastAsianMode() {
+  // One pass over the environment instead of four lookups: this runs at
+  // every start of a program.
+  const char* found[4] = {};
+  static constexpr std::string_view kNames[4] = {"GRIDTEXT_EAST_ASIAN=", "LC_ALL=", "LC_CTYPE=",
+                                                 "LANG="};
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    if (**e != 'G' && **e != 'L') continue;
+    std::string_view entry(*e);
+    for (int i = 0; i < 4; ++i) {
+      if (found[i] == nullptr && entry.starts_with(kNames[i])) {
+        found[i] = *e + kNames[i].size();
       }
     }
-    return EastAsianFromEnvironment(found[0], found[1], found[2], found[3]);
-  }();
+  }
+  return EastAsianFromEnvironment(found[0], found[1], found[2], found[3]);
+}
+
+}  // namespace
+
+bool EastAsianMode() {
+  static const bool on = ReadEastAsianMode();
   return on;
 }
 
