@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "gridtext/small_copy.h"
 
 namespace gridtext {
 namespace {
@@ -73,7 +72,7 @@ int WriteAllHoldingSigPipe(int fd, const char* p, size_t n) {
 }
 
 // Writes p[0, n) to fd as `onBrokenPipe` says; returns 0 or the errno.
-int Put(int fd, const char* p, size_t n, BrokenPipe onBrokenPipe) {
+int Deliver(int fd, const char* p, size_t n, BrokenPipe onBrokenPipe) {
   if (n == 0) return 0;
   if (onBrokenPipe == BrokenPipe::kReport) return WriteAllHoldingSigPipe(fd, p, n);
   int err = WriteAll(fd, p, n);
@@ -88,7 +87,7 @@ Sink::~Sink() = default;
 void Sink::SizeHint(size_t) {}
 
 void FdSink::Write(std::string_view piece) {
-  int err = Put(fd_, piece.data(), piece.size(), onBrokenPipe_);
+  int err = Deliver(fd_, piece.data(), piece.size(), onBrokenPipe_);
   if (err != 0 && error_ == 0) error_ = err;
 }
 
@@ -96,37 +95,43 @@ BufferedFdSink::BufferedFdSink(int fd, BrokenPipe onBrokenPipe, size_t capacity)
     : fd_(fd),
       onBrokenPipe_(onBrokenPipe),
       capacity_(std::max<size_t>(capacity, 1)),
-      buffer_(new char[capacity_]) {}
+      buffer_(new char[capacity_]) {
+  room_ = buffer_.get();
+  roomEnd_ = buffer_.get() + capacity_;
+}
 
 BufferedFdSink::~BufferedFdSink() { Flush(); }
 
 void BufferedFdSink::Write(std::string_view piece) {
   // Tables write millions of pieces of a few bytes: those only take a copy.
-  const size_t used = used_;
-  if (piece.size() >= capacity_ - used) return WriteOut(piece);
-  used_ = used + piece.size();  // first, so that the copy can end the call
-  internal::CopySmall(buffer_.get() + used, piece.data(), piece.size());
+  if (piece.size() < static_cast<size_t>(roomEnd_ - room_)) {
+    char* to = room_;
+    room_ += piece.size();  // first, so that the copy can end the call
+    internal::CopySmall(to, piece.data(), piece.size());
+    return;
+  }
+  WriteOut(piece);
 }
 
 void BufferedFdSink::WriteOut(std::string_view piece) {
   // Blocks go out full; what is at least a block long goes out directly.
   while (!piece.empty()) {
-    if (used_ == 0 && piece.size() >= capacity_) {
-      int err = Put(fd_, piece.data(), piece.size(), onBrokenPipe_);
+    if (room_ == buffer_.get() && piece.size() >= capacity_) {
+      int err = Deliver(fd_, piece.data(), piece.size(), onBrokenPipe_);
       if (err != 0 && error_ == 0) error_ = err;
       return;
     }
-    size_t n = std::min(piece.size(), capacity_ - used_);
-    std::memcpy(buffer_.get() + used_, piece.data(), n);
-    used_ += n;
+    size_t n = std::min(piece.size(), static_cast<size_t>(roomEnd_ - room_));
+    std::memcpy(room_, piece.data(), n);
+    room_ += n;
     piece.remove_prefix(n);
-    if (used_ == capacity_) Flush();
+    if (room_ == roomEnd_) Flush();
   }
 }
 
 void BufferedFdSink::Flush() {
-  int err = Put(fd_, buffer_.get(), used_, onBrokenPipe_);
-  used_ = 0;
+  int err = Deliver(fd_, buffer_.get(), static_cast<size_t>(room_ - buffer_.get()), onBrokenPipe_);
+  room_ = buffer_.get();
   if (err != 0 && error_ == 0) error_ = err;
 }
 

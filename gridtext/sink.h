@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "gridtext/small_copy.h"
+
 namespace gridtext {
 
 class Sink {
@@ -22,6 +24,24 @@ class Sink {
   // Told, before a table writes, how many bytes it is about to write in all,
   // so that a sink may make room once. Does nothing unless a sink chooses.
   virtual void SizeHint(size_t bytes);
+
+  // What a table calls for each piece: Write(piece), or, where the sink has
+  // offered room in memory for it, a copy there, which is what that sink's
+  // Write would have done, without the virtual call.
+  void Put(std::string_view piece) {
+    if (piece.size() < static_cast<size_t>(roomEnd_ - room_)) {
+      internal::CopySmall(room_, piece.data(), piece.size());
+      room_ += piece.size();
+      return;
+    }
+    Write(piece);
+  }
+
+ protected:
+  // The room a gathering sink offers: pieces shorter than roomEnd_ - room_
+  // are copied to room_, which then moves past them. None by default.
+  char* room_ = nullptr;
+  char* roomEnd_ = nullptr;
 };
 
 // What a descriptor sink does when its reader has gone (EPIPE).
@@ -88,8 +108,7 @@ class BufferedFdSink final : public Sink {
   BrokenPipe onBrokenPipe_;
   int error_ = 0;
   size_t capacity_;
-  size_t used_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // gathered up to room_
 };
 
 // Appends every piece to a string.

@@ -515,9 +515,9 @@ void Table::Render() {
 }
 
 void Table::printLine(const RuleText& r) {
-  if (!r.left.empty()) out->Write(r.left);
-  for (const std::string& seg : r.segments) out->Write(seg);
-  out->Write(newLine);
+  if (!r.left.empty()) out->Put(r.left);
+  for (const std::string& seg : r.segments) out->Put(seg);
+  out->Put(newLine);
 }
 
 void Table::printHeading(const Layout& layout) {
@@ -526,7 +526,7 @@ void Table::printHeading(const Layout& layout) {
   std::string piece;
   const size_t n = layout.columns();
   for (int64_t x = 0; x < height; ++x) {
-    if (layout.leftEdge) out->Write(layout.leftV);
+    if (layout.leftEdge) out->Put(layout.leftV);
     for (size_t y = 0; y < n; ++y) {
       size_t at = static_cast<size_t>(x) * n + y;
       Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], hAlign, y);
@@ -535,9 +535,9 @@ void Table::printHeading(const Layout& layout) {
       piece += p.text;
       Spaces(piece, p.after + layout.padAfter(y));
       piece += y + 1 < n ? std::string_view(layout.sepV) : layout.rightEdge ? layout.rightV : std::string_view();
-      out->Write(piece);
+      out->Put(piece);
     }
-    out->Write(newLine);
+    out->Put(newLine);
   }
   if (layout.built[1].draw) printLine(layout.built[1]);
 }
@@ -561,8 +561,8 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
       const Line cell = cells[row.first + y];
       const std::string_view edge =
           y > 0 ? std::string_view(layout.sepV) : layout.leftEdge ? layout.leftV : std::string_view();
-      if (!edge.empty()) out->Write(edge);
-      if (layout.padBefore(y)) out->Write(" ");
+      if (!edge.empty()) out->Put(edge);
+      if (layout.padBefore(y)) out->Put(" ");
       std::string_view piece;
       if (static_cast<size_t>(x) < cell.count) {
         const Line l = lineOf(cell, static_cast<size_t>(x));
@@ -582,11 +582,11 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
         // A blank line as wide as the column.
         piece = std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y]));
       }
-      out->Write(piece);
-      if (layout.padAfter(y)) out->Write(" ");
+      out->Put(piece);
+      if (layout.padAfter(y)) out->Put(" ");
     }
-    if (!closing.empty()) out->Write(closing);
-    out->Write(newLine);
+    if (!closing.empty()) out->Put(closing);
+    out->Put(newLine);
   }
 }
 
