@@ -108,60 +108,73 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
   const auto* end = p + s.size();
   int64_t width = 0;
   while (p < end) {
-    if (*p >= 0x80) {
-      // Runs of non-ASCII code points (CJK text) stay in this loop.
-      seen->nonAscii = true;
-      do {
-        char32_t cp;
-        // Lead bytes E1 to EC take any two continuation bytes to a scalar
-        // value (neither overlong nor a surrogate): most of CJK.
-        if (static_cast<unsigned>(*p - 0xE1) < 12 && end - p >= 3 && IsContinuation(p[1]) &&
-            IsContinuation(p[2])) {
-          cp = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-          p += 3;
-        } else {
-          p += Decode(p, end, &cp);
+    if (*p < 0x80) {
+      // A run of printable ASCII, one column a byte, found a block at a
+      // time: sixteen bytes, or eight in texts shorter than that. A block
+      // that would pass the end is read as the block that ends the text,
+      // shifted, so no byte outside the text is read. Texts under eight
+      // bytes go bytewise.
+      size_t left = static_cast<size_t>(end - p);
+      size_t run = 0;
+      size_t block = left;  // bytes looked at, the most the run can be
+      if (left >= 16) {
+        uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(p));
+        if (mask == 0xFFFF) {
+          // Stepping by the constant lets the next load start before this
+          // block's mask is known.
+          width += 16;
+          p += 16;
+          continue;
         }
-        width += classWidths[WidthClass(cp)];
-      } while (p < end && *p >= 0x80);
-      continue;
-    }
-    // A run of printable ASCII, one column a byte, found a block at a time:
-    // sixteen bytes, or eight in texts shorter than that. A block that would
-    // pass the end is read as the block that ends the text, shifted, so no
-    // byte outside the text is read. Texts under eight bytes go bytewise.
-    size_t left = static_cast<size_t>(end - p);
-    size_t run = 0;
-    size_t block = left;  // bytes looked at, the most the run can be
-    if (left >= 16) {
-      run = static_cast<size_t>(std::countr_one(PrintableAsciiMask16(reinterpret_cast<const char*>(p))));
-      block = 16;
-    } else if (s.size() >= 16) {
-      uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(end) - 16) >> (16 - left);
-      run = static_cast<size_t>(std::countr_one(mask));
-    } else if (left >= 8) {
-      run = PrintableRun8(LoadLittle64(p));
-      block = 8;
-    } else if (s.size() >= 8) {
-      // The bytes before p are shifted out at the bottom; the zeros shifted
-      // in at the top are not printable, so the run stops at the text's end.
-      run = PrintableRun8(LoadLittle64(end - 8) >> (8 * (8 - left)));
-    } else {
-      while (run < left && p[run] >= 0x20 && p[run] < 0x7F) ++run;
-    }
-    width += static_cast<int64_t>(run);
-    p += run;
-    // Long ASCII text goes from block to block without looking at a byte.
-    if (run == block || *p >= 0x80) continue;
-    seen->control = true;
-    if (kSkipAnsi && *p == kEsc) {
-      if (size_t n = AnsiLengthAt(s, static_cast<size_t>(p - begin)); n > 0) {
-        seen->skippedAnsi = true;
-        p += n;
+        run = static_cast<size_t>(std::countr_one(mask));
+        block = 16;
+      } else if (s.size() >= 16) {
+        uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(end) - 16) >> (16 - left);
+        run = static_cast<size_t>(std::countr_one(mask));
+      } else if (left >= 8) {
+        run = PrintableRun8(LoadLittle64(p));
+        block = 8;
+      } else if (s.size() >= 8) {
+        // The bytes before p are shifted out at the bottom; the zeros
+        // shifted in at the top are not printable, so the run stops at the
+        // text's end.
+        run = PrintableRun8(LoadLittle64(end - 8) >> (8 * (8 - left)));
+      } else {
+        while (run < left && p[run] >= 0x20 && p[run] < 0x7F) ++run;
+      }
+      width += static_cast<int64_t>(run);
+      p += run;
+      // A full block goes on to the next without looking at a byte; a run
+      // that stops at a code point beyond ASCII goes straight to decoding.
+      if (run == block) continue;
+      if (*p < 0x80) {
+        seen->control = true;
+        if (kSkipAnsi && *p == kEsc) {
+          if (size_t n = AnsiLengthAt(s, static_cast<size_t>(p - begin)); n > 0) {
+            seen->skippedAnsi = true;
+            p += n;
+            continue;
+          }
+        }
+        ++p;
         continue;
       }
     }
-    ++p;
+    // Runs of non-ASCII code points (CJK text) stay in this loop.
+    seen->nonAscii = true;
+    do {
+      char32_t cp;
+      // Lead bytes E1 to EC take any two continuation bytes to a scalar
+      // value (neither overlong nor a surrogate): most of CJK.
+      if (static_cast<unsigned>(*p - 0xE1) < 12 && end - p >= 3 && IsContinuation(p[1]) &&
+          IsContinuation(p[2])) {
+        cp = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        p += 3;
+      } else {
+        p += Decode(p, end, &cp);
+      }
+      width += classWidths[WidthClass(cp)];
+    } while (p < end && *p >= 0x80);
   }
   return width;
 }
