@@ -386,8 +386,12 @@ void Table::widenForTitles(Measured& m) const {
 Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
   Measured m = measure(str, mW, rowKey == headerRowIdx);
   if (fitWidth > 0) {
-    auto& raw = rowKey == headerRowIdx ? rawHeaders : rawCells;
-    raw.push_back({rawText.size(), str.size()});
+    const Raw raw{rawText.size(), str.size(), m.width};
+    if (rowKey == headerRowIdx) {
+      rawHeaders.push_back(raw);
+    } else {
+      rawCells.push_back(raw);
+    }
     rawText.append(str.data(), str.size());
   }
   size_t col = static_cast<size_t>(colKey);
@@ -454,8 +458,10 @@ void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) {
 void Table::fitColumns(const Layout& layout) {
   int64_t excess = layout.total() - fitWidth;
   const size_t n = cs.size();
+  size_t liveText = std::max<size_t>(text.size(), 1 << 16);
+  size_t liveLines = std::max<size_t>(lineTable.size(), 1 << 12);
   std::vector<bool> frozen(n, false);
-  auto rawOf = [&](const Span& r) { return std::string_view(rawText.data() + r.first, r.count); };
+  auto rawOf = [&](const Raw& r) { return std::string_view(rawText.data() + r.off, r.len); };
   while (excess > 0) {
     size_t c = n;
     for (size_t k = 0; k < n; ++k) {
@@ -466,13 +472,20 @@ void Table::fitColumns(const Layout& layout) {
     size_t keepLines = lineTable.size(), keepText = text.size();
     struct Change {
       Line* cell;
-      Line lines;
+      Raw* raw;
+      Measured m;
     };
     std::vector<Change> changes;
     int64_t width = 0;
-    auto remeasure = [&](Line& cell, const Span& raw, bool header) {
+    // A cell no wider than the new limit wraps as it did: only the others
+    // are measured again.
+    auto remeasure = [&](Line& cell, Raw& raw, bool header) {
+      if (raw.width <= limit) {
+        width = std::max(width, raw.width);
+        return;
+      }
       Measured m = measure(rawOf(raw), limit, header);
-      changes.push_back({&cell, m.cell});
+      changes.push_back({&cell, &raw, m});
       width = std::max(width, m.width);
     };
     if (c < headers.size()) remeasure(headers[c], rawHeaders[c], true);
@@ -486,7 +499,18 @@ void Table::fitColumns(const Layout& layout) {
       text.resize(keepText);
       continue;
     }
-    for (const Change& ch : changes) *ch.cell = ch.lines;
+    for (const Change& ch : changes) {
+      *ch.cell = ch.m.cell;
+      ch.raw->width = ch.m.width;
+    }
+    // The lines the re-wrapped cells left behind are garbage: once it is as
+    // large as what was live after the last copy, the lines are copied
+    // afresh without it.
+    if (text.size() > 2 * liveText || lineTable.size() > 2 * liveLines) {
+      compact();
+      liveText = std::max<size_t>(text.size(), 1 << 16);
+      liveLines = std::max<size_t>(lineTable.size(), 1 << 12);
+    }
     refitted = true;
     cs[c] = width;
     // Row heights follow the re-wrapped cells.
@@ -499,6 +523,33 @@ void Table::fitColumns(const Layout& layout) {
     }
     excess = Layout(*this).total() - fitWidth;
   }
+}
+
+void Table::compact() {
+  Array<char> freshText;
+  Array<Line> freshLines;
+  freshText.reserve(text.size() / 2);
+  auto move = [&](Line& cell) {
+    if (cell.count == 1) {
+      std::string_view t = textOf(cell);
+      cell.off = freshText.size();
+      freshText.append(t.data(), t.size());
+      return;
+    }
+    const size_t first = freshLines.size();
+    for (size_t x = 0; x < cell.count; ++x) {
+      Line l = lineTable[cell.off + x];
+      std::string_view t = textOf(l);
+      l.off = freshText.size();
+      freshText.append(t.data(), t.size());
+      freshLines.push_back(l);
+    }
+    cell.off = first;
+  };
+  for (Line& h : headers) move(h);
+  for (Line& cell : cells) move(cell);
+  text = std::move(freshText);
+  lineTable = std::move(freshLines);
 }
 
 void Table::Render() {

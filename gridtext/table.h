@@ -181,6 +181,7 @@ class Table {
   Line lineOf(const Line& cell, size_t x) const { return cell.count == 1 ? cell : lineTable[cell.off + x]; }
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   void fitColumns(const Layout& layout);
+  void compact();  // text and lineTable afresh, with only the lines of cells
   void printLine(const RuleText& rule);
   void printHeading(const Layout& layout);
   void printRows(const Layout& layout);
@@ -221,8 +222,13 @@ class Table {
   Array<Line> cells;            // data cells, row after row
   // With fitWidth, each cell's own text, to wrap again at Render: header cells
   // first in `rawHeaders`, data cells in `rawCells`, ranges of `rawText`.
+  struct Raw {
+    size_t off, len;  // in rawText
+    int64_t width;    // the cell's measured width as it stands
+  };
   Array<char> rawText;
-  std::vector<Span> rawHeaders, rawCells;
+  std::vector<Raw> rawHeaders;
+  Array<Raw> rawCells;
   // What the size of the data rows adds up from, kept as rows arrive: each
   // data line's bytes beyond its width, and the heights of the rows of each
   // number of cells. Stale once fitting has re-wrapped cells.
