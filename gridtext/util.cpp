@@ -71,8 +71,6 @@ inline size_t Decode(const unsigned char* p, const unsigned char* end, char32_t*
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
-
 // The eight bytes at p as a little-endian word: byte k in bits 8k..8k+7.
 inline uint64_t LoadLittle64(const unsigned char* p) {
   uint64_t x;
