@@ -72,11 +72,11 @@ std::string Rejection(int ret, char* const* argv) {
   return "unrecognized option " + Quoted(name);
 }
 
-bool ParseAlign(std::string_view spec, std::vector<int64_t>* out) {
-  if (spec.empty()) return false;
+bool ParseAlign(std::string_view letters, std::vector<int64_t>* out) {
+  if (letters.empty()) return false;
   for (;;) {
-    size_t comma = spec.find(',');
-    std::string_view item = spec.substr(0, comma);
+    size_t comma = letters.find(',');
+    std::string_view item = letters.substr(0, comma);
     if (item == "l") out->push_back(gridtext::ALIGN_LEFT);
     else if (item == "r") out->push_back(gridtext::ALIGN_RIGHT);
     else if (item == "c") out->push_back(gridtext::ALIGN_CENTER);
@@ -84,7 +84,7 @@ bool ParseAlign(std::string_view spec, std::vector<int64_t>* out) {
     else if (item == "a") out->push_back(gridtext::ALIGN_DEFAULT);
     else return false;
     if (comma == std::string_view::npos) return true;
-    spec.remove_prefix(comma + 1);
+    letters.remove_prefix(comma + 1);
   }
 }
 
@@ -234,7 +234,7 @@ std::string_view Usage() {
       "      --no-wrap          never wrap: a cell's lines are its own line breaks\n"
       "      --style=NAME       the frame (default ascii), one of\n"
       "                         " + StyleList() + "\n"
-      "      --align=SPEC       data alignment of each column, comma-separated:\n"
+      "      --align=LIST       data alignment of each column, comma-separated:\n"
       "                         l left, r right, c centre, d on the decimal point,\n"
       "                         a by content (numbers right, text left; the default)\n"
       "      --row-lines        draw a rule between data rows\n"
