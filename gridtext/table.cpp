@@ -92,7 +92,6 @@ struct Table::RuleText {
 
 class Table::Layout {
  public:
-
   explicit Layout(const Table& t) : widths(t.cs), n_(t.cs.size()) {
     const Style& s = t.style;
     leftEdge = t.borders.Left && !s.left.empty();
@@ -206,7 +205,6 @@ class Table::Layout {
   }
 
   std::vector<int64_t> widths;  // as printed: cs, decimal columns widened
-  size_t n_;
   // The header as printed, line after line, column after column, with widths.
   std::vector<std::string> titles;
   std::vector<int64_t> titleWidths;
@@ -220,6 +218,8 @@ class Table::Layout {
   int64_t edgeWidth = 0;
 
  private:
+  size_t n_;  // columns
+
   void widenDecimalColumns(const Table& t) {
     if (std::find(aligns.begin(), aligns.end(), ALIGN_DECIMAL) == aligns.end()) return;
     decInt.assign(n_, 0);
@@ -244,7 +244,9 @@ class Table::Layout {
   // the white space around the number included: it is kept, not cut.
   static std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
     std::string_view number = internal::TrimSpace(s);
-    int64_t lead = number.size() == s.size() ? 0 : Width(s.substr(0, static_cast<size_t>(number.data() - s.data())));
+    int64_t lead = number.size() == s.size()
+                       ? 0
+                       : Width(s.substr(0, static_cast<size_t>(number.data() - s.data())));
     return {lead + line.point, line.width - lead - line.point};
   }
 
