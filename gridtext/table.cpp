@@ -438,7 +438,9 @@ void Table::Append(const std::vector<std::string>& row) { append(row); }
 void Table::Append(std::span<const std::string_view> row) { append(row); }
 void Table::Append(std::initializer_list<std::string_view> row) { append(row); }
 
-void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
+template <class Rows>
+void Table::appendBulk(const Rows& rows) {
+  // Room for all of it at once: the arrays then grow no more while appending.
   size_t cellCount = 0, bytes = 0;
   for (const auto& row : rows) {
     cellCount += row.size();
@@ -451,11 +453,8 @@ void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) {
   for (const auto& row : rows) append(row);
 }
 
-void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) {
-  lines.reserve(lines.size() + rows.size());
-  rs.reserve(static_cast<size_t>(-headerRowIdx) + lines.size() + rows.size());
-  for (const auto& row : rows) append(row);
-}
+void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) { appendBulk(rows); }
+void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { appendBulk(rows); }
 
 void Table::fitColumns(const Layout& layout) {
   int64_t excess = layout.total() - fitWidth;
@@ -531,7 +530,7 @@ void Table::compact() {
   Array<char> freshText;
   Array<Line> freshLines;
   freshText.reserve(text.size() / 2);
-  auto move = [&](Line& cell) {
+  auto relocate = [&](Line& cell) {
     if (cell.count == 1) {
       std::string_view t = textOf(cell);
       cell.off = freshText.size();
@@ -548,8 +547,8 @@ void Table::compact() {
     }
     cell.off = first;
   };
-  for (Line& h : headers) move(h);
-  for (Line& cell : cells) move(cell);
+  for (Line& h : headers) relocate(h);
+  for (Line& cell : cells) relocate(cell);
   text = std::move(freshText);
   lineTable = std::move(freshLines);
 }

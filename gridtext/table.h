@@ -173,6 +173,8 @@ class Table {
   void setHeader(const Cells& keys);
   template <class Cells>
   void append(const Cells& row);
+  template <class Rows>
+  void appendBulk(const Rows& rows);
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   Line storeLine(std::string_view line, int64_t width);  // its text into `text`
