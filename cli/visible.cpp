@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace cli {
 namespace {
 
@@ -39,8 +43,57 @@ size_t ColourSequenceAt(std::string_view s, size_t pos) {
   return 0;
 }
 
+namespace {
+
+#ifdef __SSE2__
+// The bytes of v that may ask for a visible form: C0 controls (a line feed,
+// which stays, is looked at again), DEL, and 0xC2, which leads the C1 controls.
+int Suspects(__m128i v) {
+  __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
+  __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f));
+  __m128i c1Lead = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xc2)));
+  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, del), c1Lead));
+}
+
+// Whether the text has no suspect byte, reading none outside it: loads that
+// overlap cover every length.
+bool NoSuspects(const char* p, size_t n) {
+  auto load = [](const char* q, size_t bytes) {
+    uint64_t x = 0;
+    std::memcpy(&x, q, bytes);
+    return x;
+  };
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) {
+      if (Suspects(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0) return false;
+    }
+    return Suspects(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16))) == 0;
+  }
+  uint64_t lo, hi;
+  if (n >= 8) {
+    lo = load(p, 8), hi = load(p + n - 8, 8);
+  } else if (n >= 4) {
+    lo = load(p, 4) | load(p + n - 4, 4) << 32, hi = lo;
+  } else {
+    // The first, middle and last byte cover lengths 1 to 3; spaces fill the rest.
+    const uint64_t spaces = 0x2020202020202020u;
+    lo = n == 0 ? spaces
+                : (spaces << 24) | uint64_t{static_cast<unsigned char>(p[0])} |
+                      uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+                      uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    hi = lo;
+  }
+  return Suspects(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo))) == 0;
+}
+#endif
+
+}  // namespace
+
 bool NeedsVisible(std::string_view cell) {
   size_t i = 0;
+#ifdef __SSE2__
+  if (NoSuspects(cell.data(), cell.size())) return false;
+#else
   // Eight bytes at a time while all are printable ASCII, the common case.
   constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   for (; i + 8 <= cell.size(); i += 8) {
@@ -52,6 +105,7 @@ bool NeedsVisible(std::string_view cell) {
     uint64_t del = ((x ^ 0x7f * kOnes) - kOnes) & ~(x ^ 0x7f * kOnes);
     if (((below | del | x) & kHighs) != 0) break;
   }
+#endif
   for (; i < cell.size(); ++i) {
     auto c = static_cast<unsigned char>(cell[i]);
     if (c >= 0x20 && c < 0x7f) continue;

@@ -43,7 +43,7 @@ TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
                            '\x9f', '\xa0', '\x1b', '[', '3', ';', 'm', '\n', '\t', '\0'};
   std::mt19937 rng(4180);
   for (int n = 0; n < 200000; ++n) {
-    std::string s(rng() % 24, 'a');
+    std::string s(rng() % 40, 'a');
     // Mostly printable runs with a rare byte of the alphabet.
     for (char& c : s) {
       if (rng() % 6 == 0) c = alphabet[rng() % sizeof alphabet];

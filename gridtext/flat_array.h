@@ -71,6 +71,13 @@ class FlatArray {
     if (n > 0) std::memcpy(static_cast<void*>(data_ + size_), p, n * sizeof(T));
     size_ += n;
   }
+  // Room for n more elements, left as it is: the caller writes them.
+  T* extend(size_t n) {
+    if (n > cap_ - size_) grow(size_ + n);
+    T* at = data_ + size_;
+    size_ += n;
+    return at;
+  }
   // New elements are zero bytes.
   void resize(size_t n) {
     if (n > cap_) grow(n);

@@ -16,6 +16,8 @@
 
 namespace gridtext {
 
+class Table;
+
 class Sink {
  public:
   virtual ~Sink();
@@ -42,6 +44,14 @@ class Sink {
   // are copied to room_, which then moves past them. None by default.
   char* room_ = nullptr;
   char* roomEnd_ = nullptr;
+
+ private:
+  friend class Table;
+  // Where a table may lay out a line of n bytes at once, the pieces it is
+  // made of in order, as Put would have copied them; null when the sink
+  // offers less room. Taken(end) then moves the room past them.
+  char* RoomFor(size_t n) const { return n < static_cast<size_t>(roomEnd_ - room_) ? room_ : nullptr; }
+  void Taken(char* end) { room_ = end; }
 };
 
 // What a descriptor sink does when its reader has gone (EPIPE).

@@ -131,6 +131,25 @@ class Table::Layout {
     sepV = Filled(s.separator, ws, " ", 1);
     rightV = std::string(static_cast<size_t>(std::max<int64_t>(wr - Width(s.right), 0)), ' ') + s.right;
     edgeWidth = (leftEdge ? wl : 0) + (rightEdge ? wr : 0) + (n_ > 0 ? ws * int64_t(n_ - 1) : 0);
+    // A data line of k cells: its edges, paddings, closing edge and line break.
+    frameBytes.resize(n_ + 1);
+    size_t cellFrames = 0;
+    for (size_t k = 0; k <= n_; ++k) {
+      if (k > 0) {
+        const size_t y = k - 1;
+        cellFrames += (y > 0 ? sepV.size() : leftEdge ? leftV.size() : 0) +
+                      static_cast<size_t>(padBefore(y) + padAfter(y));
+      }
+      frameBytes[k] = cellFrames + t.newLine.size() + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
+    }
+    placed.resize(n_);
+    fastLines = sepV.size() <= sizeof sepEdge.bytes && leftV.size() <= sizeof leftEdgeText.bytes;
+    if (fastLines) {
+      std::memcpy(sepEdge.bytes, sepV.data(), sepEdge.size = sepV.size());
+      if (leftEdge) std::memcpy(leftEdgeText.bytes, leftV.data(), leftEdgeText.size = leftV.size());
+    }
+    sepEnd = sepV + t.newLine;
+    rightEnd = (rightEdge ? rightV : std::string()) + t.newLine;
     for (int k = 0; k < 4; ++k) {
       RuleText& r = built[k];
       r.draw = drawn[k];
@@ -214,6 +233,19 @@ class Table::Layout {
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
   mutable std::vector<char> padded; // where printRow pads the lines of every row
+  std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
+  mutable std::vector<Placed> placed;  // a line's cells as printRow places them
+  // For printRow's lines laid out whole: the edges before cells, as blocks
+  // of 16 bytes (when they fit), and what ends a line of a short or a full row.
+  struct Edge {
+    char bytes[16] = {};
+    size_t size = 0;
+  };
+  static constexpr size_t kSlack = 64;
+  static constexpr char kSpaces[17] = "                ";
+  bool fastLines = false;
+  Edge sepEdge, leftEdgeText;
+  std::string sepEnd, rightEnd;
   RuleText built[4];                // top, header, row and bottom rules
   int64_t edgeWidth = 0;
 
@@ -305,17 +337,20 @@ Table::Line Table::storeLine(std::string_view line, int64_t width) {
   int64_t point = -1;
   // A number starts, after white space, with a digit or '-'.
   const unsigned char lead = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-  if ((lead >= '0' && lead <= '9') || lead == '-' || lead == ' ' || (lead >= '\t' && lead <= '\r') ||
-      lead >= 0x80) {
-    std::string_view trimmed = internal::TrimSpace(line);
-    if (internal::IsDecimal(trimmed)) {
-      point = static_cast<int64_t>(std::min(trimmed.find('.'), trimmed.size()));
+  const bool signOrDigit = (lead >= '0' && lead <= '9') || lead == '-';
+  if (signOrDigit || lead == ' ' || (lead >= '\t' && lead <= '\r') || lead >= 0x80) {
+    // Only a line with white space or other than ASCII at an end has any to trim.
+    const unsigned char last = static_cast<unsigned char>(line.back());
+    const bool trimmed = signOrDigit && last > ' ' && last < 0x80;
+    std::string_view number = trimmed ? line : internal::TrimSpace(line);
+    if (internal::IsDecimal(number)) {
+      point = static_cast<int64_t>(std::min(number.find('.'), number.size()));
     }
   }
   if (line.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("gridtext: line too long");
   Line l{text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
          static_cast<int32_t>(point), 1};
-  text.append(line.data(), line.size());
+  internal::CopySmall(text.extend(line.size()), line.data(), line.size());
   return l;
 }
 
@@ -386,21 +421,34 @@ void Table::widenForTitles(Measured& m) const {
 }
 
 Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
-  Measured m = measure(str, mW, rowKey == headerRowIdx);
+  Measured m = measureCell(str, rowKey == headerRowIdx);
+  size_t col = static_cast<size_t>(colKey);
+  if (col >= cs.size()) cs.resize(col + 1);
+  cs[col] = std::max(cs[col], m.width);
+  int64_t& rowH = rowHeight(rowKey);
+  rowH = std::max(rowH, static_cast<int64_t>(m.cell.count));
+  return m;
+}
+
+Table::Measured Table::measureCell(std::string_view str, bool header) {
+  Measured m;
+  // Short printable ASCII, most cells of most tables, is as wide as it is
+  // long and, when that fits, its own single line.
+  if (!header && str.size() <= internal::kShortText && internal::ShortPrintableAscii(str.data(), str.size()) &&
+      (static_cast<int64_t>(str.size()) <= mW || !autoWrap)) {
+    m = {storeLine(str, static_cast<int64_t>(str.size())), static_cast<int64_t>(str.size())};
+  } else {
+    m = measure(str, mW, header);
+  }
   if (fitWidth > 0) {
     const Raw raw{rawText.size(), str.size(), m.width};
-    if (rowKey == headerRowIdx) {
+    if (header) {
       rawHeaders.push_back(raw);
     } else {
       rawCells.push_back(raw);
     }
     rawText.append(str.data(), str.size());
   }
-  size_t col = static_cast<size_t>(colKey);
-  if (col >= cs.size()) cs.resize(col + 1);
-  cs[col] = std::max(cs[col], m.width);
-  int64_t& rowH = rowHeight(rowKey);
-  rowH = std::max(rowH, static_cast<int64_t>(m.cell.count));
   return m;
 }
 
@@ -415,20 +463,40 @@ void Table::setHeader(const Cells& keys) {
 
 template <class Cells>
 void Table::append(const Cells& row) {
-  int64_t rowKey = static_cast<int64_t>(lines.size());
-  Span span{cells.size(), row.size()};
-  if (row.size() > cs.size()) cs.reserve(row.size());
-  for (size_t i = 0; i < row.size(); ++i) {
-    const Line cell = parseDimension(row.begin()[i], static_cast<int64_t>(i), rowKey).cell;
-    cells.push_back(cell);
-    for (size_t x = 0; x < cell.count; ++x) {
-      const Line l = lineOf(cell, x);
-      dataSlack += static_cast<int64_t>(l.len) - l.width;
+  const size_t n = row.size();
+  const int64_t rowKey = static_cast<int64_t>(lines.size());
+  const size_t keep[] = {cells.size(), text.size(), lineTable.size(), rawText.size(), rawCells.size()};
+  Line* out = cells.extend(n);
+  if (rowWidths.size() < n) rowWidths.resize(n);
+  int64_t height = 0, slack = 0;
+  try {
+    for (size_t i = 0; i < n; ++i) {
+      const Measured m = measureCell(row.begin()[i], false);
+      out[i] = m.cell;
+      rowWidths[i] = m.width;
+      height = std::max(height, static_cast<int64_t>(m.cell.count));
+      for (size_t x = 0; x < m.cell.count; ++x) {
+        const Line l = lineOf(m.cell, x);
+        slack += static_cast<int64_t>(l.len) - l.width;
+      }
     }
+  } catch (...) {
+    // A row that cannot be stored leaves no trace.
+    cells.resize(keep[0]);
+    text.resize(keep[1]);
+    lineTable.resize(keep[2]);
+    rawText.resize(keep[3]);
+    rawCells.resize(keep[4]);
+    throw;
   }
-  lines.push_back(span);
-  if (heightByCells.size() <= row.size()) heightByCells.resize(row.size() + 1);
-  heightByCells[row.size()] += static_cast<uint64_t>(heightOf(rowKey));
+  if (n > cs.size()) cs.resize(n);
+  for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
+  dataSlack += slack;
+  // A row without cells has no height to keep.
+  if (n > 0) rowHeight(rowKey) = height;
+  lines.push_back({keep[0], n});
+  if (heightByCells.size() <= n) heightByCells.resize(n + 1);
+  heightByCells[n] += static_cast<uint64_t>(height);
 }
 
 void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
@@ -607,32 +675,66 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   const size_t n = layout.columns();
   const std::string_view closing =
       row.count < n ? std::string_view(layout.sepV) : layout.rightEdge ? layout.rightV : std::string_view();
-  std::vector<char>& padded = layout.padded;
+  std::vector<Layout::Placed>& placed = layout.placed;
   for (int64_t x = 0; x < height; ++x) {
+    // Each cell's piece of this line first, then the line in one go where
+    // the sink has room for it, else piece by piece.
+    size_t size = layout.frameBytes[row.count];
     for (size_t y = 0; y < row.count; ++y) {
       const Line cell = cells[row.first + y];
+      Layout::Placed& p = placed[y];
+      if (static_cast<size_t>(x) < cell.count) {
+        const Line l = lineOf(cell, static_cast<size_t>(x));
+        p = layout.place(textOf(l), l, y);
+      } else if (!layout.trimsRight(y)) {
+        // A blank line as wide as the column.
+        p = {0, std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y])), 0};
+      } else {
+        p = {0, {}, 0};
+      }
+      size += static_cast<size_t>(p.before + p.after) + p.text.size();
+    }
+    if (char* to = layout.fastLines ? out->RoomFor(size + Layout::kSlack) : nullptr) {
+      // Stores of 16 bytes that may run past what they are worth: the room
+      // asked for has kSlack bytes to spare, and what runs over is written
+      // again by what follows.
+      auto spaces = [&to](size_t count) {
+        std::memcpy(to, Layout::kSpaces, 16);
+        std::memcpy(to + 16, Layout::kSpaces, 16);
+        for (size_t k = 32; k < count; k += 16) std::memcpy(to + k, Layout::kSpaces, 16);
+        to += count;
+      };
+      for (size_t y = 0; y < row.count; ++y) {
+        const Layout::Edge& edge = y > 0 ? layout.sepEdge : layout.leftEdgeText;
+        std::memcpy(to, edge.bytes, sizeof edge.bytes);
+        to += edge.size;
+        spaces(static_cast<size_t>(layout.padBefore(y) + placed[y].before));
+        internal::CopySmall(to, placed[y].text.data(), placed[y].text.size());
+        to += placed[y].text.size();
+        spaces(static_cast<size_t>(placed[y].after + layout.padAfter(y)));
+      }
+      const std::string& end = row.count < n ? layout.sepEnd : layout.rightEnd;
+      internal::CopySmall(to, end.data(), end.size());
+      out->Taken(to + end.size());
+      continue;
+    }
+    std::vector<char>& padded = layout.padded;
+    for (size_t y = 0; y < row.count; ++y) {
       const std::string_view edge =
           y > 0 ? std::string_view(layout.sepV) : layout.leftEdge ? layout.leftV : std::string_view();
       if (!edge.empty()) out->Put(edge);
       if (layout.padBefore(y)) out->Put(" ");
-      std::string_view piece;
-      if (static_cast<size_t>(x) < cell.count) {
-        const Line l = lineOf(cell, static_cast<size_t>(x));
-        Layout::Placed p = layout.place(textOf(l), l, y);
-        piece = p.text;
-        if (p.before > 0 || p.after > 0) {
-          const size_t before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
-          const size_t size = before + p.text.size() + after;
-          if (padded.size() < size) padded.resize(std::max(size, 2 * padded.size()));
-          char* to = padded.data();
-          std::memset(to, ' ', before);
-          std::memcpy(to + before, p.text.data(), p.text.size());
-          std::memset(to + before + p.text.size(), ' ', after);
-          piece = std::string_view(padded.data(), size);
-        }
-      } else if (!layout.trimsRight(y)) {
-        // A blank line as wide as the column.
-        piece = std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y]));
+      const Layout::Placed& p = placed[y];
+      std::string_view piece = p.text;
+      if (p.before > 0 || p.after > 0) {
+        const size_t before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
+        const size_t bytes = before + p.text.size() + after;
+        if (padded.size() < bytes) padded.resize(std::max(bytes, 2 * padded.size()));
+        char* to = padded.data();
+        std::memset(to, ' ', before);
+        std::memcpy(to + before, p.text.data(), p.text.size());
+        std::memset(to + before + p.text.size(), ' ', after);
+        piece = std::string_view(padded.data(), bytes);
       }
       out->Put(piece);
       if (layout.padAfter(y)) out->Put(" ");
@@ -666,17 +768,7 @@ size_t Table::renderedSize(const Layout& layout) const {
   }
   size_t rowRule = layout.built[2].draw ? ruleSize(layout.built[2]) : 0;
   if (!lines.empty()) total += rowRule * (lines.size() - 1);
-  // The frame's bytes on a data line of a row of k cells.
-  std::vector<size_t> frames(n + 1);
-  for (size_t k = 0; k <= n; ++k) {
-    size_t frame = newLine.size() + (k < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
-    for (size_t y = 0; y < k; ++y) {
-      frame += (y > 0 ? layout.sepV.size() : layout.leftEdge ? layout.leftV.size() : 0) +
-               static_cast<size_t>(layout.padBefore(y) + layout.padAfter(y));
-    }
-    frames[k] = frame;
-  }
-  auto frameOf = [&](size_t k) { return frames[k]; };
+  auto frameOf = [&](size_t k) { return layout.frameBytes[k]; };
   bool placedOnly = refitted || !layout.rightEdge || !layout.decInt.empty();
   if (!placedOnly) {
     // Every data line is its bytes and blanks up to its column's width, so

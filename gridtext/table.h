@@ -124,7 +124,7 @@ class Table {
   // Measures and stores one data row. Rows may have any number of cells: the
   // table has as many columns as its widest row or header. The text is copied;
   // views need to live only during the call. A line of 2 GiB or more throws
-  // std::length_error.
+  // std::length_error, and a row that throws is not added.
   void Append(const std::vector<std::string>& row);
   void Append(std::span<const std::string_view> row);
   void Append(std::initializer_list<std::string_view> row);
@@ -176,6 +176,7 @@ class Table {
   template <class Rows>
   void appendBulk(const Rows& rows);
   Measured measure(std::string_view str, int64_t limit, bool header);
+  Measured measureCell(std::string_view str, bool header);  // at mW, its raw text kept to refit
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   Line storeLine(std::string_view line, int64_t width);  // its text into `text`
   void addLine(std::string_view line, int64_t width);    // into `lineTable`
@@ -237,6 +238,7 @@ class Table {
   int64_t dataSlack = 0;
   Array<uint64_t> heightByCells;
   bool refitted = false;
+  std::vector<int64_t> rowWidths;  // Append's scratch: the widths of a row's cells
 };
 
 // Returns an empty table that renders to `out`, with the default settings or
