@@ -533,6 +533,33 @@ class SizedRecordingSink final : public Sink {
   size_t hint = 0;
 };
 
+// Offers room as a buffering sink does, `capacity` bytes of it, so that the
+// table lays out what fits there itself; collects all it is given.
+class GatheringSink final : public Sink {
+ public:
+  explicit GatheringSink(size_t capacity) : buffer_(capacity) { Reset(); }
+  void Write(std::string_view piece) override {
+    Drain();
+    text_ += piece;
+  }
+  const std::string& Text() {
+    Drain();
+    return text_;
+  }
+
+ private:
+  void Drain() {
+    text_.append(buffer_.data(), static_cast<size_t>(room_ - buffer_.data()));
+    Reset();
+  }
+  void Reset() {
+    room_ = buffer_.data();
+    roomEnd_ = buffer_.data() + buffer_.size();
+  }
+  std::vector<char> buffer_;
+  std::string text_;
+};
+
 TEST(Table, RendersPieceByPieceAsTheStraightforwardReference) {
   CellMaker make(7);
   for (int round = 0; round < 400; ++round) {
@@ -552,6 +579,15 @@ TEST(Table, RendersPieceByPieceAsTheStraightforwardReference) {
     size_t bytes = 0;
     for (const auto& p : out.pieces) bytes += p.size();
     ASSERT_EQ(out.hint, bytes) << "round " << round;
+    // Laid out in a sink's room, whole rows or piece by piece, the same bytes.
+    std::string text;
+    for (const auto& p : out.pieces) text += p;
+    GatheringSink gathered(static_cast<size_t>(1 + make.Below(round % 2 == 0 ? 200 : 5000)));
+    Table g = NewWriter(gathered);
+    if (withHeader) g.SetHeader(header);
+    g.AppendBulk(rows);
+    g.Render();
+    ASSERT_EQ(gathered.Text(), text) << "round " << round;
   }
 }
 
@@ -642,6 +678,12 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
     StringSink out;
     for (const auto& piece : rec.pieces) out.Write(piece);
     ASSERT_EQ(rec.hint, out.Text().size());
+    GatheringSink gathered(static_cast<size_t>(1 + make.Below(500)));
+    Table g = NewWriter(gathered, o);
+    if (!header.empty()) g.SetHeader(header);
+    for (const auto& row : rows) g.Append(row);
+    g.Render();
+    ASSERT_EQ(gathered.Text(), out.Text());
 
     std::vector<std::string> lines;
     for (size_t from = 0; from < out.Text().size();) {
