@@ -1,5 +1,6 @@
 #include "cli/tsv_reader.h"
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,48 @@ TEST(TsvReader, LeavesTheUnfinishedLineUnlessLast) {
   EXPECT_EQ(got, (Records{{"a", "b"}}));
   EXPECT_EQ(r.consumed, 5u);
   EXPECT_EQ(r.lines, 2);
+}
+
+// The reader against the plain way to read such text, on random texts of
+// every length around the sixteen-byte blocks it scans.
+TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
+  auto reference = [](std::string_view text, bool last, char delimiter, Records* out) {
+    cli::ReadResult r;
+    for (size_t at = 0; at < text.size();) {
+      size_t nl = text.find('\n', at);
+      if (nl == std::string_view::npos && !last) break;
+      std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (!line.empty()) {
+        out->emplace_back();
+        for (size_t from = 0;;) {
+          size_t d = line.find(delimiter, from);
+          out->back().emplace_back(line.substr(from, d == std::string_view::npos ? std::string_view::npos : d - from));
+          if (d == std::string_view::npos) break;
+          from = d + 1;
+        }
+      }
+      at = nl == std::string_view::npos ? text.size() : nl + 1;
+      r.lines += nl != std::string_view::npos;
+      r.consumed = at;
+    }
+    return r;
+  };
+  const char alphabet[] = {'a', 'b', '\t', ';', '\n', '\r', '\xe6'};
+  std::mt19937 rng(4180);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(rng() % 70, 'a');
+    for (char& c : text) c = alphabet[rng() % sizeof alphabet];
+    const bool last = rng() % 2 == 0;
+    const char delimiter = rng() % 3 == 0 ? ';' : '\t';
+    Records got, want;
+    cli::TsvReader reader(delimiter);
+    cli::ReadResult r = reader.Read(text, last, [&](cli::Fields f) { got.emplace_back(f.begin(), f.end()); });
+    cli::ReadResult w = reference(text, last, delimiter, &want);
+    ASSERT_EQ(got, want) << testing::PrintToString(text);
+    ASSERT_EQ(r.consumed, w.consumed) << testing::PrintToString(text);
+    ASSERT_EQ(r.lines, w.lines) << testing::PrintToString(text);
+  }
 }
 
 }  // namespace

@@ -142,6 +142,12 @@ class Table::Layout {
       }
       frameBytes[k] = cellFrames + t.newLine.size() + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
     }
+    lineBound.resize(n_ + 1);
+    size_t columnWidths = 0;
+    for (size_t k = 0; k <= n_; ++k) {
+      if (k > 0) columnWidths += static_cast<size_t>(widths[k - 1]);
+      lineBound[k] = frameBytes[k] + columnWidths;
+    }
     placed.resize(n_);
     fastLines = sepV.size() <= sizeof sepEdge.bytes && leftV.size() <= sizeof leftEdgeText.bytes;
     if (fastLines) {
@@ -234,6 +240,7 @@ class Table::Layout {
   std::string blanks;               // as many spaces as the widest column
   mutable std::vector<char> padded; // where printRow pads the lines of every row
   std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
+  std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
   mutable std::vector<Placed> placed;  // a line's cells as printRow places them
   // For printRow's lines laid out whole: the edges before cells, as blocks
   // of 16 bytes (when they fit), and what ends a line of a short or a full row.
@@ -333,23 +340,48 @@ int64_t Table::heightOf(int64_t rowKey) const {
   return slot < rs.size() ? rs[slot] : 0;  // a row without cells has no entry
 }
 
-Table::Line Table::storeLine(std::string_view line, int64_t width) {
-  int64_t point = -1;
-  // A number starts, after white space, with a digit or '-'.
-  const unsigned char lead = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-  const bool signOrDigit = (lead >= '0' && lead <= '9') || lead == '-';
-  if (signOrDigit || lead == ' ' || (lead >= '\t' && lead <= '\r') || lead >= 0x80) {
-    // Only a line with white space or other than ASCII at an end has any to trim.
-    const unsigned char last = static_cast<unsigned char>(line.back());
-    const bool trimmed = signOrDigit && last > ' ' && last < 0x80;
-    std::string_view number = trimmed ? line : internal::TrimSpace(line);
-    if (internal::IsDecimal(number)) {
-      point = static_cast<int64_t>(std::min(number.find('.'), number.size()));
+namespace {
+
+[[noreturn, gnu::cold]] void LineTooLong() { throw std::length_error("gridtext: line too long"); }
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The columns before the decimal point of the number that `line` reads as,
+// white space around it aside, or -1 when it reads as none.
+int64_t PointOf(std::string_view line) {
+  if (line.empty()) return -1;
+  const auto lead = static_cast<unsigned char>(line.front());
+  const auto last = static_cast<unsigned char>(line.back());
+  std::string_view number;
+  if (IsDigit(lead) || lead == '-') {
+    // A number ends with a digit: only white space after it needs trimming.
+    if (IsDigit(last)) {
+      number = line;
+    } else if (last == ' ' || (last >= '\t' && last <= '\r') || last >= 0x80) {
+      number = internal::TrimSpace(line);
+    } else {
+      return -1;
     }
+  } else if (lead == ' ' || (lead >= '\t' && lead <= '\r')) {
+    number = internal::TrimSpace(line);
+  } else if (lead >= 0x80) {
+    // Other than ASCII, only white space may stand before a number.
+    size_t pos = 0;
+    if (!internal::IsWhiteSpace(internal::DecodeAt(line, &pos))) return -1;
+    number = internal::TrimSpace(line);
+  } else {
+    return -1;
   }
-  if (line.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("gridtext: line too long");
+  if (!internal::IsDecimal(number)) return -1;
+  return static_cast<int64_t>(std::min(number.find('.'), number.size()));
+}
+
+}  // namespace
+
+Table::Line Table::storeLine(std::string_view line, int64_t width) {
+  if (line.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
   Line l{text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
-         static_cast<int32_t>(point), 1};
+         static_cast<int32_t>(PointOf(line)), 1};
   internal::CopySmall(text.extend(line.size()), line.data(), line.size());
   return l;
 }
@@ -468,9 +500,12 @@ void Table::append(const Cells& row) {
   const size_t keep[] = {cells.size(), text.size(), lineTable.size(), rawText.size(), rawCells.size()};
   Line* out = cells.extend(n);
   if (rowWidths.size() < n) rowWidths.resize(n);
+  if (n > UINT32_MAX) throw std::length_error("gridtext: too many cells");
   int64_t height = 0, slack = 0;
+  uint64_t bytes = 0;
   try {
     for (size_t i = 0; i < n; ++i) {
+      bytes += row.begin()[i].size();
       const Measured m = measureCell(row.begin()[i], false);
       out[i] = m.cell;
       rowWidths[i] = m.width;
@@ -494,7 +529,7 @@ void Table::append(const Cells& row) {
   dataSlack += slack;
   // A row without cells has no height to keep.
   if (n > 0) rowHeight(rowKey) = height;
-  lines.push_back({keep[0], n});
+  lines.push_back({keep[0], static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))});
   if (heightByCells.size() <= n) heightByCells.resize(n + 1);
   heightByCells[n] += static_cast<uint64_t>(height);
 }
@@ -671,53 +706,69 @@ void Table::printRows(const Layout& layout) {
 
 void Table::printRow(const Layout& layout, size_t rowIdx) {
   const Span row = lines[rowIdx];
-  int64_t height = heightOf(static_cast<int64_t>(rowIdx));
+  const size_t height = static_cast<size_t>(heightOf(static_cast<int64_t>(rowIdx)));
   const size_t n = layout.columns();
-  const std::string_view closing =
-      row.count < n ? std::string_view(layout.sepV) : layout.rightEdge ? layout.rightV : std::string_view();
+  // The cell y's piece on line x: blank below its lines, and nothing at all
+  // at the end of a line that keeps no trailing blanks.
+  auto placeAt = [&](size_t x, size_t y) -> Layout::Placed {
+    const Line cell = cells[row.first + y];
+    if (x < cell.count) {
+      const Line l = lineOf(cell, x);
+      return layout.place(textOf(l), l, y);
+    }
+    if (layout.trimsRight(y)) return {0, {}, 0};
+    return {0, std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y])), 0};
+  };
+  // Lines laid out whole in the sink's room, with stores of 16 bytes that
+  // may run past what they are worth: the room asked for has kSlack bytes
+  // to spare, and what runs over is written again by what follows.
+  auto spaces = [](char*& to, size_t count) {
+    std::memcpy(to, Layout::kSpaces, 16);
+    std::memcpy(to + 16, Layout::kSpaces, 16);
+    for (size_t k = 32; k < count; k += 16) std::memcpy(to + k, Layout::kSpaces, 16);
+    to += count;
+  };
+  auto layOut = [&](char*& to, size_t y, const Layout::Placed& p) {
+    const Layout::Edge& edge = y > 0 ? layout.sepEdge : layout.leftEdgeText;
+    std::memcpy(to, edge.bytes, sizeof edge.bytes);
+    to += edge.size;
+    spaces(to, static_cast<size_t>(layout.padBefore(y) + p.before));
+    internal::CopySmall(to, p.text.data(), p.text.size());
+    to += p.text.size();
+    spaces(to, static_cast<size_t>(p.after + layout.padAfter(y)));
+  };
+  const std::string& end = row.count < n ? layout.sepEnd : layout.rightEnd;
+  auto endLine = [&end](char*& to) {
+    internal::CopySmall(to, end.data(), end.size());
+    to += end.size();
+  };
+
+  // No line of a cell is wider than its column, nor holds more bytes than
+  // the row's text: room for all that takes the whole row.
+  if (layout.fastLines && row.bytes < UINT32_MAX && height < (1u << 20)) {
+    if (char* to = out->RoomFor(height * layout.lineBound[row.count] + row.bytes + Layout::kSlack)) {
+      for (size_t x = 0; x < height; ++x) {
+        for (size_t y = 0; y < row.count; ++y) layOut(to, y, placeAt(x, y));
+        endLine(to);
+      }
+      out->Taken(to);
+      return;
+    }
+  }
   std::vector<Layout::Placed>& placed = layout.placed;
-  for (int64_t x = 0; x < height; ++x) {
-    // Each cell's piece of this line first, then the line in one go where
-    // the sink has room for it, else piece by piece.
+  for (size_t x = 0; x < height; ++x) {
     size_t size = layout.frameBytes[row.count];
     for (size_t y = 0; y < row.count; ++y) {
-      const Line cell = cells[row.first + y];
-      Layout::Placed& p = placed[y];
-      if (static_cast<size_t>(x) < cell.count) {
-        const Line l = lineOf(cell, static_cast<size_t>(x));
-        p = layout.place(textOf(l), l, y);
-      } else if (!layout.trimsRight(y)) {
-        // A blank line as wide as the column.
-        p = {0, std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y])), 0};
-      } else {
-        p = {0, {}, 0};
-      }
-      size += static_cast<size_t>(p.before + p.after) + p.text.size();
+      placed[y] = placeAt(x, y);
+      size += static_cast<size_t>(placed[y].before + placed[y].after) + placed[y].text.size();
     }
     if (char* to = layout.fastLines ? out->RoomFor(size + Layout::kSlack) : nullptr) {
-      // Stores of 16 bytes that may run past what they are worth: the room
-      // asked for has kSlack bytes to spare, and what runs over is written
-      // again by what follows.
-      auto spaces = [&to](size_t count) {
-        std::memcpy(to, Layout::kSpaces, 16);
-        std::memcpy(to + 16, Layout::kSpaces, 16);
-        for (size_t k = 32; k < count; k += 16) std::memcpy(to + k, Layout::kSpaces, 16);
-        to += count;
-      };
-      for (size_t y = 0; y < row.count; ++y) {
-        const Layout::Edge& edge = y > 0 ? layout.sepEdge : layout.leftEdgeText;
-        std::memcpy(to, edge.bytes, sizeof edge.bytes);
-        to += edge.size;
-        spaces(static_cast<size_t>(layout.padBefore(y) + placed[y].before));
-        internal::CopySmall(to, placed[y].text.data(), placed[y].text.size());
-        to += placed[y].text.size();
-        spaces(static_cast<size_t>(placed[y].after + layout.padAfter(y)));
-      }
-      const std::string& end = row.count < n ? layout.sepEnd : layout.rightEnd;
-      internal::CopySmall(to, end.data(), end.size());
-      out->Taken(to + end.size());
+      for (size_t y = 0; y < row.count; ++y) layOut(to, y, placed[y]);
+      endLine(to);
+      out->Taken(to);
       continue;
     }
+    // Piece by piece: the sink has no room for the line.
     std::vector<char>& padded = layout.padded;
     for (size_t y = 0; y < row.count; ++y) {
       const std::string_view edge =
@@ -739,6 +790,7 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
       out->Put(piece);
       if (layout.padAfter(y)) out->Put(" ");
     }
+    const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine.size());
     if (!closing.empty()) out->Put(closing);
     out->Put(newLine);
   }

@@ -158,7 +158,10 @@ class Table {
     uint32_t count;  // lines: 1 for a line, or a cell's number of lines
   };
   struct Span {
-    size_t first = 0, count = 0;
+    uint64_t first = 0;  // in `cells`
+    uint32_t count = 0;  // cells
+    uint32_t bytes = 0;  // the cells' text, or UINT32_MAX for that much or more:
+                         // the most their lines can hold, however wrapped
   };
   struct Measured {
     Line cell;

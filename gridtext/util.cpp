@@ -370,25 +370,25 @@ std::string StripAnsi(std::string_view s) {
 }
 
 bool IsDecimal(std::string_view s) {
-  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-  size_t start = i;
-  while (i < s.size() && IsAsciiDigit(s[i])) ++i;
-  size_t run = i - start;
-  if (run == 0) return false;
-  auto fractionToEnd = [&](size_t at) {
-    if (at == s.size()) return true;
-    if (s[at] != '.') return false;
-    size_t j = at + 1;
-    while (j < s.size() && IsAsciiDigit(s[j])) ++j;
-    return j > at + 1 && j == s.size();
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  if (p != end && *p == '-') ++p;
+  const char* const digits = p;
+  while (p != end && IsAsciiDigit(*p)) ++p;
+  if (p == digits) return false;
+  auto fractionToEnd = [end](const char* at) {
+    const char* q = at + 1;
+    while (q != end && IsAsciiDigit(*q)) ++q;
+    return q > at + 1 && q == end;
   };
-  if (fractionToEnd(i)) return true;
-  if (run > 3) return false;
-  while (i + 3 < s.size() && s[i] == ',' && IsAsciiDigit(s[i + 1]) && IsAsciiDigit(s[i + 2]) &&
-         IsAsciiDigit(s[i + 3])) {
-    i += 4;
+  if (p == end) return true;
+  if (*p == '.') return fractionToEnd(p);
+  // Thousands in groups of three after a first group of at most three.
+  if (p - digits > 3) return false;
+  while (end - p >= 4 && p[0] == ',' && IsAsciiDigit(p[1]) && IsAsciiDigit(p[2]) && IsAsciiDigit(p[3])) {
+    p += 4;
   }
-  return fractionToEnd(i);
+  return p == end || (*p == '.' && fractionToEnd(p));
 }
 
 std::optional<std::string_view> LocaleEncoding(std::string_view locale) {
