@@ -8,27 +8,38 @@
 namespace gridtext::internal {
 namespace {
 
-constexpr size_t kLarge = size_t(2) << 20;
+// Blocks from this size on are mappings of their own.
+constexpr size_t kMapped = size_t(256) << 10;
+// Mappings come in whole huge pages: first touching each small page of a
+// large table costs more than filling it, and a huge page is touched once.
+constexpr size_t kHugePage = size_t(2) << 20;
 
-size_t MapLength(size_t bytes) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page * page;
+size_t MapLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+#if defined(__linux__) && defined(MREMAP_MAYMOVE)
+void* Advised(void* q, size_t length) {
+  if (q == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(q, length, MADV_HUGEPAGE);  // only advice: without it, small pages
+#endif
+  return q;
 }
+#endif
 
 }  // namespace
 
 void* GrowBlock(void* p, size_t used, size_t oldBytes, size_t newBytes) {
 #if defined(__linux__) && defined(MREMAP_MAYMOVE)
-  if (newBytes >= kLarge) {
-    void* q;
-    if (p != nullptr && oldBytes >= kLarge) {
-      q = mremap(p, MapLength(oldBytes), MapLength(newBytes), MREMAP_MAYMOVE);
-    } else {
-      q = mmap(nullptr, MapLength(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (q != MAP_FAILED && used > 0) std::memcpy(q, p, used);
-      if (q != MAP_FAILED) std::free(p);
+  if (newBytes >= kMapped) {
+    const size_t length = MapLength(newBytes);
+    if (p != nullptr && oldBytes >= kMapped) {
+      const size_t had = MapLength(oldBytes);
+      if (had >= length) return p;  // the mapping has room already
+      return Advised(mremap(p, had, length, MREMAP_MAYMOVE), length);
     }
-    if (q == MAP_FAILED) throw std::bad_alloc();
+    void* q = Advised(mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), length);
+    if (used > 0) std::memcpy(q, p, used);
+    std::free(p);
     return q;
   }
 #else
@@ -43,7 +54,7 @@ void* GrowBlock(void* p, size_t used, size_t oldBytes, size_t newBytes) {
 void FreeBlock(void* p, size_t bytes) {
   if (p == nullptr) return;
 #if defined(__linux__) && defined(MREMAP_MAYMOVE)
-  if (bytes >= kLarge) {
+  if (bytes >= kMapped) {
     munmap(p, MapLength(bytes));
     return;
   }

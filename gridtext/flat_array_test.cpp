@@ -8,7 +8,8 @@
 namespace gridtext::internal {
 namespace {
 
-// Past 2 MiB the array moves to a mapping of its own and grows by remapping:
+// Past 256 KiB the array moves to a mapping of its own and grows in it, then
+// by remapping:
 // what it held must come along, whichever way it grew.
 TEST(FlatArray, KeepsItsValuesAcrossEveryKindOfGrowth) {
   FlatArray<uint64_t> a;
