@@ -372,8 +372,7 @@ int64_t PointOf(std::string_view line) {
   } else {
     return -1;
   }
-  if (!internal::IsDecimal(number)) return -1;
-  return static_cast<int64_t>(std::min(number.find('.'), number.size()));
+  return internal::DecimalPoint(number);
 }
 
 }  // namespace
@@ -503,10 +502,24 @@ void Table::append(const Cells& row) {
   if (n > UINT32_MAX) throw std::length_error("gridtext: too many cells");
   int64_t height = 0, slack = 0;
   uint64_t bytes = 0;
+  // Without raw text to keep for refitting, short printable ASCII is stored
+  // here: it is as wide as it is long and, when that fits, its own line.
+  const bool fast = fitWidth == 0;
+  const size_t fastUpTo = autoWrap ? std::min<size_t>(static_cast<size_t>(mW), internal::kShortText)
+                                   : internal::kShortText;
   try {
     for (size_t i = 0; i < n; ++i) {
-      bytes += row.begin()[i].size();
-      const Measured m = measureCell(row.begin()[i], false);
+      const std::string_view str = row.begin()[i];
+      bytes += str.size();
+      if (fast && str.size() <= fastUpTo && internal::ShortPrintableAscii(str.data(), str.size())) {
+        const auto len = static_cast<uint32_t>(str.size());
+        out[i] = {text.size(), len, static_cast<int32_t>(len), static_cast<int32_t>(PointOf(str)), 1};
+        internal::CopySmall(text.extend(len), str.data(), len);
+        rowWidths[i] = len;
+        height = std::max<int64_t>(height, 1);
+        continue;
+      }
+      const Measured m = measureCell(str, false);
       out[i] = m.cell;
       rowWidths[i] = m.width;
       height = std::max(height, static_cast<int64_t>(m.cell.count));

@@ -369,28 +369,6 @@ std::string StripAnsi(std::string_view s) {
   return out;
 }
 
-bool IsDecimal(std::string_view s) {
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  if (p != end && *p == '-') ++p;
-  const char* const digits = p;
-  while (p != end && IsAsciiDigit(*p)) ++p;
-  if (p == digits) return false;
-  auto fractionToEnd = [end](const char* at) {
-    const char* q = at + 1;
-    while (q != end && IsAsciiDigit(*q)) ++q;
-    return q > at + 1 && q == end;
-  };
-  if (p == end) return true;
-  if (*p == '.') return fractionToEnd(p);
-  // Thousands in groups of three after a first group of at most three.
-  if (p - digits > 3) return false;
-  while (end - p >= 4 && p[0] == ',' && IsAsciiDigit(p[1]) && IsAsciiDigit(p[2]) && IsAsciiDigit(p[3])) {
-    p += 4;
-  }
-  return p == end || (*p == '.' && fractionToEnd(p));
-}
-
 std::optional<std::string_view> LocaleEncoding(std::string_view locale) {
   auto isIn = [&](size_t at, char lo, char hi) {
     return at < locale.size() && locale[at] >= lo && locale[at] <= hi;

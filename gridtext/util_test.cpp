@@ -409,7 +409,9 @@ TEST(StripAnsi, AgreesWithRegex) {
 TEST(IsDecimal, AgreesWithRegex) {
   const std::regex decimal("^-?(?:\\d{1,3}(?:,\\d{3})*|\\d+)(?:\\.\\d+)?$");
   for (const auto& s : RandomStrings("0123456789,,..--x", 300000, 12, 2)) {
-    ASSERT_EQ(internal::IsDecimal(s), std::regex_search(s, decimal)) << s;
+    const bool matches = std::regex_search(s, decimal);
+    ASSERT_EQ(internal::IsDecimal(s), matches) << s;
+    ASSERT_EQ(internal::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
   }
 }
 
