@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -758,7 +759,9 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
 
   // No line of a cell is wider than its column, nor holds more bytes than
   // the row's text: room for all that takes the whole row.
-  if (layout.fastLines && row.bytes < UINT32_MAX && height < (1u << 20)) {
+  if (height == 0) return;
+  constexpr size_t kMost = SIZE_MAX - UINT32_MAX - Layout::kSlack;
+  if (layout.fastLines && row.bytes < UINT32_MAX && layout.lineBound[row.count] <= kMost / height) {
     if (char* to = out->RoomFor(height * layout.lineBound[row.count] + row.bytes + Layout::kSlack)) {
       for (size_t x = 0; x < height; ++x) {
         for (size_t y = 0; y < row.count; ++y) layOut(to, y, placeAt(x, y));
