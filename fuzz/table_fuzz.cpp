@@ -3,8 +3,9 @@
 // starts with 0x03). Checks that rendering twice gives the same text, that
 // every separator line equals the top border, and that every line is as wide
 // as the top border or ends at one of its junctions; then renders the same
-// cells again with settings taken from the input's last bytes and checks the
-// frame the same way.
+// cells again with settings taken from the input's last bytes, checks the
+// frame the same way, and renders them once more into a sink that offers room
+// to lay lines out in.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
+#include "testing/gathering_sink.h"
 
 namespace {
 
@@ -120,5 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   again.AppendBulk({rows.begin() + static_cast<ptrdiff_t>(first), rows.end()});
   again.Render();
   CheckFrame(styled.Text(), o.style->top.junction);
+
+  // Laid out in a sink's room, whole rows or piece by piece, the same bytes.
+  testing_support::GatheringSink gathered(1 + byte(8) * 8);
+  gridtext::Table inRoom = gridtext::NewWriter(gathered, o);
+  if (withHeader) inRoom.SetHeader(rows[0]);
+  inRoom.AppendBulk({rows.begin() + static_cast<ptrdiff_t>(first), rows.end()});
+  inRoom.Render();
+  GRIDTEXT_CHECK(gathered.Text() == styled.Text());
   return 0;
 }

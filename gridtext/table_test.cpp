@@ -11,6 +11,7 @@
 #include "gridtext/util.h"
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
+#include "testing/gathering_sink.h"
 
 namespace gridtext {
 namespace {
@@ -533,32 +534,7 @@ class SizedRecordingSink final : public Sink {
   size_t hint = 0;
 };
 
-// Offers room as a buffering sink does, `capacity` bytes of it, so that the
-// table lays out what fits there itself; collects all it is given.
-class GatheringSink final : public Sink {
- public:
-  explicit GatheringSink(size_t capacity) : buffer_(capacity) { Reset(); }
-  void Write(std::string_view piece) override {
-    Drain();
-    text_ += piece;
-  }
-  const std::string& Text() {
-    Drain();
-    return text_;
-  }
-
- private:
-  void Drain() {
-    text_.append(buffer_.data(), static_cast<size_t>(room_ - buffer_.data()));
-    Reset();
-  }
-  void Reset() {
-    room_ = buffer_.data();
-    roomEnd_ = buffer_.data() + buffer_.size();
-  }
-  std::vector<char> buffer_;
-  std::string text_;
-};
+using testing_support::GatheringSink;
 
 TEST(Table, RendersPieceByPieceAsTheStraightforwardReference) {
   CellMaker make(7);
