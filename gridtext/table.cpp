@@ -541,8 +541,15 @@ void Table::append(const Cells& row) {
   if (n > cs.size()) cs.resize(n);
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
   dataSlack += slack;
-  // A row without cells has no height to keep.
-  if (n > 0) rowHeight(rowKey) = height;
+  // A row without cells has no height to keep; rows come in order, so the
+  // entry is most often the next one.
+  if (n > 0) {
+    if (static_cast<size_t>(rowKey - headerRowIdx) == rs.size()) {
+      rs.push_back(height);
+    } else {
+      rowHeight(rowKey) = height;
+    }
+  }
   lines.push_back({keep[0], static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))});
   if (heightByCells.size() <= n) heightByCells.resize(n + 1);
   heightByCells[n] += static_cast<uint64_t>(height);
