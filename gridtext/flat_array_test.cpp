@@ -39,5 +39,20 @@ TEST(FlatArray, KeepsItsValuesAcrossEveryKindOfGrowth) {
   EXPECT_EQ(a.size(), 3u);
 }
 
+// Two arrays growing in turn: each is mapped where the other may stand in the
+// way of growing in place, so some growth moves the pages elsewhere.
+TEST(FlatArray, KeepsItsValuesWhenGrowingBesideAnother) {
+  FlatArray<uint32_t> a, b;
+  const size_t n = (size_t(9) << 20) / sizeof(uint32_t);
+  for (size_t i = 0; i < n; ++i) {
+    a.push_back(static_cast<uint32_t>(i));
+    b.push_back(static_cast<uint32_t>(~i));
+  }
+  for (size_t i = 0; i < n; i += 997) {
+    ASSERT_EQ(a[i], static_cast<uint32_t>(i)) << i;
+    ASSERT_EQ(b[i], static_cast<uint32_t>(~i)) << i;
+  }
+}
+
 }  // namespace
 }  // namespace gridtext::internal

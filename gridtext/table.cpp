@@ -249,7 +249,10 @@ class Table::Layout {
     char bytes[16] = {};
     size_t size = 0;
   };
+  // printRow's stores of spaces run up to 32 bytes past where they end, and
+  // an edge's up to 16.
   static constexpr size_t kSlack = 64;
+  static_assert(kSlack >= 32 + 16);
   static constexpr char kSpaces[17] = "                ";
   bool fastLines = false;
   Edge sepEdge, leftEdgeText;
@@ -462,12 +465,14 @@ Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int6
   return m;
 }
 
+bool Table::isShortPlain(std::string_view str) const {
+  return str.size() <= internal::kShortText && (!autoWrap || static_cast<int64_t>(str.size()) <= mW) &&
+         internal::ShortPrintableAscii(str.data(), str.size());
+}
+
 Table::Measured Table::measureCell(std::string_view str, bool header) {
   Measured m;
-  // Short printable ASCII, most cells of most tables, is as wide as it is
-  // long and, when that fits, its own single line.
-  if (!header && str.size() <= internal::kShortText && internal::ShortPrintableAscii(str.data(), str.size()) &&
-      (static_cast<int64_t>(str.size()) <= mW || !autoWrap)) {
+  if (!header && isShortPlain(str)) {
     m = {storeLine(str, static_cast<int64_t>(str.size())), static_cast<int64_t>(str.size())};
   } else {
     m = measure(str, mW, header);
@@ -496,27 +501,32 @@ void Table::setHeader(const Cells& keys) {
 template <class Cells>
 void Table::append(const Cells& row) {
   const size_t n = row.size();
-  const int64_t rowKey = static_cast<int64_t>(lines.size());
-  const size_t keep[] = {cells.size(), text.size(), lineTable.size(), rawText.size(), rawCells.size()};
-  Line* out = cells.extend(n);
-  if (rowWidths.size() < n) rowWidths.resize(n);
   if (n > UINT32_MAX) throw std::length_error("gridtext: too many cells");
+  const int64_t rowKey = static_cast<int64_t>(lines.size());
+  const size_t slot = static_cast<size_t>(rowKey - headerRowIdx);
+  // Room first for everything but the cells' own text and lines, so that
+  // what follows the measuring cannot fail half-way.
+  if (rowWidths.size() < n) rowWidths.resize(n);
+  cs.reserve(n);
+  rs.reserve(slot + 1);
+  lines.reserve(lines.size() + 1);
+  heightByCells.reserve(n + 1);
+  struct Sizes {
+    size_t cells, text, lineTable, rawText, rawCells;
+  } const before{cells.size(), text.size(), lineTable.size(), rawText.size(), rawCells.size()};
+  Line* out = cells.extend(n);
   int64_t height = 0, slack = 0;
   uint64_t bytes = 0;
-  // Without raw text to keep for refitting, short printable ASCII is stored
-  // here: it is as wide as it is long and, when that fits, its own line.
+  // Without raw text to keep for refitting, short plain cells are stored
+  // here rather than through measureCell.
   const bool fast = fitWidth == 0;
-  const size_t fastUpTo = autoWrap ? std::min<size_t>(static_cast<size_t>(mW), internal::kShortText)
-                                   : internal::kShortText;
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
       bytes += str.size();
-      if (fast && str.size() <= fastUpTo && internal::ShortPrintableAscii(str.data(), str.size())) {
-        const auto len = static_cast<uint32_t>(str.size());
-        out[i] = {text.size(), len, static_cast<int32_t>(len), static_cast<int32_t>(PointOf(str)), 1};
-        internal::CopySmall(text.extend(len), str.data(), len);
-        rowWidths[i] = len;
+      if (fast && isShortPlain(str)) {
+        out[i] = storeLine(str, static_cast<int64_t>(str.size()));
+        rowWidths[i] = static_cast<int64_t>(str.size());
         height = std::max<int64_t>(height, 1);
         continue;
       }
@@ -531,26 +541,27 @@ void Table::append(const Cells& row) {
     }
   } catch (...) {
     // A row that cannot be stored leaves no trace.
-    cells.resize(keep[0]);
-    text.resize(keep[1]);
-    lineTable.resize(keep[2]);
-    rawText.resize(keep[3]);
-    rawCells.resize(keep[4]);
+    cells.resize(before.cells);
+    text.resize(before.text);
+    lineTable.resize(before.lineTable);
+    rawText.resize(before.rawText);
+    rawCells.resize(before.rawCells);
     throw;
   }
   if (n > cs.size()) cs.resize(n);
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
   dataSlack += slack;
-  // A row without cells has no height to keep; rows come in order, so the
-  // entry is most often the next one.
+  // A row without cells has no height to keep.
   if (n > 0) {
-    if (static_cast<size_t>(rowKey - headerRowIdx) == rs.size()) {
-      rs.push_back(height);
+    if (slot == rs.size()) {
+      rs.push_back(height);  // the common case: rows come in order
     } else {
-      rowHeight(rowKey) = height;
+      if (slot > rs.size()) rs.resize(slot + 1);
+      rs[slot] = height;
     }
   }
-  lines.push_back({keep[0], static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))});
+  lines.push_back({before.cells, static_cast<uint32_t>(n),
+                   static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))});
   if (heightByCells.size() <= n) heightByCells.resize(n + 1);
   heightByCells[n] += static_cast<uint64_t>(height);
 }
@@ -767,8 +778,10 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   // No line of a cell is wider than its column, nor holds more bytes than
   // the row's text: room for all that takes the whole row.
   if (height == 0) return;
-  constexpr size_t kMost = SIZE_MAX - UINT32_MAX - Layout::kSlack;
-  if (layout.fastLines && row.bytes < UINT32_MAX && layout.lineBound[row.count] <= kMost / height) {
+  // Each term of the bound below a quarter of what size_t holds: their sum cannot wrap.
+  constexpr size_t kQuarter = SIZE_MAX / 4;
+  if (layout.fastLines && row.bytes < UINT32_MAX && row.bytes <= kQuarter &&
+      layout.lineBound[row.count] <= kQuarter / height) {
     if (char* to = out->RoomFor(height * layout.lineBound[row.count] + row.bytes + Layout::kSlack)) {
       for (size_t x = 0; x < height; ++x) {
         for (size_t y = 0; y < row.count; ++y) layOut(to, y, placeAt(x, y));

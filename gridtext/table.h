@@ -180,6 +180,8 @@ class Table {
   void appendBulk(const Rows& rows);
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured measureCell(std::string_view str, bool header);  // at mW, its raw text kept to refit
+  // Short printable ASCII that fits: as wide as it is long, its own line.
+  bool isShortPlain(std::string_view str) const;
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   Line storeLine(std::string_view line, int64_t width);  // its text into `text`
   void addLine(std::string_view line, int64_t width);    // into `lineTable`

@@ -1,0 +1,79 @@
+// A row whose Append fails part-way (here: the k-th allocation through
+// operator new during the call, for every k until one succeeds) must leave
+// the table as if the row had never been given, also when the table keeps
+// raw text to refit.
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "gridtext/sink.h"
+#include "gridtext/table.h"
+#include "gtest/gtest.h"
+
+namespace {
+
+// Allocations left before the one that fails; negative: none fails.
+long allowed = -1;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (allowed == 0) throw std::bad_alloc();
+  if (allowed > 0) --allowed;
+  if (void* p = std::malloc(n > 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace gridtext {
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::string Rendered(const Options& o, const std::vector<Row>& rows) {
+  StringSink out;
+  Table t = NewWriter(out, o);
+  t.SetHeader({"id", "name", "note"});
+  for (const Row& r : rows) t.Append(r);
+  t.Render();
+  return out.Text();
+}
+
+TEST(TableFailure, ARowThatThrowsLeavesNoTrace) {
+  const Row first = {"1", "alpha", "a short note"};
+  // Cells of every kind the measuring knows: plain, wide, several lines, colour, long.
+  const Row failing = {"22", "漢字 東京", "one\ntwo three four five six seven eight nine ten eleven",
+                       "\x1b[31mred\x1b[0m and more words than fit in thirty columns here",
+                       std::string(300, 'x'), "-1,234.5"};
+  const Row last = {"3", "charlie", "the end"};
+  for (int64_t fit : {0, 20}) {
+    Options o;
+    o.fitWidth = fit;
+    const std::string without = Rendered(o, {first, last});
+    const std::string with = Rendered(o, {first, failing, last});
+    bool succeeded = false;
+    for (long k = 0; !succeeded; ++k) {
+      SCOPED_TRACE(testing::Message() << "fit " << fit << ", allocation " << k);
+      StringSink out;
+      Table t = NewWriter(out, o);
+      t.SetHeader({"id", "name", "note"});
+      t.Append(first);
+      allowed = k;
+      try {
+        t.Append(failing);
+        succeeded = true;
+      } catch (const std::bad_alloc&) {
+      }
+      allowed = -1;
+      t.Append(last);
+      t.Render();
+      ASSERT_EQ(out.Text(), succeeded ? with : without);
+      ASSERT_LT(k, 10000) << "Append never succeeded";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gridtext
