@@ -13,12 +13,13 @@ namespace gridtext::internal {
 
 // Gives a block of `newBytes` holding the first `used` bytes of `p` (a block
 // of `oldBytes` from here, or null). On Linux, blocks of 256 KiB and more are
-// mappings of their own, in whole huge pages (asked for, not required), that
-// grow by remapping: a table as large as its input is then held once, not
-// twice while it grows, never copied, and its memory is first touched a huge
-// page at a time rather than 4 KiB at a time, which costs more than the
-// table's own work on a large one. The price is at most one huge page of
-// memory beyond what each such array uses. Throws std::bad_alloc.
+// mappings of their own, aligned to and made of whole huge pages (asked for,
+// not required), that grow by remapping: a table as large as its input is
+// then held once, not twice while it grows, never copied, and its memory is
+// first touched a huge page at a time rather than 4 KiB at a time, which
+// costs more than the table's own work on a large one. The price is at most
+// one huge page of memory beyond what each such array uses. Throws
+// std::bad_alloc.
 void* GrowBlock(void* p, size_t used, size_t oldBytes, size_t newBytes);
 void FreeBlock(void* p, size_t bytes);
 
