@@ -18,6 +18,11 @@ long allowed = -1;
 
 }  // namespace
 
+// The replacements pair malloc with free, which GCC cannot see through.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t n) {
   if (allowed == 0) throw std::bad_alloc();
   if (allowed > 0) --allowed;
