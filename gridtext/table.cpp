@@ -780,7 +780,7 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   if (height == 0) return;
   // Each term of the bound below a quarter of what size_t holds: their sum cannot wrap.
   constexpr size_t kQuarter = SIZE_MAX / 4;
-  if (layout.fastLines && row.bytes < UINT32_MAX && row.bytes <= kQuarter &&
+  if (layout.fastLines && row.bytes < UINT32_MAX && size_t{row.bytes} <= kQuarter &&
       layout.lineBound[row.count] <= kQuarter / height) {
     if (char* to = out->RoomFor(height * layout.lineBound[row.count] + row.bytes + Layout::kSlack)) {
       for (size_t x = 0; x < height; ++x) {
