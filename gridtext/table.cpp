@@ -381,7 +381,7 @@ int64_t PointOf(std::string_view line) {
 
 }  // namespace
 
-Table::Line Table::storeLine(std::string_view line, int64_t width) {
+inline Table::Line Table::storeLine(std::string_view line, int64_t width) {
   if (line.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
   Line l{text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
          static_cast<int32_t>(PointOf(line)), 1};
@@ -465,7 +465,7 @@ Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int6
   return m;
 }
 
-bool Table::isShortPlain(std::string_view str) const {
+inline bool Table::isShortPlain(std::string_view str) const {
   return str.size() <= internal::kShortText && (!autoWrap || static_cast<int64_t>(str.size()) <= mW) &&
          internal::ShortPrintableAscii(str.data(), str.size());
 }
@@ -742,11 +742,15 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
   const size_t n = layout.columns();
   // The cell y's piece on line x: blank below its lines, and nothing at all
   // at the end of a line that keeps no trailing blanks.
-  auto placeAt = [&](size_t x, size_t y) -> Layout::Placed {
-    const Line cell = cells[row.first + y];
+  // Pointers held here: a store through a char* may alias any member.
+  const Line* const rowCells = cells.data() + row.first;
+  const Line* const multi = lineTable.data();
+  const char* const bytes = text.data();
+  auto placeAt = [&, rowCells, multi, bytes](size_t x, size_t y) -> Layout::Placed {
+    const Line cell = rowCells[y];
     if (x < cell.count) {
-      const Line l = lineOf(cell, x);
-      return layout.place(textOf(l), l, y);
+      const Line l = cell.count == 1 ? cell : multi[cell.off + x];
+      return layout.place({bytes + l.off, l.len}, l, y);
     }
     if (layout.trimsRight(y)) return {0, {}, 0};
     return {0, std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y])), 0};

@@ -95,6 +95,9 @@ constexpr size_t kShortText = 32;
 
 // Whether the n <= kShortText bytes at p are all printable ASCII, reading
 // none outside them: loads that may overlap cover every length.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline bool ShortPrintableAscii(const char* p, size_t n) {
   auto load4 = [](const char* q) {
     uint32_t x;
