@@ -33,10 +33,11 @@ cmds=(-n "gridtext 100k" "$gridtext $out/100k.tsv" -n "column -t 100k" "column -
 if command -v tabulate >/dev/null; then
   cmds+=(-n "tabulate 100k" "tabulate -1 -s '$tab' -f grid $out/100k.tsv")
 fi
-hyperfine --warmup 2 --min-runs 10 --export-json "$out/vs.json" "${cmds[@]}" >/dev/null
+# -N: no shell in between, whose start-up would be a tenth of gridtext's run.
+hyperfine -N --style none --warmup 2 --min-runs 10 --export-json "$out/vs.json" "${cmds[@]}" >/dev/null
 median "$out/vs.json"
 
-hyperfine --warmup 1 --min-runs 5 --export-json "$out/scale.json" \
+hyperfine -N --style none --warmup 1 --min-runs 5 --export-json "$out/scale.json" \
   -n "gridtext 100k" "$gridtext $out/100k.tsv" -n "gridtext 1m" "$gridtext $out/1m.tsv" >/dev/null
 median "$out/scale.json"
 
