@@ -149,7 +149,6 @@ class Table::Layout {
       if (k > 0) columnWidths += static_cast<size_t>(widths[k - 1]);
       lineBound[k] = frameBytes[k] + columnWidths;
     }
-    placed.resize(n_);
     fastLines = sepV.size() <= sizeof sepEdge.bytes && leftV.size() <= sizeof leftEdgeText.bytes;
     if (fastLines) {
       std::memcpy(sepEdge.bytes, sepV.data(), sepEdge.size = sepV.size());
@@ -239,10 +238,9 @@ class Table::Layout {
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
-  mutable std::vector<char> padded; // where printRow pads the lines of every row
+  mutable std::vector<char> padded; // where printRow pads what it writes piece by piece
   std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
   std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
-  mutable std::vector<Placed> placed;  // a line's cells as printRow places them
   // For printRow's lines laid out whole: the edges before cells, as blocks
   // of 16 bytes (when they fit), and what ends a line of a short or a full row.
   struct Edge {
@@ -739,10 +737,12 @@ void Table::printRows(const Layout& layout) {
 void Table::printRow(const Layout& layout, size_t rowIdx) {
   const Span row = lines[rowIdx];
   const size_t height = static_cast<size_t>(heightOf(static_cast<int64_t>(rowIdx)));
+  if (height == 0) return;
   const size_t n = layout.columns();
+  const std::string& end = row.count < n ? layout.sepEnd : layout.rightEnd;  // closing edge, line break
   // The cell y's piece on line x: blank below its lines, and nothing at all
-  // at the end of a line that keeps no trailing blanks.
-  // Pointers held here: a store through a char* may alias any member.
+  // at the end of a line that keeps no trailing blanks. The pointers are
+  // held here since a store through a char* may alias any member.
   const Line* const rowCells = cells.data() + row.first;
   const Line* const multi = lineTable.data();
   const char* const bytes = text.data();
@@ -755,82 +755,67 @@ void Table::printRow(const Layout& layout, size_t rowIdx) {
     if (layout.trimsRight(y)) return {0, {}, 0};
     return {0, std::string_view(layout.blanks).substr(0, static_cast<size_t>(layout.widths[y])), 0};
   };
-  // Lines laid out whole in the sink's room, with stores of 16 bytes that
-  // may run past what they are worth: the room asked for has kSlack bytes
-  // to spare, and what runs over is written again by what follows.
-  auto spaces = [](char*& to, size_t count) {
-    std::memcpy(to, Layout::kSpaces, 16);
-    std::memcpy(to + 16, Layout::kSpaces, 16);
-    for (size_t k = 32; k < count; k += 16) std::memcpy(to + k, Layout::kSpaces, 16);
-    to += count;
-  };
-  auto layOut = [&](char*& to, size_t y, const Layout::Placed& p) {
-    const Layout::Edge& edge = y > 0 ? layout.sepEdge : layout.leftEdgeText;
-    std::memcpy(to, edge.bytes, sizeof edge.bytes);
-    to += edge.size;
-    spaces(to, static_cast<size_t>(layout.padBefore(y) + p.before));
-    internal::CopySmall(to, p.text.data(), p.text.size());
-    to += p.text.size();
-    spaces(to, static_cast<size_t>(p.after + layout.padAfter(y)));
-  };
-  const std::string& end = row.count < n ? layout.sepEnd : layout.rightEnd;
-  auto endLine = [&end](char*& to) {
-    internal::CopySmall(to, end.data(), end.size());
-    to += end.size();
-  };
 
   // No line of a cell is wider than its column, nor holds more bytes than
-  // the row's text: room for all that takes the whole row.
-  if (height == 0) return;
-  // Each term of the bound below a quarter of what size_t holds: their sum cannot wrap.
+  // the row's text: where the sink has room for all that, the row's lines
+  // are laid out there whole. Each term of the bound stays below a quarter
+  // of what size_t holds, so that their sum cannot wrap.
   constexpr size_t kQuarter = SIZE_MAX / 4;
   if (layout.fastLines && row.bytes < UINT32_MAX && size_t{row.bytes} <= kQuarter &&
       layout.lineBound[row.count] <= kQuarter / height) {
     if (char* to = out->RoomFor(height * layout.lineBound[row.count] + row.bytes + Layout::kSlack)) {
+      // Stores of 16 bytes may run past what they are worth: the room has
+      // kSlack bytes to spare, and what runs over is written again by what
+      // follows.
+      auto spaces = [&to](size_t count) {
+        std::memcpy(to, Layout::kSpaces, 16);
+        std::memcpy(to + 16, Layout::kSpaces, 16);
+        for (size_t k = 32; k < count; k += 16) std::memcpy(to + k, Layout::kSpaces, 16);
+        to += count;
+      };
       for (size_t x = 0; x < height; ++x) {
-        for (size_t y = 0; y < row.count; ++y) layOut(to, y, placeAt(x, y));
-        endLine(to);
+        for (size_t y = 0; y < row.count; ++y) {
+          const Layout::Placed p = placeAt(x, y);
+          const Layout::Edge& edge = y > 0 ? layout.sepEdge : layout.leftEdgeText;
+          std::memcpy(to, edge.bytes, sizeof edge.bytes);
+          to += edge.size;
+          spaces(static_cast<size_t>(layout.padBefore(y) + p.before));
+          internal::CopySmall(to, p.text.data(), p.text.size());
+          to += p.text.size();
+          spaces(static_cast<size_t>(p.after + layout.padAfter(y)));
+        }
+        internal::CopySmall(to, end.data(), end.size());
+        to += end.size();
       }
       out->Taken(to);
       return;
     }
   }
-  std::vector<Layout::Placed>& placed = layout.placed;
+
+  // Piece by piece.
+  std::vector<char>& padded = layout.padded;
+  const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine.size());
   for (size_t x = 0; x < height; ++x) {
-    size_t size = layout.frameBytes[row.count];
-    for (size_t y = 0; y < row.count; ++y) {
-      placed[y] = placeAt(x, y);
-      size += static_cast<size_t>(placed[y].before + placed[y].after) + placed[y].text.size();
-    }
-    if (char* to = layout.fastLines ? out->RoomFor(size + Layout::kSlack) : nullptr) {
-      for (size_t y = 0; y < row.count; ++y) layOut(to, y, placed[y]);
-      endLine(to);
-      out->Taken(to);
-      continue;
-    }
-    // Piece by piece: the sink has no room for the line.
-    std::vector<char>& padded = layout.padded;
     for (size_t y = 0; y < row.count; ++y) {
       const std::string_view edge =
           y > 0 ? std::string_view(layout.sepV) : layout.leftEdge ? layout.leftV : std::string_view();
       if (!edge.empty()) out->Put(edge);
       if (layout.padBefore(y)) out->Put(" ");
-      const Layout::Placed& p = placed[y];
+      const Layout::Placed p = placeAt(x, y);
       std::string_view piece = p.text;
       if (p.before > 0 || p.after > 0) {
         const size_t before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
-        const size_t bytes = before + p.text.size() + after;
-        if (padded.size() < bytes) padded.resize(std::max(bytes, 2 * padded.size()));
+        const size_t size = before + p.text.size() + after;
+        if (padded.size() < size) padded.resize(std::max(size, 2 * padded.size()));
         char* to = padded.data();
         std::memset(to, ' ', before);
         std::memcpy(to + before, p.text.data(), p.text.size());
         std::memset(to + before + p.text.size(), ' ', after);
-        piece = std::string_view(padded.data(), bytes);
+        piece = std::string_view(padded.data(), size);
       }
       out->Put(piece);
       if (layout.padAfter(y)) out->Put(" ");
     }
-    const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine.size());
     if (!closing.empty()) out->Put(closing);
     out->Put(newLine);
   }
