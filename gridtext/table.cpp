@@ -329,6 +329,7 @@ Table::Table(Sink& sink, Options o)
       borders(o.borders),
       style(o.style ? std::move(*o.style) : GlyphStyle(pCenter, pRow, pColumn)),
       columnAlign(std::move(o.columnAlign)),
+      headerColumnAlign(std::move(o.headerColumnAlign)),
       fitWidth(o.autoWrap ? std::max<int64_t>(o.fitWidth, 0) : 0) {}
 
 int64_t& Table::rowHeight(int64_t rowKey) {
@@ -714,7 +715,7 @@ void Table::printHeading(const Layout& layout) {
     if (layout.leftEdge) out->Put(layout.leftV);
     for (size_t y = 0; y < n; ++y) {
       size_t at = static_cast<size_t>(x) * n + y;
-      Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], hAlign, y);
+      Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], y < headerColumnAlign.size() ? headerColumnAlign[y] : hAlign, y);
       piece.assign(static_cast<size_t>(layout.padBefore(y)), ' ');
       Spaces(piece, p.before);
       piece += p.text;
@@ -837,7 +838,7 @@ size_t Table::renderedSize(const Layout& layout) const {
       total += (layout.leftEdge ? layout.leftV.size() : 0) + newLine.size();
       for (size_t y = 0; y < n; ++y) {
         size_t at = static_cast<size_t>(x) * n + y;
-        Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], hAlign, y);
+        Layout::Placed p = layout.placeHeader(layout.titles[at], layout.titleWidths[at], y < headerColumnAlign.size() ? headerColumnAlign[y] : hAlign, y);
         total += static_cast<size_t>(layout.padBefore(y) + p.before + p.after + layout.padAfter(y)) +
                  p.text.size() + (y + 1 < n ? layout.sepV.size() : layout.rightEdge ? layout.rightV.size() : 0);
       }

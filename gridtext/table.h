@@ -99,12 +99,16 @@ struct Options {
   Border borders{true, true, true, true};  // which outer edges are drawn
   std::optional<Style> style = {};         // a frame other than pCenter/pRow/pColumn
   std::vector<int64_t> columnAlign = {};   // data alignment of columns 0, 1, ...; overrides `align`
+  std::vector<int64_t> headerColumnAlign = {};  // header alignment of columns 0, 1, ...; overrides `hAlign`
   // The widest the whole table may be, in columns; 0 for no limit. A wider
   // table has the wrapping limit of its widest column lowered one column at a
   // time, re-wrapping that column's cells at Render, until it fits or no
   // column can narrow without splitting a word. Words are never split and no
   // text is cut, so the table may stay wider. Ignored without autoWrap.
   int64_t fitWidth = 0;
+  // Every cell, header included, as one line cut to its column's limit (mW,
+  // or the limit fitting chose), ending in "…" where text was cut.
+  bool truncate = false;
 };
 
 class Table {
@@ -223,6 +227,7 @@ class Table {
   Border borders;
   Style style;
   std::vector<int64_t> columnAlign;
+  std::vector<int64_t> headerColumnAlign;
   int64_t fitWidth;
 
   Array<char> text;             // the bytes of every line
