@@ -1,0 +1,53 @@
+// The numbers that decimal alignment lines up on their points. Not installed.
+#ifndef GRIDTEXT_NUMBER_H_
+#define GRIDTEXT_NUMBER_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace gridtext::internal {
+
+// When the whole of `s` is a number written the usual ways,
+// [+-]?(\d{1,3}(,\d{3})+|\d+)?(\.\d+)?([eE][+-]?\d+)? with at least one
+// digit before any exponent ("1,234.5", ".5", "+7", "2.5E-3"), the byte
+// offset of its '.', or for an integer the offset where its digits end (the
+// exponent, if any, starts there); otherwise -1 ("", "-", "1.", "1,23",
+// "e5"). ASCII digits only. Inline: a table asks it of every cell of a
+// decimal column.
+inline int64_t NumberPoint(std::string_view s) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* const begin = s.data();
+  const char* const end = begin + s.size();
+  const char* p = begin;
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  const char* const digits = p;
+  while (p != end && digit(*p)) ++p;
+  const bool whole = p != digits;
+  // Thousands come in groups of three after a first group of one to three;
+  // nothing else may follow the integer but a point, an exponent or the end.
+  if (whole && p - digits <= 3) {
+    while (end - p >= 4 && p[0] == ',' && digit(p[1]) && digit(p[2]) && digit(p[3])) p += 4;
+  }
+  const char* const point = p;
+  bool fraction = false;
+  if (p != end && *p == '.') {
+    const char* q = p + 1;
+    while (q != end && digit(*q)) ++q;
+    if (q == p + 1) return -1;
+    p = q;
+    fraction = true;
+  }
+  if (!whole && !fraction) return -1;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const power = p;
+    while (p != end && digit(*p)) ++p;
+    if (p == power) return -1;
+  }
+  return p == end ? point - begin : -1;
+}
+
+}  // namespace gridtext::internal
+
+#endif  // GRIDTEXT_NUMBER_H_
