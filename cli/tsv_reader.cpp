@@ -1,8 +1,9 @@
 #include "cli/tsv_reader.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <bit>
+#include <cstdint>
+
+#include "gridtext/ascii_scan.h"
 
 namespace cli {
 
@@ -34,17 +35,11 @@ ReadResult TsvReader::Read(std::string_view text, bool last, const RecordFn& onR
     field = at + 1;
   };
   const char* p = begin;
-#ifdef __SSE2__
   // Line feeds and delimiters, sixteen bytes at a time.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i delimiter = _mm_set1_epi8(delimiter_);
   for (; end - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto found = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, delimiter))));
-    for (; found != 0; found &= found - 1) take(p + __builtin_ctz(found));
+    uint32_t found = gridtext::internal::scan::ByteMask16(p, '\n', delimiter_);
+    for (; found != 0; found &= found - 1) take(p + std::countr_zero(found));
   }
-#endif
   for (; p < end; ++p) {
     if (*p == '\n' || *p == delimiter_) take(p);
   }

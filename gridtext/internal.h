@@ -14,10 +14,6 @@
 #include <string>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace gridtext::internal {
 
 // --- UTF-8 code points ------------------------------------------------------
@@ -130,24 +126,6 @@ void AppendPadded(std::string& out, std::string_view s, std::string_view pad, in
 
 // s.find(c, from), quicker on short texts.
 size_t FindByte(std::string_view s, char c, size_t from = 0);
-
-// Bit k is set when p[k] is printable ASCII (0x20..0x7E). Reads exactly 16 bytes.
-inline uint32_t PrintableAsciiMask16(const char* p) {
-#ifdef __SSE2__
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Signed compare: bytes from 0x80 up are negative, so only 0x20..0x7F pass.
-  __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                                       _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(printable));
-#else
-  uint32_t mask = 0;
-  for (int k = 0; k < 16; ++k) {
-    auto b = static_cast<unsigned char>(p[k]);
-    mask |= static_cast<uint32_t>(b >= 0x20 && b < 0x7F) << k;
-  }
-  return mask;
-#endif
-}
 
 // Sums of widths and squared gaps that can pass 64 bits.
 __extension__ typedef __int128 Int128;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "gridtext/ascii_scan.h"
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap_internal.h"
@@ -466,7 +467,7 @@ Table::Measured Table::parseDimension(std::string_view str, int64_t colKey, int6
 
 inline bool Table::isShortPlain(std::string_view str) const {
   return str.size() <= internal::kShortText && (!autoWrap || static_cast<int64_t>(str.size()) <= mW) &&
-         internal::ShortPrintableAscii(str.data(), str.size());
+         internal::scan::ShortPrintable(str.data(), str.size());
 }
 
 Table::Measured Table::measureCell(std::string_view str, bool header) {

@@ -6,10 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "gridtext/ascii_scan.h"
 #include "gridtext/internal.h"
 #include "gridtext/unicode_tables.h"
 
@@ -116,7 +113,7 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
       size_t run = 0;
       size_t block = left;  // bytes looked at, the most the run can be
       if (left >= 16) {
-        uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(p));
+        uint32_t mask = scan::PrintableMask16(reinterpret_cast<const char*>(p));
         if (mask == 0xFFFF) {
           // Stepping by the constant lets the next load start before this
           // block's mask is known.
@@ -127,7 +124,7 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
         run = static_cast<size_t>(std::countr_one(mask));
         block = 16;
       } else if (s.size() >= 16) {
-        uint32_t mask = PrintableAsciiMask16(reinterpret_cast<const char*>(end) - 16) >> (16 - left);
+        uint32_t mask = scan::PrintableMask16(reinterpret_cast<const char*>(end) - 16) >> (16 - left);
         run = static_cast<size_t>(std::countr_one(mask));
       } else if (left >= 8) {
         run = PrintableRun8(LoadLittle64(p));
@@ -252,15 +249,11 @@ int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) 
 }  // namespace
 
 int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
-  if (s.size() <= kShortText && ShortPrintableAscii(s.data(), s.size())) {
+  if (s.size() <= kShortText && scan::ShortPrintable(s.data(), s.size())) {
     if (controls != nullptr) *controls = false;
     return static_cast<int64_t>(s.size());
   }
   return MeasureDisplayWidth(s, eastAsian, controls);
-}
-
-int64_t DisplayWidthOutOfLine(std::string_view s) {
-  return MeasureDisplayWidth(s, EastAsianMode(), nullptr);
 }
 
 size_t FindByte(std::string_view s, char c, size_t from) {
@@ -450,6 +443,8 @@ void AppendPadded(std::string& out, std::string_view s, std::string_view pad, in
 }
 
 }  // namespace internal
+
+int64_t DisplayWidth(std::string_view s) { return internal::DisplayWidth(s, internal::EastAsianMode()); }
 
 constexpr std::string_view kUnicodeVersion = tables::kUnicodeVersion;
 

@@ -161,37 +161,6 @@ TEST(DisplayWidth, MatchesEveryCodePointAtEveryBlockPosition) {
   }
 }
 
-// The word-at-a-time checks stand in for SSE2 where it is missing, so they
-// are tested here too: every byte value in every byte of every word.
-TEST(DisplayWidth, WordChecksFindEveryUnprintableByte) {
-  std::mt19937_64 rng(9);
-  auto printableWord = [&] {
-    uint64_t w = 0;
-    for (int k = 0; k < 8; ++k) w |= uint64_t{0x20 + rng() % 0x5F} << (8 * k);
-    return w;
-  };
-  for (int b = 0; b < 256; ++b) {
-    bool printable = b >= 0x20 && b < 0x7F;
-    for (int word = 0; word < 4; ++word) {
-      for (int k = 0; k < 8; ++k) {
-        uint64_t w[4] = {printableWord(), printableWord(), printableWord(), printableWord()};
-        w[word] = (w[word] & ~(uint64_t{0xFF} << (8 * k))) | uint64_t(b) << (8 * k);
-        ASSERT_EQ(internal::AllPrintable8x4(w[0], w[1], w[2], w[3]), printable) << b << " " << k;
-        ASSERT_EQ(internal::NotPrintable8(w[word]), printable ? 0 : uint64_t{0x80} << (8 * k)) << b;
-      }
-    }
-  }
-  char bytes[16];
-  for (int b = 0; b < 256; ++b) {
-    for (int k = 0; k < 16; ++k) {
-      std::fill(std::begin(bytes), std::end(bytes), 'x');
-      bytes[k] = static_cast<char>(b);
-      uint32_t want = 0xFFFF & ~(b >= 0x20 && b < 0x7F ? 0u : 1u << k);
-      ASSERT_EQ(internal::PrintableAsciiMask16(bytes), want) << b << " " << k;
-    }
-  }
-}
-
 TEST(DisplayWidth, EastAsianModeWidensAmbiguousOnly) {
   struct Case {
     char32_t cp;

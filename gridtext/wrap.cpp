@@ -9,12 +9,9 @@
 #include <new>
 #include <vector>
 
+#include "gridtext/ascii_scan.h"
 #include "gridtext/internal.h"
 #include "gridtext/wrap_internal.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace gridtext {
 namespace {
@@ -268,18 +265,6 @@ class Breaker {
   size_t overEnd_ = 0;  // the last over-limit candidate that can still win
 };
 
-// Bit k set when p[k] is a space; reads exactly 16 bytes.
-uint32_t SpaceMask16(const char* p) {
-#ifdef __SSE2__
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(sp))));
-#else
-  uint32_t mask = 0;
-  for (int k = 0; k < 16; ++k) mask |= static_cast<uint32_t>(p[k] == sp) << k;
-  return mask;
-#endif
-}
-
 // Calls f(p, base) on each 16-byte block of text, the last one padded with a
 // letter, so that no byte past the text is read.
 template <class F>
@@ -295,26 +280,7 @@ void ForEachBlock(std::string_view text, F f) {
 }
 
 size_t CountWords(std::string_view text) {
-  size_t spaces = 0;
-  size_t k = 0;
-#ifdef __SSE2__
-  // Byte counters, each block adding 1 where it has a space (the compare
-  // gives -1), summed before any can pass 255; popcount without the
-  // instruction set that has it would be a call a block.
-  const __m128i space = _mm_set1_epi8(sp);
-  while (k + 16 <= text.size()) {
-    __m128i counts = _mm_setzero_si128();
-    for (int round = 0; round < 255 && k + 16 <= text.size(); ++round, k += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, space));
-    }
-    __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    spaces += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-              static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  }
-#endif
-  for (; k < text.size(); ++k) spaces += text[k] == sp;
-  return spaces + 1;
+  return internal::scan::CountByte(text.data(), text.size(), sp) + 1;
 }
 
 // Splits text at every space into its n words, writing the running sums of
@@ -347,8 +313,8 @@ int64_t SplitWords(std::string_view text, Sum* sums, Starts starts) {
     measure = false;
   };
   ForEachBlock(text, [&](const char* p, size_t base) {
-    uint32_t spaces = SpaceMask16(p);
-    uint32_t other = ~internal::PrintableAsciiMask16(p) & 0xFFFF;
+    uint32_t spaces = internal::scan::ByteMask16(p, sp);
+    uint32_t other = ~internal::scan::PrintableMask16(p) & 0xFFFF;
     if (other == 0) {
       for (; spaces != 0; spaces &= spaces - 1) word(base + std::countr_zero(spaces));
       return;
