@@ -70,6 +70,28 @@ size_t AnsiLengthAt(std::string_view s, size_t pos);
 // `s` with every `ansi` sequence removed.
 std::string StripAnsi(std::string_view s);
 
+// Length of the escape sequence starting at s[pos], or 0 when none starts
+// there: a CSI sequence, ESC "[" then parameter bytes 0x30-0x3F, intermediate
+// bytes 0x20-0x2F and one final byte 0x40-0x7E (every `ansi` sequence is
+// one), or an OSC sequence, ESC "]" up to and including the first BEL or
+// ESC "\". An ESC "]" with no such end, or an ESC "[" broken by another
+// byte, is no sequence. Sequences are meant to be found left to right,
+// resuming after each one.
+size_t EscapeLengthAt(std::string_view s, size_t pos);
+
+// EscapeLengthAt over one text asked at many places: an OSC without an end
+// is searched for once, not once per ESC "]", so that a walk over the text
+// stays linear.
+class EscapeFinder {
+ public:
+  explicit EscapeFinder(std::string_view s) : s_(s) {}
+  size_t LengthAt(size_t pos);
+
+ private:
+  std::string_view s_;
+  size_t unendedFrom_ = std::string_view::npos;  // no OSC starting here or later ends
+};
+
 // When the whole of `s` is a decimal number,
 // -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? with ASCII digits, the bytes before its
 // point (all of them for an integer); otherwise -1. Inline: tables ask it of

@@ -347,6 +347,31 @@ size_t AnsiLengthAt(std::string_view s, size_t pos) {
   return 0;
 }
 
+size_t EscapeFinder::LengthAt(size_t pos) {
+  const std::string_view s = s_;
+  if (pos + 1 >= s.size() || s[pos] != kEsc) return 0;
+  auto in = [](char c, unsigned lo, unsigned hi) {
+    auto b = static_cast<unsigned char>(c);
+    return b >= lo && b <= hi;
+  };
+  size_t i = pos + 2;
+  if (s[pos + 1] == '[') {
+    while (i < s.size() && in(s[i], 0x30, 0x3F)) ++i;
+    while (i < s.size() && in(s[i], 0x20, 0x2F)) ++i;
+    return i < s.size() && in(s[i], 0x40, 0x7E) ? i + 1 - pos : 0;
+  }
+  if (s[pos + 1] != ']' || pos >= unendedFrom_) return 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] == '\a') return i + 1 - pos;
+    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') return i + 2 - pos;
+  }
+  // Any later OSC would search a tail of the same bytes.
+  unendedFrom_ = pos;
+  return 0;
+}
+
+size_t EscapeLengthAt(std::string_view s, size_t pos) { return EscapeFinder(s).LengthAt(pos); }
+
 std::string StripAnsi(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -451,36 +476,41 @@ constexpr std::string_view kUnicodeVersion = tables::kUnicodeVersion;
 std::string Title(std::string_view name) {
   std::string out;
   out.reserve(name.size());
-  // One walk, left to right: the left neighbour is the already changed code
-  // point, the right one is read ahead unchanged.
-  size_t at = 0;  // where cur starts
-  size_t pos = 0;
-  size_t ansiEnd = 0;  // colour sequences are copied as they are, not upper-cased
-  bool more = !name.empty();
-  char32_t cur = more ? internal::DecodeAt(name, &pos) : 0;
-  char32_t prev = 0;
+  internal::EscapeFinder escapes(name);
+  auto sequenceAt = [&](size_t at) {
+    return name[at] == internal::kEsc ? escapes.LengthAt(at) : 0;
+  };
+  // One walk, left to right: the left neighbour of a '.' is the already
+  // changed code point, the right one is read ahead unchanged. Escape
+  // sequences are copied byte for byte and are invisible as neighbours, as
+  // they are on the screen: "1", a colour, ".5" keeps its point.
   bool first = true;
-  while (more) {
-    bool last = pos >= name.size();
-    size_t nextAt = pos;
-    char32_t next = last ? 0 : internal::DecodeAt(name, &pos);
+  char32_t prev = 0;
+  for (size_t pos = 0; pos < name.size();) {
+    if (size_t n = sequenceAt(pos); n > 0) {
+      out.append(name, pos, n);
+      pos += n;
+      continue;
+    }
+    char32_t cur = internal::DecodeAt(name, &pos);
     if (cur == '_') {
       cur = ' ';
     } else if (cur == '.') {
+      size_t ahead = pos;
+      while (ahead < name.size()) {
+        size_t n = sequenceAt(ahead);
+        if (n == 0) break;
+        ahead += n;
+      }
       bool left = first || internal::isNumOrSpace(prev);
-      bool right = last || internal::isNumOrSpace(next);
+      bool right = ahead >= name.size() || internal::isNumOrSpace(internal::DecodeAt(name, &ahead));
       if (!(left && right)) cur = ' ';
-    } else if (cur == internal::kEsc && at >= ansiEnd) {
-      ansiEnd = at + internal::AnsiLengthAt(name, at);
     }
     // Upper-casing never turns a code point into white space or back, so it
     // may come before the trim.
-    internal::AppendUtf8(out, at < ansiEnd ? cur : internal::ToUpper(cur));
+    internal::AppendUtf8(out, internal::ToUpper(cur));
     prev = cur;
-    cur = next;
-    at = nextAt;
     first = false;
-    more = !last;
   }
   std::string_view trimmed = internal::TrimSpace(out);
   if (trimmed.empty()) return name.empty() ? "" : " ";

@@ -39,7 +39,13 @@ int64_t DisplayWidth(std::string_view s);
 // not), white space is trimmed from both ends, and every code point is
 // upper-cased by its simple one-to-one mapping ('ß' stays 'ß'). A non-empty
 // name that trims to nothing gives " "; "" gives "". Invalid UTF-8 bytes come
-// out as U+FFFD.
+// out as U+FFFD. Escape sequences found in `name` as given (CSI: ESC '['
+// parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
+// 0x40-0x7E; OSC: ESC ']' up to the first BEL or ESC '\') are kept byte for
+// byte, so colours, cursor commands and hyperlink addresses mean what they
+// did; they are not neighbours of a '.', which is judged by the code points
+// around them ("1", a colour, ".5" keeps its point). An OSC without its end,
+// or a CSI broken by another byte, is text like any other.
 std::string Title(std::string_view name);
 
 // Centres `s` in `width` columns with copies of `pad` (each copy counting as

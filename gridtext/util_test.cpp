@@ -293,9 +293,26 @@ TEST(Title, FormatsHeaders) {
       {"\xc2\xa0 ", " "},
       {"\x1b[1;31mname\x1b[0m", "\x1b[1;31mNAME\x1b[0m"},  // colour sequences stay as they are
       {"\x1b[K_a\x1b[m.b\x1b[|", "\x1b[K A\x1b[m B\x1b[|"},
-      {"\x1b[1234m", "\x1b[1234M"},  // four digits: not a sequence
+      {"\x1b[1234m", "\x1b[1234m"},  // not `ansi`, but a CSI sequence all the same
       {"\x1b\x1b[1m", "\x1b\x1b[1m"},
-      {"\x1b[1;m", "\x1b[1;M"},
+      {"\x1b[1;m", "\x1b[1;m"},
+      {"\x1b[?25l\x1b[3;4f_x", "\x1b[?25l\x1b[3;4f X"},  // cursor commands
+      {"\x1b[1 q\x1b[_", "\x1b[1 q\x1b[_"},            // an intermediate; '_' as a final byte
+      {"\x1b]8;;http://a.b/x_y\x1b\\link\x1b]8;;\x1b\\", "\x1b]8;;http://a.b/x_y\x1b\\LINK\x1b]8;;\x1b\\"},
+      {"\x1b]0;a.b_c\x07t\xff", "\x1b]0;a.b_c\x07T\xef\xbf\xbd"},
+      {"\x1b]8;;\xff\x07", "\x1b]8;;\xff\x07"},  // invalid UTF-8 inside is kept too
+      {"\x1b]8;;a.b_c", "\x1b]8;;A B C"},       // no end: not a sequence
+      {"\x1b[1\x01a", "\x1b[1\x01A"},         // broken: not a sequence
+      {"\x1b[1\xc3\xa9", "\x1b[1\xc3\x89"},
+      // Sequences are no neighbours: the code points around them are.
+      {"1\x1b[31m.5", "1\x1b[31m.5"},
+      {"a\x1b[31m.5", "A\x1b[31m 5"},
+      {"1.\x1b[0m\x1b]0;x\x07" "5", "1.\x1b[0m\x1b]0;x\x07" "5"},
+      {"1.\x1b[0mx", "1 \x1b[0mX"},
+      {"\x1b[1m.5", "\x1b[1m.5"},
+      {"5.\x1b[0m", "5.\x1b[0m"},
+      {"1_\x1b[0m.2", "1 \x1b[0m.2"},
+      {"1.\x1b[0m_2", "1 \x1b[0m 2"},
       {"stra\xc3\x9f" "e", "STRA\xc3\x9f" "E"},  // ß has no simple uppercase
       {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89"},
       {"\xce\xb1\xcf\x82", "\xce\x91\xce\xa3"},  // ας -> ΑΣ
@@ -372,6 +389,71 @@ TEST(StripAnsi, AgreesWithRegex) {
   const std::regex ansi("\x1b\\[(?:[0-9]{1,3}(?:;[0-9]{1,3})*)?[m|K]");
   for (const auto& s : RandomStrings("\x1b\x1b[[[0123456789;;;m|Kx", 300000, 14, 1)) {
     ASSERT_EQ(internal::StripAnsi(s), std::regex_replace(s, ansi, "")) << s;
+  }
+}
+
+TEST(EscapeLengthAt, AgreesWithRegex) {
+  const std::regex sequence("\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^]*?(?:\x07|\x1b\\\\))");
+  for (const auto& s : RandomStrings("\x1b\x1b\x1b[[]]\x07\\\\09;?! /@m~\x7f\x01x", 300000, 12, 4)) {
+    internal::EscapeFinder finder(s);
+    for (size_t at = 0; at < s.size(); ++at) {
+      std::smatch m;
+      size_t want = std::regex_search(s.begin() + static_cast<ptrdiff_t>(at), s.end(), m, sequence,
+                                      std::regex_constants::match_continuous)
+                        ? static_cast<size_t>(m.length(0))
+                        : 0;
+      ASSERT_EQ(internal::EscapeLengthAt(s, at), want) << s << " at " << at;
+      ASSERT_EQ(finder.LengthAt(at), want) << s << " at " << at;
+    }
+  }
+}
+
+// Sequences put between the code points of a name change nothing else: the
+// title without them is the title of the name without them, and they come
+// out whole and in order.
+TEST(Title, KeepsSequencesAndIgnoresThemAsNeighbours) {
+  const std::vector<std::string_view> pieces = {
+      "a", "1", ".", "_", " ", "\t", "\xc3\xa9", "\xc3\x9f", "\xe3\x80\x80", "\xff"};
+  const std::vector<std::string_view> sequences = {
+      "\x1b[31m", "\x1b[0m", "\x1b[m", "\x1b[1234m", "\x1b[?25l", "\x1b[1 q", "\x1b[_",
+      "\x1b]8;;http://a.b/c_d\x1b\\", "\x1b]0;a.b\x07", "\x1b]x\xff\x1b\\"};
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<size_t> len(0, 8), piece(0, pieces.size() - 1),
+      seq(0, sequences.size() - 1), coin(0, 2);
+  auto strip = [](std::string_view s) {
+    std::string out;
+    for (size_t at = 0; at < s.size();) {
+      size_t n = internal::EscapeLengthAt(s, at);
+      if (n == 0) out += s[at];
+      at += n > 0 ? n : 1;
+    }
+    return out;
+  };
+  auto sequencesOf = [](std::string_view s) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < s.size();) {
+      size_t n = internal::EscapeLengthAt(s, at);
+      if (n > 0) out.emplace_back(s.substr(at, n));
+      at += n > 0 ? n : 1;
+    }
+    return out;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    std::string plain, coloured;
+    std::vector<std::string> inserted;
+    for (size_t k = len(rng); k > 0; --k) {
+      if (coin(rng) == 0) {
+        inserted.emplace_back(sequences[seq(rng)]);
+        coloured += inserted.back();
+      }
+      std::string_view p = pieces[piece(rng)];
+      plain += p;
+      coloured += p;
+    }
+    std::string got = Title(coloured);
+    // Sequences at the ends shield white space from the trim.
+    ASSERT_EQ(internal::TrimSpace(strip(got)), internal::TrimSpace(Title(plain))) << coloured;
+    ASSERT_EQ(sequencesOf(got), inserted) << coloured;
   }
 }
 
