@@ -1,0 +1,73 @@
+#include "gridtext/markdown.h"
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "testing/gfm_rows.h"
+
+namespace gridtext::internal {
+namespace {
+
+TEST(MarkdownCell, EscapesAndJoinsLines) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"a|b", "a\\|b"},
+      {"a\\b", "a\\\\b"},
+      {"\\|", "\\\\\\|"},
+      {"one\ntwo\n", "one<br>two<br>"},
+      {"a\r\nb\rc\n\rd", "a<br>b<br>c<br><br>d"},
+      {"*em* `c|d` &amp;", "*em* `c\\|d` &amp;"},  // other Markdown passes through
+  };
+  for (const auto& c : cases) {
+    // Appends, keeping what the output held.
+    std::string out = "x", want = "x";
+    MarkdownCell(c.in, out);
+    want += c.want;
+    EXPECT_EQ(out, want) << c.in;
+  }
+}
+
+// Every random cell comes back from a row a GFM reader reads (the reader is
+// checked against cmark-gfm in its own test): its text with line breaks as
+// "<br>", trimmed as a reader trims each cell.
+TEST(MarkdownCell, RowsReadBack) {
+  const std::vector<std::string_view> pieces = {"a", " ", "\\", "|", "\\|", "\n", "\r\n", "\r",
+                                                "\xe6\xbc\xa2", "-", ":", "!"};
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<size_t> cells(1, 4), len(0, 6), piece(0, pieces.size() - 1);
+  for (int i = 0; i < 50000; ++i) {
+    std::vector<std::string> want;
+    std::string row = "|";
+    for (size_t k = cells(rng); k > 0; --k) {
+      std::string cell;
+      for (size_t n = len(rng); n > 0; --n) cell += pieces[piece(rng)];
+      row += ' ';
+      MarkdownCell(cell, row);
+      row += " |";
+      std::string expect;
+      for (size_t at = 0; at < cell.size(); ++at) {
+        if (cell[at] == '\n' || cell[at] == '\r') {
+          if (cell[at] == '\r' && at + 1 < cell.size() && cell[at + 1] == '\n') ++at;
+          expect += "<br>";
+        } else {
+          expect += cell[at];
+        }
+      }
+      size_t from = expect.find_first_not_of(' ');
+      expect = from == std::string::npos ? "" : expect.substr(from, expect.find_last_not_of(' ') + 1 - from);
+      want.push_back(std::move(expect));
+    }
+    auto got = testing_support::GfmRowCells(row);
+    ASSERT_TRUE(got) << row;
+    ASSERT_EQ(*got, want) << row;
+  }
+}
+
+}  // namespace
+}  // namespace gridtext::internal
