@@ -86,6 +86,8 @@ Sink::~Sink() = default;
 
 void Sink::SizeHint(size_t) {}
 
+char* Sink::Grow(size_t) { return nullptr; }
+
 void FdSink::Write(std::string_view piece) {
   int err = Deliver(fd_, piece.data(), piece.size(), onBrokenPipe_);
   if (err != 0 && error_ == 0) error_ = err;
@@ -103,17 +105,6 @@ BufferedFdSink::BufferedFdSink(int fd, BrokenPipe onBrokenPipe, size_t capacity)
 BufferedFdSink::~BufferedFdSink() { Flush(); }
 
 void BufferedFdSink::Write(std::string_view piece) {
-  // Tables write millions of pieces of a few bytes: those only take a copy.
-  if (piece.size() < static_cast<size_t>(roomEnd_ - room_)) {
-    char* to = room_;
-    room_ += piece.size();  // first, so that the copy can end the call
-    internal::CopySmall(to, piece.data(), piece.size());
-    return;
-  }
-  WriteOut(piece);
-}
-
-void BufferedFdSink::WriteOut(std::string_view piece) {
   // Blocks go out full; what is at least a block long goes out directly.
   while (!piece.empty()) {
     if (room_ == buffer_.get() && piece.size() >= capacity_) {
@@ -133,6 +124,39 @@ void BufferedFdSink::Flush() {
   int err = Deliver(fd_, buffer_.get(), static_cast<size_t>(room_ - buffer_.get()), onBrokenPipe_);
   room_ = buffer_.get();
   if (err != 0 && error_ == 0) error_ = err;
+}
+
+void StringSink::settle() const {
+  if (room_ == nullptr) return;
+  text_.resize(static_cast<size_t>(room_ - text_.data()));
+  room_ = roomEnd_ = nullptr;
+}
+
+void StringSink::Write(std::string_view piece) {
+  settle();
+  text_ += piece;
+}
+
+void StringSink::SizeHint(size_t bytes) {
+  settle();
+  if (bytes < text_.max_size() - text_.size()) text_.reserve(text_.size() + bytes);
+}
+
+char* StringSink::Grow(size_t n) {
+  settle();
+  const size_t used = text_.size();
+  // Room in steps of 64 KiB at least, so that rows do not each grow it.
+  constexpr size_t kStep = size_t{64} << 10;
+  if (n >= text_.max_size() - used - kStep) return nullptr;
+  text_.resize(used + std::max(n + 1, std::max(kStep, text_.capacity() - used)));
+  room_ = text_.data() + used;
+  roomEnd_ = text_.data() + text_.size();
+  return room_;
+}
+
+const std::string& StringSink::Text() const {
+  settle();
+  return text_;
 }
 
 }  // namespace gridtext

@@ -8,31 +8,36 @@
 #define GRIDTEXT_SINK_H_
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "gridtext/small_copy.h"
 
 namespace gridtext {
-
-class Table;
 
 class Sink {
  public:
   virtual ~Sink();
   // Takes one piece of text, whole; pieces arrive in order.
   virtual void Write(std::string_view piece) = 0;
-  // Told, before a table writes, how many bytes it is about to write in all,
-  // so that a sink may make room once. Does nothing unless a sink chooses.
+  // Told, before a table writes, at least how many bytes follow, so that a
+  // sink may make room once. Does nothing unless a sink chooses.
   virtual void SizeHint(size_t bytes);
 
-  // What a table calls for each piece: Write(piece), or, where the sink has
-  // offered room in memory for it, a copy there, which is what that sink's
-  // Write would have done, without the virtual call.
+  // Room in memory for what is written next, where the sink offers it: a
+  // pointer to more than n writable bytes, or null when the sink has no
+  // such room (then use Write). Text laid out there is taken, as if written,
+  // by Commit(end), `end` being where it stops (at most n bytes on); the
+  // room lasts until the next call on the sink.
+  char* Room(size_t n) { return n < static_cast<size_t>(roomEnd_ - room_) ? room_ : Grow(n); }
+  void Commit(char* end) { room_ = end; }
+
+  // Write(piece), or a copy into the room when it fits there: what that
+  // sink's Write would have done, without the virtual call.
   void Put(std::string_view piece) {
     if (piece.size() < static_cast<size_t>(roomEnd_ - room_)) {
-      internal::CopySmall(room_, piece.data(), piece.size());
+      std::memcpy(room_, piece.data(), piece.size());
       room_ += piece.size();
       return;
     }
@@ -40,18 +45,14 @@ class Sink {
   }
 
  protected:
-  // The room a gathering sink offers: pieces shorter than roomEnd_ - room_
-  // are copied to room_, which then moves past them. None by default.
-  char* room_ = nullptr;
-  char* roomEnd_ = nullptr;
+  // Called when Room(n) finds n bytes or fewer: a sink may make more room
+  // and return room_, or return null (the default).
+  virtual char* Grow(size_t n);
 
- private:
-  friend class Table;
-  // Where a table may lay out a line of n bytes at once, the pieces it is
-  // made of in order, as Put would have copied them; null when the sink
-  // offers less room. Taken(end) then moves the room past them.
-  char* RoomFor(size_t n) const { return n < static_cast<size_t>(roomEnd_ - room_) ? room_ : nullptr; }
-  void Taken(char* end) { room_ = end; }
+  // The room a sink offers: [room_, roomEnd_). None by default. Mutable, so
+  // that a sink may give its room back in a const accessor.
+  mutable char* room_ = nullptr;
+  mutable char* roomEnd_ = nullptr;
 };
 
 // What a descriptor sink does when its reader has gone (EPIPE).
@@ -95,7 +96,8 @@ class FdSink final : public Sink {
 // discipline (partial writes continued, EINTR repeated, EAGAIN waited on,
 // BrokenPipe as chosen, the first error remembered and the failed block
 // dropped). Nothing reaches the descriptor
-// before Flush, a full buffer or destruction, which flushes.
+// before Flush, a full buffer or destruction, which flushes. What is left of
+// the buffer is offered as room; no block is cut short to make more.
 class BufferedFdSink final : public Sink {
  public:
   explicit BufferedFdSink(int fd, BrokenPipe onBrokenPipe = BrokenPipe::kEndProcess,
@@ -112,8 +114,6 @@ class BufferedFdSink final : public Sink {
   int Error() const { return error_; }
 
  private:
-  void WriteOut(std::string_view piece);  // what fills the buffer or more
-
   int fd_;
   BrokenPipe onBrokenPipe_;
   int error_ = 0;
@@ -121,15 +121,22 @@ class BufferedFdSink final : public Sink {
   std::unique_ptr<char[]> buffer_;  // gathered up to room_
 };
 
-// Appends every piece to a string.
+// Appends every piece to a string. It offers room at the string's end, so
+// that a table is laid out in place.
 class StringSink final : public Sink {
  public:
-  void Write(std::string_view piece) override { text_ += piece; }
-  void SizeHint(size_t bytes) override { text_.reserve(text_.size() + bytes); }
-  const std::string& Text() const { return text_; }
+  void Write(std::string_view piece) override;
+  void SizeHint(size_t bytes) override;
+  // Everything written so far.
+  const std::string& Text() const;
+
+ protected:
+  char* Grow(size_t n) override;
 
  private:
-  std::string text_;
+  void settle() const;  // text_ cut to what was written, the room given back
+
+  mutable std::string text_;
 };
 
 }  // namespace gridtext

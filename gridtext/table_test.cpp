@@ -554,7 +554,7 @@ TEST(Table, RendersPieceByPieceAsTheStraightforwardReference) {
     ASSERT_EQ(out.pieces, want) << "round " << round;
     size_t bytes = 0;
     for (const auto& p : out.pieces) bytes += p.size();
-    ASSERT_EQ(out.hint, bytes) << "round " << round;
+    ASSERT_GE(out.hint, bytes) << "round " << round;
     // Laid out in a sink's room, whole rows or piece by piece, the same bytes.
     std::string text;
     for (const auto& p : out.pieces) text += p;
@@ -653,7 +653,7 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
     t.Render();
     StringSink out;
     for (const auto& piece : rec.pieces) out.Write(piece);
-    ASSERT_EQ(rec.hint, out.Text().size());
+    ASSERT_GE(rec.hint, out.Text().size());
     GatheringSink gathered(static_cast<size_t>(1 + make.Below(500)));
     Table g = NewWriter(gathered, o);
     if (!header.empty()) g.SetHeader(header);

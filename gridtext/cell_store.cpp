@@ -1,0 +1,369 @@
+#include "gridtext/cell_store.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "gridtext/ascii_scan.h"
+#include "gridtext/internal.h"
+#include "gridtext/small_copy.h"
+#include "gridtext/util.h"
+#include "gridtext/wrap_internal.h"
+
+namespace gridtext {
+namespace {
+
+// Calls line() for each part of str between line breaks, with its offset: an
+// empty text gives one empty line, a final line break a last empty one.
+template <class F>
+void ForEachLine(std::string_view str, F&& line) {
+  for (size_t from = 0;;) {
+    size_t end = internal::FindByte(str, '\n', from);
+    line(from, str.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) return;
+    from = end + 1;
+  }
+}
+
+[[noreturn, gnu::cold]] void LineTooLong() { throw std::length_error("gridtext: line too long"); }
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The columns before the decimal point of the number that `line` reads as,
+// white space around it aside, or -1 when it reads as none.
+int64_t PointOf(std::string_view line) {
+  if (line.empty()) return -1;
+  const auto lead = static_cast<unsigned char>(line.front());
+  const auto last = static_cast<unsigned char>(line.back());
+  std::string_view number;
+  if (IsDigit(lead) || lead == '-') {
+    // A number ends with a digit: only white space after it needs trimming.
+    if (IsDigit(last)) {
+      number = line;
+    } else if (last == ' ' || (last >= '\t' && last <= '\r') || last >= 0x80) {
+      number = internal::TrimSpace(line);
+    } else {
+      return -1;
+    }
+  } else if (lead == ' ' || (lead >= '\t' && lead <= '\r')) {
+    number = internal::TrimSpace(line);
+  } else if (lead >= 0x80) {
+    // Other than ASCII, only white space may stand before a number.
+    size_t pos = 0;
+    if (!internal::IsWhiteSpace(internal::DecodeAt(line, &pos))) return -1;
+    number = internal::TrimSpace(line);
+  } else {
+    return -1;
+  }
+  return internal::DecimalPoint(number);
+}
+
+}  // namespace
+
+void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
+  lines.reserve(lines.size() + rows);
+  cells.reserve(cells.size() + cellCount);
+  text.reserve(text.size() + bytes);
+  rs.reserve(static_cast<size_t>(-kHeaderRow) + lines.size() + rows);
+  if (how_.refit) cellOwn.reserve(cellOwn.size() + cellCount);
+}
+
+inline Line CellStore::storeLine(std::string_view line, int64_t width) {
+  if (line.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
+  Line l{text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
+         static_cast<int32_t>(PointOf(line)), 1};
+  internal::CopySmall(text.extend(line.size()), line.data(), line.size());
+  return l;
+}
+
+void CellStore::addLine(size_t off, std::string_view line) {
+  lineTable.push_back({off, static_cast<uint32_t>(line.size()), static_cast<int32_t>(DisplayWidth(line)),
+                       static_cast<int32_t>(PointOf(line)), 1});
+}
+
+CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
+  const size_t count = lineTable.size() - firstLine;
+  if (count == 1) {
+    m.cell = lineTable.back();
+    lineTable.pop_back();
+  } else {
+    m.cell = {firstLine, 0, 0, -1, static_cast<uint32_t>(count)};
+  }
+  return m;
+}
+
+inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
+  // Short printable ASCII that fits: as wide as it is long, its own line.
+  if (str.size() <= internal::kShortText && (!how_.autoWrap || static_cast<int64_t>(str.size()) <= limit) &&
+      internal::scan::ShortPrintable(str.data(), str.size())) {
+    const auto width = static_cast<int64_t>(str.size());
+    return {storeLine(str, width), width, width};
+  }
+  return measureSlowly(str, limit, header);
+}
+
+CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit, bool header) {
+  bool controls = false;
+  const int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
+  if (!controls && (width <= limit || !how_.autoWrap)) {
+    // Without line breaks or escapes, a text no wider than the limit is its
+    // own single wrapped line: its words' widths and spaces add up to it.
+    Measured m{storeLine(str, width), width, width};
+    if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
+    return m;
+  }
+  if (str.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
+  int64_t own = 0;
+  if (how_.autoWrap) ForEachLine(str, [&](size_t, std::string_view raw) { own = std::max(own, DisplayWidth(raw)); });
+  const size_t base = text.size();
+  char* stored = text.extend(str.size());
+  std::memcpy(stored, str.data(), str.size());
+  // A reflowed cell's line breaks are spaces from here on; its own lines'
+  // width is all that is kept of them.
+  if (how_.autoWrap && how_.reflowText) std::replace(stored, stored + str.size(), '\n', ' ');
+  return layOut(base, str.size(), own, limit, header);
+}
+
+CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header) {
+  const std::string_view stored(text.data() + base, len);
+  const size_t first = lineTable.size();
+  Measured m{{}, 0, own};
+  if (!how_.autoWrap) {
+    ForEachLine(stored, [&](size_t at, std::string_view raw) {
+      addLine(base + at, raw);
+      m.width = std::max<int64_t>(m.width, lineTable.back().width);
+    });
+    m.own = m.width;
+  } else {
+    const int64_t lim = std::min(own, limit);
+    m.width = lim;
+    // Scratch space kept across cells (and tables) of this thread.
+    thread_local internal::LineWrapper wrapper;
+    auto wrap = [&](size_t at, std::string_view paragraph) {
+      // The paragraph holds no line break, so the lines are pieces of it.
+      wrapper.Wrap(paragraph, lim);
+      for (const internal::LineSpan& span : wrapper.Lines()) {
+        addLine(base + at + span.begin, paragraph.substr(span.begin, span.size));
+        m.width = std::max<int64_t>(m.width, lineTable.back().width);
+      }
+    };
+    if (how_.reflowText) {
+      wrap(0, stored);
+    } else {
+      ForEachLine(stored, wrap);
+    }
+  }
+  m = asCell(first, m);
+  if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
+  return m;
+}
+
+int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
+  // A title can be wider than its text (U+0345 upper-cases from 0 columns to
+  // 1), or a blank one (" "): the column makes room for it. Titles of
+  // printable ASCII never widen.
+  for (size_t i = 0; i < cell.count; ++i) {
+    std::string_view line = textOf(lineOf(cell, i));
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) continue;
+    width = std::max(width, DisplayWidth(Title(line)));
+  }
+  return width;
+}
+
+int64_t& CellStore::rowHeight(int64_t rowKey) {
+  size_t slot = static_cast<size_t>(rowKey - kHeaderRow);
+  if (slot >= rs.size()) rs.resize(slot + 1);
+  return rs[slot];
+}
+
+CellStore::Measured CellStore::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
+  const Measured m = measure(str, how_.mW, rowKey == kHeaderRow);
+  const auto col = static_cast<size_t>(colKey);
+  if (col >= cs.size()) {
+    cs.resize(col + 1);
+    if (how_.refit) limits.resize(col + 1, how_.mW);
+  }
+  cs[col] = std::max(cs[col], m.width);
+  int64_t& height = rowHeight(rowKey);
+  height = std::max(height, static_cast<int64_t>(m.cell.count));
+  return m;
+}
+
+template <class Cells>
+void CellStore::setHeader(const Cells& keys) {
+  const size_t at = headers.size();  // printed after the existing cells, so measured there
+  headers.reserve(at + keys.size());
+  if (how_.refit) headerOwn.reserve(at + keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const Measured m = parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), kHeaderRow);
+    headers.push_back(m.cell);
+    if (how_.refit) headerOwn.push_back(static_cast<int32_t>(m.own));
+  }
+}
+
+template <class Cells>
+void CellStore::append(const Cells& row) {
+  const size_t n = row.size();
+  if (n > UINT32_MAX) throw std::length_error("gridtext: too many cells");
+  // Room first for everything but the cells' own text and lines, so that a
+  // row that throws while measuring is taken back whole, and the row's
+  // bookkeeping after it cannot fail.
+  if (rowWidths.size() < n) rowWidths.resize(n);
+  cs.reserve(n);
+  if (how_.refit) {
+    limits.reserve(n);
+    cellOwn.reserve(cellOwn.size() + n);
+  }
+  rs.reserve(static_cast<size_t>(static_cast<int64_t>(lines.size()) - kHeaderRow) + 1);
+  lines.reserve(lines.size() + 1);
+  const size_t first = cells.size(), textBefore = text.size(), linesBefore = lineTable.size(),
+               ownBefore = cellOwn.size();
+  Cell* out = cells.extend(n);
+  int64_t height = 0;
+  uint64_t bytes = 0;
+  try {
+    for (size_t i = 0; i < n; ++i) {
+      const std::string_view str = row.begin()[i];
+      bytes += str.size();
+      const Measured m = measure(str, how_.mW, false);
+      out[i] = m.cell;
+      rowWidths[i] = m.width;
+      height = std::max(height, static_cast<int64_t>(m.cell.count));
+      if (how_.refit) cellOwn.push_back(static_cast<int32_t>(m.own));
+    }
+  } catch (...) {
+    cells.resize(first);
+    text.resize(textBefore);
+    lineTable.resize(linesBefore);
+    cellOwn.resize(ownBefore);
+    throw;
+  }
+  keepRow(first, n, bytes, height);
+}
+
+void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, int64_t height) {
+  if (n > cs.size()) {
+    cs.resize(n);
+    if (how_.refit) limits.resize(n, how_.mW);
+  }
+  for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
+  // A row without cells has no height to keep.
+  if (n > 0) {
+    const auto slot = static_cast<size_t>(static_cast<int64_t>(lines.size()) - kHeaderRow);
+    if (slot > rs.size()) rs.resize(slot);
+    if (slot == rs.size()) {
+      rs.push_back(height);  // the common case: rows come in order
+    } else {
+      rs[slot] = height;
+    }
+  }
+  lines.push_back({first, static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))});
+}
+
+template void CellStore::setHeader(const std::vector<std::string>&);
+template void CellStore::setHeader(const std::span<const std::string_view>&);
+template void CellStore::setHeader(const std::initializer_list<std::string_view>&);
+template void CellStore::append(const std::vector<std::string>&);
+template void CellStore::append(const std::span<const std::string_view>&);
+template void CellStore::append(const std::initializer_list<std::string_view>&);
+template void CellStore::append(const std::vector<std::string_view>&);
+
+size_t CellStore::textStart(const Cell& cell) const {
+  return cell.count == 1 ? cell.off : lineTable[cell.off].off;
+}
+
+size_t CellStore::textEnd(const Cell& cell) const {
+  const Line last = lineOf(cell, cell.count - 1);
+  return last.off + last.len;
+}
+
+int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const {
+  int64_t width = how_.autoWrap ? std::min(own, limit) : own;
+  for (size_t i = 0; i < cell.count; ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
+  return header && how_.titles ? widthWithTitles(cell, width) : width;
+}
+
+int64_t CellStore::refit(size_t c, int64_t limit) {
+  struct Change {
+    Cell* cell;
+    Measured m;
+    size_t row;  // SIZE_MAX for the header
+  };
+  std::vector<Change> changes;
+  const size_t keepLines = lineTable.size();
+  int64_t width = 0;
+  // A cell no wider than the new limit wraps as it did: only the others are
+  // laid out again.
+  auto redo = [&](Cell& cell, int64_t own, bool header, size_t row) {
+    const int64_t now = widthAt(cell, own, limits[c], header);
+    if (now <= limit) {
+      width = std::max(width, now);
+      return;
+    }
+    const size_t start = textStart(cell);
+    Measured m = layOut(start, textEnd(cell) - start, own, limit, header);
+    changes.push_back({&cell, m, row});
+    width = std::max(width, m.width);
+  };
+  if (c < headers.size()) redo(headers[c], headerOwn[c], true, SIZE_MAX);
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const Row row = lines[r];
+    if (c < row.count) redo(cells[row.first + c], cellOwn[row.first + c], false, r);
+  }
+  if (width >= cs[c]) {
+    // Some word is as wide as the column: it cannot narrow.
+    lineTable.resize(keepLines);
+    return cs[c];
+  }
+  limits[c] = limit;
+  cs[c] = width;
+  bool headerShrank = false;
+  for (const Change& ch : changes) {
+    const uint32_t before = ch.cell->count, after = ch.m.cell.count;
+    *ch.cell = ch.m.cell;
+    if (ch.row == SIZE_MAX) {
+      headerShrank = headerShrank || after < before;
+      rowHeight(kHeaderRow) = std::max<int64_t>(rowHeight(kHeaderRow), after);
+      continue;
+    }
+    int64_t& height = rowHeight(static_cast<int64_t>(ch.row));
+    if (after >= height) {
+      height = after;
+    } else if (before == height) {
+      // The row's tallest cell got shorter: its height is found again.
+      const Row row = lines[ch.row];
+      height = 0;
+      for (size_t y = 0; y < row.count; ++y) height = std::max<int64_t>(height, cells[row.first + y].count);
+    }
+  }
+  if (headerShrank) {
+    int64_t height = 0;
+    for (const Cell& h : headers) height = std::max<int64_t>(height, h.count);
+    rowHeight(kHeaderRow) = height;
+  }
+  // The lines the re-wrapped cells left behind are garbage: once it is as
+  // large as what was live after the last copy, the lines are copied afresh
+  // without it.
+  if (lineTable.size() > 2 * std::max<size_t>(liveLines_, 1 << 12)) compactLines();
+  return width;
+}
+
+void CellStore::compactLines() {
+  Array<Line> fresh;
+  fresh.reserve(lineTable.size() / 2);
+  auto relocate = [&](Cell& cell) {
+    if (cell.count == 1) return;
+    const size_t first = fresh.size();
+    fresh.append(lineTable.data() + cell.off, cell.count);
+    cell.off = first;
+  };
+  for (Cell& h : headers) relocate(h);
+  for (Cell& cell : cells) relocate(cell);
+  lineTable = std::move(fresh);
+  liveLines_ = lineTable.size();
+}
+
+}  // namespace gridtext

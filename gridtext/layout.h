@@ -1,0 +1,109 @@
+// What a table looks like once its cells are in: each column's printed
+// width and alignment, the header as printed, the vertical glyphs filled out
+// to their edges' widths and the four rules, worked out once per Render from
+// the cell store and the options. Internal to gridtext.
+#ifndef GRIDTEXT_LAYOUT_H_
+#define GRIDTEXT_LAYOUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gridtext/cell_store.h"
+#include "gridtext/internal.h"
+#include "gridtext/table.h"
+#include "gridtext/util.h"
+
+namespace gridtext {
+
+// A rule's pieces: its left end, then per column its run with the junction
+// or right end after it.
+struct RuleText {
+  bool draw = false;
+  std::string left;
+  std::vector<std::string> segments;
+};
+
+// Where a line's text stands in its column: blanks before, the text,
+// blanks after.
+struct Placed {
+  int64_t before;
+  std::string_view text;
+  int64_t after;
+};
+
+// The columns of a number line before its point and from its point on, the
+// white space around the number included: it is kept, not cut.
+inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
+  std::string_view number = internal::TrimSpace(s);
+  int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
+  return {lead + line.point, line.width - lead - line.point};
+}
+
+class Layout {
+ public:
+  Layout(const CellStore& store, const Options& options, const Style& style);
+
+  size_t columns() const { return n_; }
+  int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
+  int padAfter(size_t c) const { return c + 1 < n_ || rightEdge ? 1 : 0; }
+  // The last column without a right edge gets no trailing blanks.
+  bool trimsRight(size_t c) const { return c + 1 == n_ && !rightEdge; }
+  // The whole table's width in columns.
+  int64_t total() const;
+
+  Placed place(std::string_view s, const Line& line, size_t c) const;
+  // Header line `line`'s title in column c.
+  Placed placeHeader(size_t line, size_t c) const;
+
+  std::vector<int64_t> widths;           // as printed: cs, decimal columns widened
+  std::vector<int64_t> aligns;           // data alignment per column
+  std::vector<int64_t> headerAligns;     // header alignment per column
+  std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction
+  // The header as printed, line after line, column after column.
+  std::vector<std::string> titles;
+  std::vector<int64_t> titleWidths;
+  bool leftEdge = false, rightEdge = false;
+  std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
+  std::string blanks;               // as many spaces as the widest column
+  std::string sepEnd, rightEnd;     // what ends a line of a short or a full row
+  std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
+  std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
+  RuleText topRule, headerRule, rowRule, bottomRule;
+  int64_t edgeWidth = 0;
+
+ private:
+  void setTitles(const CellStore& store, bool autoFmt);
+  void setAlignments(const CellStore& store, const Options& o);
+  void setEdges(const Options& o, const Style& s);
+  void setFrameBytes(const std::string& newLine);
+  RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
+
+  size_t n_;  // columns
+  int64_t wl_ = 0, ws_ = 0, wr_ = 0;  // the edges' widths: left, between columns, right
+};
+
+inline Placed Layout::place(std::string_view s, const Line& line, size_t c) const {
+  const int64_t w = widths[c];
+  const int64_t a = aligns[c];
+  Placed p{0, s, 0};
+  if (a == ALIGN_DECIMAL && line.point >= 0) {
+    auto [whole, fraction] = NumberParts(s, line);
+    p.before = w - decInt[c] - decFrac[c] + (decInt[c] - whole);
+    p.after = decFrac[c] - fraction;
+  } else {
+    const int64_t gap = std::max<int64_t>(w - line.width, 0);
+    const bool right = a == ALIGN_RIGHT || (a == ALIGN_DEFAULT && line.point >= 0);
+    p.before = right ? gap : a == ALIGN_CENTER ? gap / 2 : 0;
+    p.after = gap - p.before;
+  }
+  if (trimsRight(c)) p.after = 0;
+  return p;
+}
+
+}  // namespace gridtext
+
+#endif  // GRIDTEXT_LAYOUT_H_
