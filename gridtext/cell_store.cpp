@@ -9,6 +9,7 @@
 
 #include "gridtext/ascii_scan.h"
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gridtext/small_copy.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap_internal.h"

@@ -92,34 +92,6 @@ class EscapeFinder {
   size_t unendedFrom_ = std::string_view::npos;  // no OSC starting here or later ends
 };
 
-// When the whole of `s` is a decimal number,
-// -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? with ASCII digits, the bytes before its
-// point (all of them for an integer); otherwise -1. Inline: tables ask it of
-// most cells.
-inline int64_t DecimalPoint(std::string_view s) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const char* const begin = s.data();
-  const char* const end = begin + s.size();
-  const char* p = begin;
-  if (p != end && *p == '-') ++p;
-  const char* const digits = p;
-  while (p != end && digit(*p)) ++p;
-  if (p == digits) return -1;
-  if (p != end && *p != '.') {
-    // Thousands in groups of three after a first group of at most three.
-    if (p - digits > 3) return -1;
-    while (end - p >= 4 && p[0] == ',' && digit(p[1]) && digit(p[2]) && digit(p[3])) p += 4;
-    if (p != end && *p != '.') return -1;
-  }
-  if (p == end) return static_cast<int64_t>(s.size());
-  const char* q = p + 1;
-  while (q != end && digit(*q)) ++q;
-  return q > p + 1 && q == end ? p - begin : -1;
-}
-
-// Whether the whole of `s` is a decimal number (see DecimalPoint).
-inline bool IsDecimal(std::string_view s) { return DecimalPoint(s) >= 0; }
-
 // --- White space and case ---------------------------------------------------
 
 // Whether cp has the Unicode White_Space property.
@@ -135,14 +107,6 @@ char32_t ToUpper(char32_t cp);
 
 // Appends n copies of s. Throws std::length_error past the string's limit.
 void AppendRepeated(std::string& out, std::string_view s, uint64_t n);
-
-enum class Justify { kLeft, kRight, kCentre };
-
-// Appends s with copies of pad around it up to `width` display columns: all
-// after it (kLeft), all before (kRight) or split with the odd copy after
-// (kCentre). Nothing is added when s is already that wide.
-void AppendPadded(std::string& out, std::string_view s, std::string_view pad, int64_t width,
-                  Justify how);
 
 // --- Bytes and arithmetic shared by the fast paths --------------------------
 

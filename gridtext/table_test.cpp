@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
@@ -515,7 +516,7 @@ std::vector<std::string> ReferencePieces(const std::vector<std::string>* header,
         const auto& cell = data[r][y];
         // A blank line is as wide as its column.
         std::string s = size_t(x) < cell.size() ? cell[size_t(x)] : std::string(size_t(cs[int64_t(y)]), ' ');
-        bool number = internal::IsDecimal(internal::TrimSpace(s));
+        bool number = internal::DecimalPoint(internal::TrimSpace(s)) >= 0;
         pieces.insert(pieces.end(), {"|", " ", number ? PadLeft(s, " ", cs[int64_t(y)]) : PadRight(s, " ", cs[int64_t(y)]), " "});
       }
       pieces.push_back("|");

@@ -456,18 +456,27 @@ void AppendRepeated(std::string& out, std::string_view s, uint64_t n) {
   for (uint64_t i = 0; i < n; ++i) out += s;
 }
 
+}  // namespace internal
+
+namespace {
+
+enum class Justify { kLeft, kRight, kCentre };
+
+// Appends s with copies of pad around it up to `width` display columns: all
+// after it (kLeft), all before (kRight) or split with the odd copy after
+// (kCentre). Nothing is added when s is already that wide.
 void AppendPadded(std::string& out, std::string_view s, std::string_view pad, int64_t width,
                   Justify how) {
   int64_t have = gridtext::DisplayWidth(s);
   // width > have >= 0, so the gap is positive and cannot overflow.
   uint64_t gap = width > have ? static_cast<uint64_t>(width - have) : 0;
   uint64_t before = how == Justify::kRight ? gap : how == Justify::kCentre ? gap / 2 : 0;
-  if (before > 0) AppendRepeated(out, pad, before);
+  if (before > 0) internal::AppendRepeated(out, pad, before);
   out += s;
-  if (gap > before) AppendRepeated(out, pad, gap - before);
+  if (gap > before) internal::AppendRepeated(out, pad, gap - before);
 }
 
-}  // namespace internal
+}  // namespace
 
 int64_t DisplayWidth(std::string_view s) { return internal::DisplayWidth(s, internal::EastAsianMode()); }
 
@@ -520,19 +529,19 @@ std::string Title(std::string_view name) {
 
 std::string Pad(std::string_view s, std::string_view pad, int64_t width) {
   std::string out;
-  internal::AppendPadded(out, s, pad, width, internal::Justify::kCentre);
+  AppendPadded(out, s, pad, width, Justify::kCentre);
   return out;
 }
 
 std::string PadRight(std::string_view s, std::string_view pad, int64_t width) {
   std::string out;
-  internal::AppendPadded(out, s, pad, width, internal::Justify::kLeft);
+  AppendPadded(out, s, pad, width, Justify::kLeft);
   return out;
 }
 
 std::string PadLeft(std::string_view s, std::string_view pad, int64_t width) {
   std::string out;
-  internal::AppendPadded(out, s, pad, width, internal::Justify::kRight);
+  AppendPadded(out, s, pad, width, Justify::kRight);
   return out;
 }
 

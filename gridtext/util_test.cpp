@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gtest/gtest.h"
 #include "testing/subprocess.h"
 
@@ -359,14 +360,14 @@ TEST(TrimSpace, RemovesUnicodeWhiteSpace) {
   for (const auto& c : cases) EXPECT_EQ(internal::TrimSpace(c.in), c.want) << c.in;
 }
 
-TEST(IsDecimal, MatchesWholeNumbers) {
+TEST(DecimalPoint, MatchesWholeNumbers) {
   for (std::string_view yes : {"15", "-7", "1,234", "1,234.50", "0.5", "1234567", "12,345,678.9",
                                "000", "-0.0"}) {
-    EXPECT_TRUE(internal::IsDecimal(yes)) << yes;
+    EXPECT_GE(internal::DecimalPoint(yes), 0) << yes;
   }
   for (std::string_view no : {"", "-", "10/20", "12%", "1,23", ".5", "5.", "1,2345", "1234,567",
                               "(10.32, 56.21, 30.25)", " 15", "1.2.3", "--1", "1,,234"}) {
-    EXPECT_FALSE(internal::IsDecimal(no)) << no;
+    EXPECT_EQ(internal::DecimalPoint(no), -1) << no;
   }
 }
 
@@ -457,12 +458,11 @@ TEST(Title, KeepsSequencesAndIgnoresThemAsNeighbours) {
   }
 }
 
-TEST(IsDecimal, AgreesWithRegex) {
+TEST(DecimalPoint, AgreesWithRegex) {
   const std::regex decimal("^-?(?:\\d{1,3}(?:,\\d{3})*|\\d+)(?:\\.\\d+)?$");
   for (const auto& s : RandomStrings("0123456789,,..--x", 300000, 12, 2)) {
     const bool matches = std::regex_search(s, decimal);
-    ASSERT_EQ(internal::IsDecimal(s), matches) << s;
-    ASSERT_EQ(internal::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
+        ASSERT_EQ(internal::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
   }
 }
 
