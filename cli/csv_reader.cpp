@@ -66,7 +66,10 @@ CsvReader::Outcome CsvReader::record(std::string_view text, size_t at, bool last
         break;
       }
       // Text after the closing quote, up to the delimiter or the line's end.
-      lineEnd = Find(text, '\n', q, n);
+      // The line's end is searched for again only when the quotes held a line
+      // break: searching at every field would cost the rest of the line each
+      // time, quadratic on a line of many quoted fields.
+      if (q > lineEnd) lineEnd = Find(text, '\n', q, n);
       if (lineEnd == n && !last) return Outcome::kIncomplete;
       size_t tailEnd = Find(text, delimiter_, q, lineEnd);
       bool endsRecord = tailEnd == lineEnd;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/input.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -116,3 +117,33 @@ TEST(CsvReader, WaitsForTheLineBreakUnlessLast) {
 }
 
 }  // namespace
+
+// A line of many quoted fields, read whole and as a stream in the pieces
+// files arrive in. Were each field to cost the rest of its line, these
+// 2,000,000 fields would take minutes and meet the test's timeout; read in
+// linear time they take a fraction of a second.
+TEST(CsvReader, ReadsALineOfManyQuotedFieldsInLinearTime) {
+  constexpr size_t kFields = 2000000;
+  std::string line;
+  for (size_t i = 0; i < kFields; ++i) line += i % 2 == 0 ? "\"\"," : "\"a\"\"\",";
+  line += "\"x\ny\"\n";
+  size_t records = 0;
+  auto check = [&](cli::Fields f) {
+    ++records;
+    ASSERT_EQ(f.size(), kFields + 1);
+    EXPECT_EQ(f[0], "");
+    EXPECT_EQ(f[1], "a\"");
+    EXPECT_EQ(f[kFields - 1], "a\"");
+    EXPECT_EQ(f[kFields], "x\ny");
+  };
+  cli::CsvReader reader;
+  cli::ReadResult r = reader.Read(line, /*last=*/true, check);
+  EXPECT_EQ(r.consumed, line.size());
+  cli::RecordStream stream(reader, check);
+  stream.StartFile();
+  for (size_t at = 0; at < line.size(); at += 128 * 1024) {
+    stream.Feed(std::string_view(line).substr(at, 128 * 1024));
+  }
+  EXPECT_EQ(stream.EndFile(), 0);
+  EXPECT_EQ(records, 2u);
+}
