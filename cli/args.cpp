@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "cli/visible.h"
+
 namespace cli {
 namespace {
 
@@ -15,39 +17,51 @@ enum : int {
   kNoWrap = 256,
   kStyle,
   kAlign,
+  kHeaderAlign,
   kRowLines,
+  kTitle,
   kNoTitle,
   kFit,
+  kNoFit,
+  kTruncate,
   kRaw,
   kHelp,
   kVersion,
 };
 
-constexpr char kShort[] = ":cd:Hw:";
+constexpr char kShort[] = ":cd:Hk:w:";
 
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
     {"delimiter", required_argument, nullptr, 'd'},
     {"no-header", no_argument, nullptr, 'H'},
+    {"columns", required_argument, nullptr, 'k'},
     {"width", required_argument, nullptr, 'w'},
     {"no-wrap", no_argument, nullptr, kNoWrap},
+    {"fit", optional_argument, nullptr, kFit},
+    {"no-fit", no_argument, nullptr, kNoFit},
+    {"truncate", no_argument, nullptr, kTruncate},
     {"style", required_argument, nullptr, kStyle},
     {"align", required_argument, nullptr, kAlign},
+    {"header-align", required_argument, nullptr, kHeaderAlign},
     {"row-lines", no_argument, nullptr, kRowLines},
+    {"title", no_argument, nullptr, kTitle},
     {"no-title", no_argument, nullptr, kNoTitle},
-    {"fit", optional_argument, nullptr, kFit},
     {"raw", no_argument, nullptr, kRaw},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
+// A value from the command line, in quotes and in the form that keeps a
+// message one line and the terminal unsteered.
 std::string Quoted(std::string_view s) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + s.
+  std::string shown = VisibleInMessage(s);
   std::string q;
-  q.reserve(s.size() + 2);
+  q.reserve(shown.size() + 2);
   q += '\'';
-  q += s;
+  q += shown;
   q += '\'';
   return q;
 }
@@ -88,6 +102,38 @@ bool ParseAlign(std::string_view letters, std::vector<int64_t>* out) {
   }
 }
 
+// Reads "2", "2-4", "5-", "-3" or a name; numbers count from 1.
+bool ParseColumns(std::string_view list, std::vector<ColumnPick>* out) {
+  if (list.empty()) return false;
+  auto number = [](std::string_view t, int64_t* v) {
+    *v = ParseWidth(t);
+    return *v > 0;
+  };
+  for (;;) {
+    size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    if (item.empty()) return false;
+    ColumnPick pick;
+    size_t dash = item.find('-');
+    std::string_view lo = item.substr(0, dash);
+    if (int64_t v; number(item, &v)) {
+      pick.first = pick.last = v;
+    } else if (dash != std::string_view::npos && (lo.empty() || number(lo, &pick.first)) &&
+               (dash + 1 == item.size() || number(item.substr(dash + 1), &pick.last)) &&
+               item.size() > 1) {
+      if (lo.empty()) pick.first = 1;
+      if (pick.last != 0 && pick.last < pick.first) return false;
+    } else if (item.find_first_not_of("0123456789") == std::string_view::npos) {
+      return false;  // 0, or past 64 bits
+    } else {
+      pick = ColumnPick{0, 0, std::string(item)};
+    }
+    out->push_back(std::move(pick));
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
 std::string StyleList() {
   std::string list;
   auto names = gridtext::StyleNames();
@@ -117,9 +163,11 @@ int64_t ParseWidth(std::string_view text) {
   return value;
 }
 
-int64_t TerminalWidth(int fd, const char* columnsVariable) {
-  winsize ws{};
-  if (isatty(fd) && ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+int64_t TerminalWidth(std::span<const int> fds, const char* columnsVariable) {
+  for (int fd : fds) {
+    winsize ws{};
+    if (fd >= 0 && isatty(fd) && ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  }
   if (columnsVariable != nullptr) return ParseWidth(columnsVariable);
   return 0;
 }
@@ -129,6 +177,7 @@ Parsed ParseArgs(int argc, char* const* argv) {
   Settings& s = parsed.settings;
   std::string delimiter;
   bool delimiterGiven = false;
+  bool noWrap = false;
   optind = 0;  // glibc: start afresh, with the permutation state reset too
   opterr = 0;
   for (;;) {
@@ -145,41 +194,65 @@ Parsed ParseArgs(int argc, char* const* argv) {
       case 'H':
         s.header = false;
         break;
+      case 'k':
+        s.columns.clear();
+        if (!ParseColumns(optarg, &s.columns)) {
+          return UsageError("invalid column list: " + Quoted(optarg) +
+                            " (comma-separated numbers, ranges such as 2-4 or 5-, or names)");
+        }
+        break;
       case 'w':
-        s.layout.mW = ParseWidth(optarg);
-        if (s.layout.mW == 0) return UsageError("invalid width: " + Quoted(optarg));
+        s.width = ParseWidth(optarg);
+        if (s.width == 0) return UsageError("invalid width: " + Quoted(optarg));
         break;
       case kNoWrap:
-        s.layout.autoWrap = false;
+        noWrap = true;
+        break;
+      case kFit:
+        if (optarg == nullptr) {
+          s.fit = Fit::kTerminal;
+        } else {
+          s.fit = Fit::kGiven;
+          s.fitWidth = ParseWidth(optarg);
+          if (s.fitWidth == 0) return UsageError("invalid width: " + Quoted(optarg));
+        }
+        break;
+      case kNoFit:
+        s.fit = Fit::kNone;
+        break;
+      case kTruncate:
+        s.truncate = true;
         break;
       case kStyle:
         s.layout.style = gridtext::StyleNamed(optarg);
         if (!s.layout.style) {
           return UsageError("unknown style " + Quoted(optarg) + " (choose " + StyleList() + ")");
         }
+        s.markdown = std::string_view(optarg) == "markdown";
         break;
       case kAlign:
-        s.layout.columnAlign.clear();
-        if (!ParseAlign(optarg, &s.layout.columnAlign)) {
+        s.align.clear();
+        if (!ParseAlign(optarg, &s.align)) {
           return UsageError("invalid alignment: " + Quoted(optarg) +
                             " (a comma-separated list of l, r, c, d, a)");
         }
         break;
+      case kHeaderAlign: {
+        std::string_view v = optarg;
+        if (v == "l") s.headerAlign = gridtext::ALIGN_LEFT;
+        else if (v == "c") s.headerAlign = gridtext::ALIGN_CENTER;
+        else if (v == "r") s.headerAlign = gridtext::ALIGN_RIGHT;
+        else return UsageError("invalid header alignment: " + Quoted(optarg) + " (l, c or r)");
+        break;
+      }
       case kRowLines:
         s.layout.rowLine = true;
         break;
-      case kNoTitle:
-        s.layout.autoFmt = false;
+      case kTitle:
+        s.title = true;
         break;
-      case kFit:
-        if (optarg == nullptr) {
-          s.fit = Fit::kTerminal;
-          s.layout.fitWidth = 0;
-        } else {
-          s.fit = Fit::kGiven;
-          s.layout.fitWidth = ParseWidth(optarg);
-          if (s.layout.fitWidth == 0) return UsageError("invalid width: " + Quoted(optarg));
-        }
+      case kNoTitle:
+        s.title = false;
         break;
       case kRaw:
         s.raw = true;
@@ -192,6 +265,31 @@ Parsed ParseArgs(int argc, char* const* argv) {
         return parsed;
       default:
         return UsageError(Rejection(c, argv));
+    }
+  }
+  const bool fitAsked = s.fit == Fit::kGiven || s.fit == Fit::kTerminal;
+  if (noWrap) {
+    if (s.width > 0) return UsageError("--no-wrap cannot be used with --width");
+    if (fitAsked) return UsageError("--no-wrap cannot be used with --fit");
+    if (s.truncate) return UsageError("--no-wrap cannot be used with --truncate");
+    s.fit = Fit::kNone;
+  }
+  if (s.markdown) {
+    // A Markdown table is read back by its reader, not on a terminal: its
+    // cells keep their own lines.
+    if (s.width > 0) return UsageError("--style=markdown cannot be used with --width");
+    if (fitAsked) return UsageError("--style=markdown cannot be used with --fit");
+    if (s.truncate) return UsageError("--style=markdown cannot be used with --truncate");
+    s.fit = Fit::kNone;
+  }
+  if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
+    return UsageError("--truncate needs a width to cut at (--width, --fit or a terminal)");
+  }
+  if (!s.header) {
+    for (const ColumnPick& pick : s.columns) {
+      if (!pick.name.empty()) {
+        return UsageError("column " + Quoted(pick.name) + " named, but -H gives columns no names");
+      }
     }
   }
   if (delimiterGiven) {
@@ -215,9 +313,11 @@ Parsed ParseArgs(int argc, char* const* argv) {
 std::string_view Usage() {
   static const std::string text =
       "Usage: gridtext [OPTION]... [FILE]...\n"
-      "Print delimited text as a framed table. The files are read in order as one\n"
-      "input, standard input when there is none or for -; the first record is the\n"
-      "header.\n"
+      "Print delimited text as a framed table. The files are read in order, standard\n"
+      "input when there is none or for -. Each file's first record is its header: a\n"
+      "file whose header is the same as the table's adds its rows to it, any other\n"
+      "starts a new table after a blank line. Short records are filled out with\n"
+      "empty cells.\n"
       "\n"
       "Input:\n"
       "  -c, --csv              read CSV (RFC 4180: fields in double quotes may hold\n"
@@ -225,29 +325,45 @@ std::string_view Usage() {
       "                         tab-separated values\n"
       "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR\n"
       "                         (default: a tab, or ',' with --csv)\n"
-      "  -H, --no-header        the first record is data, not the header\n"
+      "  -H, --no-header        the first records are data, not headers; all files\n"
+      "                         make one table\n"
+      "  -k, --columns=LIST     print these columns in this order: comma-separated\n"
+      "                         numbers from 1, ranges (2-4, 5-) or header names\n"
       "      --raw              print cells as read; without it control characters\n"
-      "                         are shown as ^X, as cat -v shows them\n"
+      "                         are shown as ^X and M-^X, invalid UTF-8 as \\xhh and\n"
+      "                         invisible format characters as <U+XXXX>\n"
       "\n"
-      "Layout:\n"
-      "  -w, --width=N          wrap cells at N columns (default 30)\n"
-      "      --no-wrap          never wrap: a cell's lines are its own line breaks\n"
+      "Width (cells keep their own lines unless one of these, or a terminal, asks):\n"
+      "  -w, --width=N          wrap cells at N columns\n"
+      "      --fit[=N]          narrow the table to N columns, or without N to the\n"
+      "                         width of the terminal (standard output, standard\n"
+      "                         error or /dev/tty, then COLUMNS); on a terminal the\n"
+      "                         table is fitted to it without asking\n"
+      "      --no-fit           do not fit the table to the terminal\n"
+      "      --no-wrap          neither wrap nor fit: a cell's lines are its own\n"
+      "      --truncate         cut each cell to one line, ending in …, at the\n"
+      "                         width that --width, --fit or the terminal gives\n"
+      "\n"
+      "Look:\n"
       "      --style=NAME       the frame (default ascii), one of\n"
       "                         " + StyleList() + "\n"
       "      --align=LIST       data alignment of each column, comma-separated:\n"
       "                         l left, r right, c centre, d on the decimal point,\n"
-      "                         a by content (numbers right, text left; the default)\n"
+      "                         a each line by its content; columns not listed are\n"
+      "                         aligned on the decimal point when all their cells are\n"
+      "                         numbers, else left\n"
+      "      --header-align=A   every header l (left), c (centre) or r (right);\n"
+      "                         by default each takes its column's alignment\n"
       "      --row-lines        draw a rule between data rows\n"
-      "      --no-title         print headers as given, not as upper-case titles\n"
-      "      --fit[=N]          narrow the table to N columns, or without N to the\n"
-      "                         terminal's width (COLUMNS when not a terminal);\n"
-      "                         words are never split\n"
+      "      --title            print headers as upper-case titles (first_name is\n"
+      "                         FIRST NAME)\n"
+      "      --no-title         print headers as written (the default)\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"
       "\n"
       "Exit status: 0 on success, 1 on bad input or a failed read or write,\n"
-      "2 on a usage error.\n";
+      "2 on a usage error or a column that --columns names and no table has.\n";
   return text;
 }
 

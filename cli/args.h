@@ -4,11 +4,13 @@
 //
 //   char* argv[] = {"gridtext", "--csv", "-w", "20", "data.csv"};
 //   cli::Parsed p = cli::ParseArgs(5, argv);
-//   // p.kind == kRun, p.settings.format == kCsv, p.settings.layout.mW == 20
+//   // p.kind == kRun, p.settings.format == kCsv, p.settings.width == 20
 #ifndef GRIDTEXT_CLI_ARGS_H_
 #define GRIDTEXT_CLI_ARGS_H_
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,21 +21,37 @@ namespace cli {
 
 enum class Format { kTsv, kCsv };
 
-// How --fit chose the table's widest width.
+// How the table's widest width is chosen.
 enum class Fit {
-  kNone,      // no --fit: the table is as wide as its cells make it
-  kGiven,     // --fit=N: layout.fitWidth holds N
+  kAuto,      // no --fit: the terminal's width when standard output is one
+  kNone,      // --no-fit or --no-wrap: as wide as the cells make it
+  kGiven,     // --fit=N: fitWidth holds N
   kTerminal,  // --fit alone: the terminal's width, found when the run starts
+};
+
+// One item of --columns: a 1-based range of columns, or a header name.
+struct ColumnPick {
+  int64_t first = 0, last = 0;  // last 0: to the table's last column
+  std::string name;             // a name instead of a range, when not empty
+  bool operator==(const ColumnPick&) const = default;
 };
 
 struct Settings {
   Format format = Format::kTsv;
   char delimiter = '\t';  // ',' with --csv unless -d says otherwise
-  bool header = true;     // the first record is the header
+  bool header = true;     // each file's first record is its header
   bool raw = false;       // cells printed as read, controls included
+  bool title = false;     // header cells through gridtext::Title
   std::vector<std::string> files;  // in order; empty: standard input
-  Fit fit = Fit::kNone;
-  gridtext::Options layout;  // the table's settings; no option leaves the defaults
+  int64_t width = 0;      // -w: wrap cells at this width; 0: no wrapping
+  Fit fit = Fit::kAuto;
+  int64_t fitWidth = 0;   // with Fit::kGiven
+  bool truncate = false;  // cells cut to one line at the limits above
+  std::vector<ColumnPick> columns;  // which columns, in order; empty: all
+  std::vector<int64_t> align;       // --align: the data alignment of the first columns
+  std::optional<int64_t> headerAlign;  // --header-align: every header's alignment
+  bool markdown = false;  // --style=markdown: never wrapped or fitted
+  gridtext::Options layout;  // the frame (style, row lines); the rest is set per table
 };
 
 struct Parsed {
@@ -43,7 +61,8 @@ struct Parsed {
 };
 
 // Parses argv[1..argc-1]. Never prints or exits; getopt's own messages are
-// turned off and its state is reset, so it may be called again.
+// turned off and its state is reset, so it may be called again. Values that
+// a message repeats are shown as cli::VisibleInMessage shows them.
 Parsed ParseArgs(int argc, char* const* argv);
 
 // The text of --help, ending in a line break.
@@ -53,9 +72,9 @@ std::string_view Usage();
 // 64 bits, nothing else; 0 when it is not one.
 int64_t ParseWidth(std::string_view text);
 
-// The terminal's width for --fit alone: standard output's window size when it
-// is a terminal, else a positive COLUMNS, else 0 (no fitting).
-int64_t TerminalWidth(int fd, const char* columnsVariable);
+// The window width of the first of `fds` that is a terminal, else a positive
+// COLUMNS (`columnsVariable`, null when unset), else 0 (no fitting).
+int64_t TerminalWidth(std::span<const int> fds, const char* columnsVariable);
 
 }  // namespace cli
 

@@ -1,5 +1,7 @@
 #include "cli/args.h"
 
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,7 +19,7 @@ cli::Parsed Parse(std::vector<std::string> args) {
   return cli::ParseArgs(static_cast<int>(args.size()), argv.data());
 }
 
-TEST(ParseArgs, NoOptionsLeaveTheModuleDefaults) {
+TEST(ParseArgs, NoOptionsGiveTheShellDefaults) {
   cli::Parsed p = Parse({});
   ASSERT_EQ(p.kind, cli::Parsed::kRun);
   const cli::Settings& s = p.settings;
@@ -25,27 +27,29 @@ TEST(ParseArgs, NoOptionsLeaveTheModuleDefaults) {
   EXPECT_EQ(s.delimiter, '\t');
   EXPECT_TRUE(s.header);
   EXPECT_FALSE(s.raw);
+  EXPECT_FALSE(s.title);
   EXPECT_TRUE(s.files.empty());
-  EXPECT_EQ(s.fit, cli::Fit::kNone);
-  const gridtext::Options defaults;
-  EXPECT_EQ(s.layout.mW, defaults.mW);
-  EXPECT_EQ(s.layout.autoWrap, defaults.autoWrap);
-  EXPECT_EQ(s.layout.autoFmt, defaults.autoFmt);
-  EXPECT_EQ(s.layout.rowLine, defaults.rowLine);
+  EXPECT_EQ(s.width, 0);
+  EXPECT_EQ(s.fit, cli::Fit::kAuto);
+  EXPECT_FALSE(s.truncate);
+  EXPECT_TRUE(s.columns.empty());
+  EXPECT_TRUE(s.align.empty());
+  EXPECT_FALSE(s.headerAlign.has_value());
+  EXPECT_FALSE(s.layout.rowLine);
   EXPECT_FALSE(s.layout.style.has_value());
-  EXPECT_TRUE(s.layout.columnAlign.empty());
-  EXPECT_EQ(s.layout.fitWidth, 0);
 }
 
 TEST(ParseArgs, ReadsEveryOptionInItsForms) {
   using gridtext::ALIGN_DECIMAL, gridtext::ALIGN_LEFT, gridtext::ALIGN_RIGHT;
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--csv", "--delimiter=;", "--no-header", "--width=12", "--no-wrap", "--style=light",
-            "--align=l,r,d", "--row-lines", "--no-title", "--fit=70", "--raw", "x", "-", "y"},
-           {"-c", "-d", ";", "-H", "-w", "12", "x", "--no-wrap", "--style", "light", "--align",
-            "l,r,d", "--row-lines", "-", "--no-title", "--fit=70", "--raw", "y"},
-           {"-cHd;", "-w12", "--no-w", "--sty=light", "--al=l,r,d", "--row", "--no-t", "--fit=70",
-            "--raw", "--", "x", "-", "y"},
+           {"--csv", "--delimiter=;", "--width=12", "--style=light", "--align=l,r,d",
+            "--header-align=c", "--row-lines", "--title", "--fit=70", "--truncate", "--raw",
+            "--columns=2,name,3-4,5-", "x", "-", "y"},
+           {"-c", "-d", ";", "-w", "12", "x", "--style", "light", "--align", "l,r,d",
+            "--header-align", "c", "--row-lines", "-", "--title", "--fit=70", "--truncate", "--raw",
+            "-k", "2,name,3-4,5-", "y"},
+           {"-cd;", "-w12", "--sty=light", "--al=l,r,d", "--header-a=c", "--row", "--ti", "--fit=70",
+            "--tr", "--raw", "-k2,name,3-4,5-", "--", "x", "-", "y"},
        }) {
     SCOPED_TRACE(testing::PrintToString(args));
     cli::Parsed p = Parse(args);
@@ -53,28 +57,44 @@ TEST(ParseArgs, ReadsEveryOptionInItsForms) {
     const cli::Settings& s = p.settings;
     EXPECT_EQ(s.format, cli::Format::kCsv);
     EXPECT_EQ(s.delimiter, ';');
-    EXPECT_FALSE(s.header);
     EXPECT_TRUE(s.raw);
+    EXPECT_TRUE(s.title);
     EXPECT_EQ(s.files, (std::vector<std::string>{"x", "-", "y"}));
     EXPECT_EQ(s.fit, cli::Fit::kGiven);
-    EXPECT_EQ(s.layout.fitWidth, 70);
-    EXPECT_EQ(s.layout.mW, 12);
-    EXPECT_FALSE(s.layout.autoWrap);
-    EXPECT_FALSE(s.layout.autoFmt);
+    EXPECT_EQ(s.fitWidth, 70);
+    EXPECT_EQ(s.width, 12);
+    EXPECT_TRUE(s.truncate);
     EXPECT_TRUE(s.layout.rowLine);
     EXPECT_TRUE(s.layout.style.has_value());
-    EXPECT_EQ(s.layout.columnAlign, (std::vector<int64_t>{ALIGN_LEFT, ALIGN_RIGHT, ALIGN_DECIMAL}));
+    EXPECT_EQ(s.align, (std::vector<int64_t>{ALIGN_LEFT, ALIGN_RIGHT, ALIGN_DECIMAL}));
+    EXPECT_EQ(s.headerAlign, gridtext::ALIGN_CENTER);
+    EXPECT_EQ(s.columns, (std::vector<cli::ColumnPick>{{2, 2, ""}, {0, 0, "name"}, {3, 4, ""}, {5, 0, ""}}));
   }
+  cli::Parsed p = Parse({"--no-header", "--no-wrap", "--no-title"});
+  ASSERT_EQ(p.kind, cli::Parsed::kRun) << p.error;
+  EXPECT_FALSE(p.settings.header);
+  EXPECT_EQ(p.settings.fit, cli::Fit::kNone);
+  EXPECT_FALSE(p.settings.title);
 }
 
 TEST(ParseArgs, SmallChoices) {
   EXPECT_EQ(Parse({"--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", ",", "--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", "\""}).settings.delimiter, '"');  // no quoting in TSV
+  // The later of two opposites wins.
   EXPECT_EQ(Parse({"--fit"}).settings.fit, cli::Fit::kTerminal);
+  EXPECT_EQ(Parse({"--fit", "--no-fit"}).settings.fit, cli::Fit::kNone);
+  EXPECT_EQ(Parse({"--no-fit", "--fit=9"}).settings.fit, cli::Fit::kGiven);
+  EXPECT_FALSE(Parse({"--title", "--no-title"}).settings.title);
+  EXPECT_EQ(Parse({"--style=markdown"}).settings.fit, cli::Fit::kNone);
   EXPECT_EQ(Parse({"--", "--csv", "-"}).settings.files, (std::vector<std::string>{"--csv", "-"}));
-  EXPECT_EQ(Parse({"--align=a,c"}).settings.layout.columnAlign,
+  EXPECT_EQ(Parse({"--align=a,c"}).settings.align,
             (std::vector<int64_t>{gridtext::ALIGN_DEFAULT, gridtext::ALIGN_CENTER}));
+  EXPECT_EQ(Parse({"-k", "-2,a-b,-,1-1,x y"}).settings.columns,
+            (std::vector<cli::ColumnPick>{{1, 2, ""}, {0, 0, "a-b"}, {0, 0, "-"}, {1, 1, ""}, {0, 0, "x y"}}));
+  EXPECT_EQ(Parse({"-H", "-k", "3-"}).kind, cli::Parsed::kRun);
+  EXPECT_EQ(Parse({"--truncate", "-w", "5"}).kind, cli::Parsed::kRun);
+  EXPECT_EQ(Parse({"--truncate"}).kind, cli::Parsed::kRun);  // a terminal may give the width
   EXPECT_EQ(Parse({"--help", "--bogus"}).kind, cli::Parsed::kHelp);
   EXPECT_EQ(Parse({"--version"}).kind, cli::Parsed::kVersion);
   for (std::string_view name : gridtext::StyleNames()) {
@@ -88,6 +108,7 @@ TEST(ParseArgs, SaysWhatIsWrong) {
     std::string error;
   } cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--bo\ngus\x1b]0;x\a"}, "unrecognized option '--bo^Jgus^[]0;x^G'"},
       {{"-x"}, "invalid option -- 'x'"},
       {{"-cx"}, "invalid option -- 'x'"},
       {{"--no"}, "option '--no' is ambiguous"},
@@ -100,6 +121,7 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"-w", "12x"}, "invalid width: '12x'"},
       {{"-w", ""}, "invalid width: ''"},
       {{"-w", "99999999999999999999"}, "invalid width: '99999999999999999999'"},
+      {{"-w", "1\n\xff"}, "invalid width: '1^J\\xff'"},
       {{"--fit=0"}, "invalid width: '0'"},
       {{"--fit=wide"}, "invalid width: 'wide'"},
       {{"--style=fancy"},
@@ -107,6 +129,19 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--align=l,x"}, "invalid alignment: 'l,x' (a comma-separated list of l, r, c, d, a)"},
       {{"--align=l,,r"}, "invalid alignment: 'l,,r' (a comma-separated list of l, r, c, d, a)"},
       {{"--align="}, "invalid alignment: '' (a comma-separated list of l, r, c, d, a)"},
+      {{"--header-align=d"}, "invalid header alignment: 'd' (l, c or r)"},
+      {{"-k", ""}, "invalid column list: '' (comma-separated numbers, ranges such as 2-4 or 5-, or names)"},
+      {{"-k", "1,,2"}, "invalid column list: '1,,2' (comma-separated numbers, ranges such as 2-4 or 5-, or names)"},
+      {{"-k", "0"}, "invalid column list: '0' (comma-separated numbers, ranges such as 2-4 or 5-, or names)"},
+      {{"-k", "4-2"}, "invalid column list: '4-2' (comma-separated numbers, ranges such as 2-4 or 5-, or names)"},
+      {{"-H", "-k", "1,name"}, "column 'name' named, but -H gives columns no names"},
+      {{"--no-wrap", "-w", "5"}, "--no-wrap cannot be used with --width"},
+      {{"--fit", "--no-wrap"}, "--no-wrap cannot be used with --fit"},
+      {{"--no-wrap", "--fit=5"}, "--no-wrap cannot be used with --fit"},
+      {{"--no-wrap", "--truncate"}, "--no-wrap cannot be used with --truncate"},
+      {{"--style=markdown", "-w", "5"}, "--style=markdown cannot be used with --width"},
+      {{"--style=markdown", "--fit"}, "--style=markdown cannot be used with --fit"},
+      {{"--truncate", "--no-fit"}, "--truncate needs a width to cut at (--width, --fit or a terminal)"},
       {{"-d", "ab"}, "the delimiter must be one byte: 'ab'"},
       {{"-d", ""}, "the delimiter must be one byte: ''"},
       {{"-d", "\n"}, "the delimiter cannot be a line break"},
@@ -121,16 +156,24 @@ TEST(ParseArgs, SaysWhatIsWrong) {
   }
 }
 
-TEST(TerminalWidth, FallsBackToColumnsThenNothing) {
-  // A pipe is never a terminal, whatever the test runs under.
+// The first terminal among the descriptors gives the width; a pipe never does.
+TEST(TerminalWidth, TakesTheFirstTerminalThenColumnsThenNothing) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  EXPECT_EQ(cli::TerminalWidth(fds[1], "77"), 77);
-  EXPECT_EQ(cli::TerminalWidth(fds[1], "0"), 0);
-  EXPECT_EQ(cli::TerminalWidth(fds[1], "wide"), 0);
-  EXPECT_EQ(cli::TerminalWidth(fds[1], nullptr), 0);
-  close(fds[0]);
-  close(fds[1]);
+  int leader = -1, follower = -1;
+  ASSERT_EQ(openpty(&leader, &follower, nullptr, nullptr, nullptr), 0);
+  winsize ws{};
+  ws.ws_col = 57;
+  ws.ws_row = 20;
+  ASSERT_EQ(ioctl(follower, TIOCSWINSZ, &ws), 0);
+  const int pipeOnly[] = {fds[1]};
+  const int pipeThenTerminal[] = {fds[1], -1, follower};
+  EXPECT_EQ(cli::TerminalWidth(pipeThenTerminal, "77"), 57);
+  EXPECT_EQ(cli::TerminalWidth(pipeOnly, "77"), 77);
+  EXPECT_EQ(cli::TerminalWidth(pipeOnly, "0"), 0);
+  EXPECT_EQ(cli::TerminalWidth(pipeOnly, "wide"), 0);
+  EXPECT_EQ(cli::TerminalWidth(pipeOnly, nullptr), 0);
+  for (int fd : {fds[0], fds[1], leader, follower}) close(fd);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ class RecordStream {
 // Reads the files in order ("-" is standard input) as one run of records.
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>" or "NAME:LINE: unterminated quoted field", where the
-// name of "-" is "standard input"; nothing is read after it.
+// name of "-" is "standard input" and others are shown as VisibleInMessage
+// shows them; nothing is read after it.
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
                       const RecordFn& onRecord);
 

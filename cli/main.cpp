@@ -1,11 +1,12 @@
 // gridtext: prints tab- or comma-separated records as a framed table.
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -17,7 +18,7 @@
 #include "cli/csv_reader.h"
 #include "cli/input.h"
 #include "cli/tsv_reader.h"
-#include "cli/visible.h"
+#include "cli/tables.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
@@ -49,48 +50,33 @@ int Print(std::string_view text) {
   return 0;
 }
 
-// Hands each record to the table, the first as its header unless told
-// otherwise; cells are made visible unless --raw.
-class Loader {
- public:
-  Loader(gridtext::Table& table, const cli::Settings& s)
-      : table_(table), header_(s.header), raw_(s.raw) {}
-
-  void operator()(cli::Fields fields) {
-    if (!raw_) fields = visible(fields);
-    if (header_) {
-      table_.SetHeader(fields);
-      header_ = false;
-    } else {
-      table_.Append(fields);
+// The widest the table may be: what --fit says, or the terminal's width.
+int64_t FitWidth(const cli::Settings& s) {
+  switch (s.fit) {
+    case cli::Fit::kNone:
+      return 0;
+    case cli::Fit::kGiven:
+      return s.fitWidth;
+    case cli::Fit::kAuto: {
+      const int fds[] = {STDOUT_FILENO};
+      return cli::TerminalWidth(fds, nullptr);
     }
-    any_ = true;
+    case cli::Fit::kTerminal:
+      break;
   }
-  bool Any() const { return any_; }
+  // Through a pipe (gridtext --fit f | less -R) the terminal is still there,
+  // on standard error or as the controlling terminal.
+  int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fds[] = {STDOUT_FILENO, STDERR_FILENO, tty};
+  int64_t width = cli::TerminalWidth(fds, std::getenv("COLUMNS"));
+  if (tty >= 0) close(tty);
+  return width;
+}
 
- private:
-  cli::Fields visible(cli::Fields fields) {
-    size_t i = 0;
-    while (i < fields.size() && !cli::NeedsVisible(fields[i])) ++i;
-    if (i == fields.size()) return fields;
-    shown_.assign(fields.begin(), fields.end());
-    kept_.clear();
-    kept_.reserve(fields.size());  // the views below must not move
-    for (; i < fields.size(); ++i) {
-      if (!cli::NeedsVisible(fields[i])) continue;
-      kept_.push_back(cli::Visible(fields[i]));
-      shown_[i] = kept_.back();
-    }
-    return shown_;
-  }
-
-  gridtext::Table& table_;
-  bool header_;
-  bool raw_;
-  bool any_ = false;
-  std::vector<std::string_view> shown_;
-  std::vector<std::string> kept_;
-};
+int UsageError(std::string_view what) {
+  Report(what, "\nTry 'gridtext --help'.");
+  return 2;
+}
 
 int Run(int argc, char** argv) {
   cli::Parsed parsed = cli::ParseArgs(argc, argv);
@@ -100,20 +86,27 @@ int Run(int argc, char** argv) {
     case cli::Parsed::kVersion:
       return Print("gridtext " GRIDTEXT_VERSION "\n");
     case cli::Parsed::kUsageError:
-      Report(parsed.error, "\nTry 'gridtext --help'.");
-      return 2;
+      return UsageError(parsed.error);
     case cli::Parsed::kRun:
       break;
   }
-  cli::Settings& s = parsed.settings;
-  if (s.fit == cli::Fit::kTerminal) {
-    s.layout.fitWidth = cli::TerminalWidth(STDOUT_FILENO, std::getenv("COLUMNS"));
+  const cli::Settings& s = parsed.settings;
+  gridtext::Options layout = s.layout;
+  layout.fitWidth = FitWidth(s);
+  if (s.truncate && s.width == 0 && layout.fitWidth == 0) {
+    return UsageError("--truncate needs a width to cut at (--width, --fit or a terminal)");
   }
-  if (s.files.empty()) s.files.emplace_back("-");
+  // Cells keep their own lines unless a width asks for wrapping; fitting
+  // alone narrows only the columns it must.
+  layout.autoWrap = s.width > 0 || layout.fitWidth > 0;
+  // No column is wider than the whole table may be: fitting starts there.
+  layout.mW = s.width > 0 ? s.width : layout.fitWidth > 0 ? layout.fitWidth : std::numeric_limits<int32_t>::max();
+  layout.truncate = s.truncate;
+  std::vector<std::string> files = s.files;
+  if (files.empty()) files.emplace_back("-");
 
   gridtext::BufferedFdSink out(STDOUT_FILENO);
-  gridtext::Table table = gridtext::NewWriter(out, s.layout);
-  Loader loader(table, s);
+  cli::Tables tables(s, out, std::move(layout));
   std::unique_ptr<cli::RecordReader> reader;
   if (s.format == cli::Format::kCsv) {
     reader = std::make_unique<cli::CsvReader>(s.delimiter);
@@ -122,12 +115,19 @@ int Run(int argc, char** argv) {
   }
   // Everything is read before anything is written, so that an input that
   // fails prints no partial table.
-  std::string error = cli::ReadFiles(s.files, *reader, std::ref(loader));
-  if (!error.empty()) {
-    Report(error);
-    return 1;
+  for (const std::string& file : files) {
+    tables.StartFile(file == "-" ? "standard input" : file);
+    std::string error = cli::ReadFiles({file}, *reader, [&](cli::Fields f) { tables.Add(f); });
+    if (!error.empty()) {
+      Report(error);
+      return 1;
+    }
   }
-  if (loader.Any()) table.Render();
+  if (std::string error = tables.Finish(); !error.empty()) {
+    Report(error);
+    return 2;
+  }
+  tables.Render();
   out.Flush();
   if (out.Error() != 0) {
     Report("write error: ", std::strerror(out.Error()));

@@ -1,156 +1,145 @@
 #include "cli/visible.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "gridtext/ascii_scan.h"
+#include "gridtext/internal.h"
 
 namespace cli {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+namespace scan = gridtext::internal::scan;
 
-bool IsC0OrDel(unsigned char c) { return c < 0x20 || c == 0x7f; }
+struct Range {
+  char32_t lo, hi;
+};
 
-// A C1 control's second byte after 0xC2.
-bool IsC1Tail(unsigned char c) { return c >= 0x80 && c <= 0x9f; }
+// The bidirectional controls and the invisible format characters, in order.
+constexpr Range kShownAsCodePoint[] = {
+    {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x08E2, 0x08E2},
+    {0x200E, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x2069},
+    {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool ShownAsCodePoint(char32_t cp) {
+  if (cp < kShownAsCodePoint[0].lo) return false;
+  const Range* it = std::upper_bound(std::begin(kShownAsCodePoint), std::end(kShownAsCodePoint), cp,
+                                     [](char32_t c, const Range& r) { return c < r.lo; });
+  return cp <= (it - 1)->hi;
+}
 
 void AppendCaret(std::string& out, unsigned char c) {
   out += '^';
   out += c == 0x7f ? '?' : static_cast<char>(c + 0x40);
 }
 
-}  // namespace
+constexpr char kHex[] = "0123456789abcdef";
+constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-size_t ColourSequenceAt(std::string_view s, size_t pos) {
-  size_t i = pos;
-  if (i + 1 >= s.size() || s[i] != '\x1b' || s[i + 1] != '[') return 0;
-  i += 2;
-  auto digits = [&](size_t at) {
-    size_t k = 0;
-    while (k < 3 && at + k < s.size() && IsDigit(s[at + k])) ++k;
-    return k;
-  };
-  if (size_t k = digits(i); k > 0) {
-    i += k;
-    while (i < s.size() && s[i] == ';' && (k = digits(i + 1)) > 0) i += 1 + k;
-  }
-  // Only colours pass: an erase-line ESC[2K would wipe the cells already
-  // printed on its line, and ESC[...| sets a VT's columns per page.
-  if (i < s.size() && s[i] == 'm') return i + 1 - pos;
-  return 0;
-}
+// What one piece of text is, once shown: kept, or changed.
+enum class Kind { kKeep, kShow };
 
-namespace {
-
-#ifdef __SSE2__
-// The bytes of v that may ask for a visible form: C0 controls (a line feed,
-// which stays, is looked at again), DEL, and 0xC2, which leads the C1 controls.
-int Suspects(__m128i v) {
-  __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
-  __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f));
-  __m128i c1Lead = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xc2)));
-  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, del), c1Lead));
-}
-
-// Whether the text has no suspect byte, reading none outside it: loads that
-// overlap cover every length.
-bool NoSuspects(const char* p, size_t n) {
-  auto load = [](const char* q, size_t bytes) {
-    uint64_t x = 0;
-    std::memcpy(&x, q, bytes);
-    return x;
-  };
-  if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) {
-      if (Suspects(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0) return false;
-    }
-    return Suspects(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16))) == 0;
-  }
-  uint64_t lo, hi;
-  if (n >= 8) {
-    lo = load(p, 8), hi = load(p + n - 8, 8);
-  } else if (n >= 4) {
-    lo = load(p, 4) | load(p + n - 4, 4) << 32, hi = lo;
-  } else {
-    // The first, middle and last byte cover lengths 1 to 3; spaces fill the rest.
-    const uint64_t spaces = 0x2020202020202020u;
-    lo = n == 0 ? spaces
-                : (spaces << 24) | uint64_t{static_cast<unsigned char>(p[0])} |
-                      uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-                      uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
-    hi = lo;
-  }
-  return Suspects(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo))) == 0;
-}
-#endif
-
-}  // namespace
-
-bool NeedsVisible(std::string_view cell) {
-  size_t i = 0;
-#ifdef __SSE2__
-  if (NoSuspects(cell.data(), cell.size())) return false;
-#else
-  // Eight bytes at a time while all are printable ASCII, the common case.
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  for (; i + 8 <= cell.size(); i += 8) {
-    uint64_t x;
-    std::memcpy(&x, cell.data() + i, 8);
-    // Byte-wise tests for "below 0x20" and "equal to 0x7f": exact about
-    // whether there is one; the block is then looked at byte by byte.
-    uint64_t below = (x - 0x20 * kOnes) & ~x;
-    uint64_t del = ((x ^ 0x7f * kOnes) - kOnes) & ~(x ^ 0x7f * kOnes);
-    if (((below | del | x) & kHighs) != 0) break;
-  }
-#endif
-  for (; i < cell.size(); ++i) {
-    auto c = static_cast<unsigned char>(cell[i]);
-    if (c >= 0x20 && c < 0x7f) continue;
-    if (c == '\n') continue;
-    if (c == 0xc2) {
-      if (i + 1 < cell.size() && IsC1Tail(static_cast<unsigned char>(cell[i + 1]))) return true;
-      continue;
-    }
-    if (c == 0x1b) {
-      size_t n = ColourSequenceAt(cell, i);
-      if (n == 0) return true;
-      i += n - 1;
-      continue;
-    }
-    if (IsC0OrDel(c)) return true;
-  }
-  return false;
-}
-
-std::string Visible(std::string_view cell) {
-  std::string out;
-  out.reserve(cell.size() + 8);
-  for (size_t i = 0; i < cell.size(); ++i) {
-    auto c = static_cast<unsigned char>(cell[i]);
-    if (c == 0x1b) {
-      if (size_t n = ColourSequenceAt(cell, i); n > 0) {
-        out.append(cell, i, n);
-        i += n - 1;
-      } else {
-        out += "^[";
+// Reads the piece at s[i] (a byte, a colour sequence or a code point) and
+// sets *len to its length; in a message every control is shown.
+Kind PieceAt(std::string_view s, size_t i, bool message, size_t* len) {
+  auto c = static_cast<unsigned char>(s[i]);
+  *len = 1;
+  if (c >= 0x20 && c < 0x7f) return Kind::kKeep;
+  if (c < 0x80) {
+    if (c == '\n' && !message) return Kind::kKeep;
+    if (c == 0x1b && !message) {
+      if (size_t n = ColourSequenceAt(s, i); n > 0) {
+        *len = n;
+        return Kind::kKeep;
       }
-    } else if (c == '\t') {
-      out += ' ';
-    } else if (c != '\n' && IsC0OrDel(c)) {
-      AppendCaret(out, c);
-    } else if (c == 0xc2 && i + 1 < cell.size() &&
-               IsC1Tail(static_cast<unsigned char>(cell[i + 1]))) {
-      out += "M-";
-      AppendCaret(out, static_cast<unsigned char>(cell[i + 1]) - 0x80);
-      ++i;
-    } else {
-      out += static_cast<char>(c);
     }
+    return Kind::kShow;
+  }
+  size_t next = i;
+  char32_t cp = gridtext::internal::DecodeAt(s, &next);
+  *len = next - i;
+  // A byte that decodes alone as U+FFFD is no code point; U+FFFD itself takes three.
+  if (*len == 1) return Kind::kShow;
+  if (cp < 0xa0) return Kind::kShow;  // C1
+  return ShownAsCodePoint(cp) ? Kind::kShow : Kind::kKeep;
+}
+
+void AppendShown(std::string& out, std::string_view piece, bool message) {
+  auto c = static_cast<unsigned char>(piece[0]);
+  if (piece.size() == 1 && c < 0x80) {
+    if (c == '\t' && !message) {
+      out += ' ';
+    } else {
+      AppendCaret(out, c);
+    }
+  } else if (piece.size() == 1) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  } else {
+    size_t at = 0;
+    char32_t cp = gridtext::internal::DecodeAt(piece, &at);
+    if (cp < 0xa0) {
+      out += "M-";
+      AppendCaret(out, static_cast<unsigned char>(cp - 0x80));
+      return;
+    }
+    out += "<U+";
+    int digits = cp > 0xFFFFF ? 6 : cp > 0xFFFF ? 5 : 4;
+    for (int d = digits - 1; d >= 0; --d) out += kUpperHex[(cp >> (4 * d)) & 15];
+    out += '>';
+  }
+}
+
+// Where the first piece to show starts, or s.size().
+size_t FirstShown(std::string_view s, bool message) {
+  size_t i = 0;
+  // Printable ASCII, the common case, sixteen bytes at a time.
+  if (s.size() <= gridtext::internal::kShortText && scan::ShortPrintable(s.data(), s.size())) {
+    return s.size();
+  }
+  while (s.size() - i >= 16 && scan::PrintableMask16(s.data() + i) == 0xFFFF) i += 16;
+  while (i < s.size()) {
+    size_t len;
+    if (PieceAt(s, i, message, &len) == Kind::kShow) return i;
+    i += len;
+  }
+  return s.size();
+}
+
+std::string Shown(std::string_view s, bool message) {
+  size_t i = FirstShown(s, message);
+  std::string out(s.substr(0, i));
+  if (i == s.size()) return out;
+  out.reserve(s.size() + 16);
+  while (i < s.size()) {
+    size_t len;
+    if (PieceAt(s, i, message, &len) == Kind::kShow) {
+      AppendShown(out, s.substr(i, len), message);
+    } else {
+      out.append(s, i, len);
+    }
+    i += len;
   }
   return out;
 }
+
+}  // namespace
+
+size_t ColourSequenceAt(std::string_view s, size_t pos) {
+  // Only colours pass: an erase-line ESC[2K would wipe the cells already
+  // printed on its line.
+  size_t n = gridtext::internal::AnsiLengthAt(s, pos);
+  return n > 0 && s[pos + n - 1] == 'm' ? n : 0;
+}
+
+bool NeedsVisible(std::string_view cell) { return FirstShown(cell, false) != cell.size(); }
+
+std::string Visible(std::string_view cell) { return Shown(cell, false); }
+
+std::string VisibleInMessage(std::string_view text) { return Shown(text, true); }
 
 }  // namespace cli

@@ -1,9 +1,11 @@
-// Shows cells from untrusted files on a terminal without letting them steer
-// it: control characters come out in caret notation, as `cat -v` prints
-// them, and are then measured at the width they show.
+// Shows text from untrusted files and command lines on a terminal without
+// letting it steer the terminal or shift the frame: whatever a terminal would
+// obey, or draw otherwise than its width is measured, comes out in a visible
+// form, as `cat -v` and `less` print it.
 //
 //   cli::Visible("a\x1b]0;title\x07")     // == "a^[]0;title^G"
 //   cli::Visible("\x1b[31mred\x1b[0m")     // unchanged: a colour
+//   cli::Visible("caf\xe9 \xe2\x80\xae")   // == "caf\\xe9 <U+202E>"
 #ifndef GRIDTEXT_CLI_VISIBLE_H_
 #define GRIDTEXT_CLI_VISIBLE_H_
 
@@ -14,9 +16,9 @@
 namespace cli {
 
 // The length of the colour sequence at s[pos] (ESC '[', up to three digits in
-// groups separated by ';', then 'm'), or 0 when there is none. The width
-// rules also leave ESC [...K (erase line) and ESC [...| out of a width; those
-// drive the terminal, so they are shown, not passed.
+// groups separated by ';', then 'm'), or 0 when there is none: the library's
+// escape sequences that end in 'm'. The others it leaves out of a width
+// (ESC [...K, erase in line) drive the terminal, so they are shown, not passed.
 size_t ColourSequenceAt(std::string_view s, size_t pos);
 
 // Whether Visible(cell) would change the cell.
@@ -33,8 +35,23 @@ bool NeedsVisible(std::string_view cell);
 //  - the C1 controls U+0080..U+009F, which some terminals obey as ESC
 //    sequences (U+009B is a CSI), as `cat -v` shows their 8-bit codes:
 //    "M-^@" .. "M-^_" (U+009B is "M-^[");
-//  - everything else, invalid UTF-8 included, as it is.
+//  - each byte that is not part of valid UTF-8 as "\x" and two lower-case
+//    hex digits ("\xff"), so that no 8-bit terminal reads a raw C1 byte and
+//    no byte is measured a column that a terminal draws as nothing; a
+//    backslash in the cell stays as it is;
+//  - the bidirectional controls (U+061C, U+200E, U+200F, U+202A..U+202E,
+//    U+2066..U+2069), which can reorder a line, frame included, and the format
+//    characters that the width rules count a column but terminals draw as
+//    nothing (U+0600..U+0605, U+06DD, U+08E2, U+2060..U+2064, U+110BD,
+//    U+110CD, U+13430..U+13438, U+1BCA0..U+1BCA3, U+1D173..U+1D17A, U+E0001,
+//    U+E0020..U+E007F), as "<U+" and four to six upper-case hex digits and
+//    ">"; the joiners U+200C and U+200D pass;
+//  - everything else as it is.
 std::string Visible(std::string_view cell);
+
+// Visible for a file name or an option value in a message, which must stay
+// one line and colourless: a line feed is "^J", a tab "^I", and every ESC "^[".
+std::string VisibleInMessage(std::string_view text);
 
 }  // namespace cli
 

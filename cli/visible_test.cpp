@@ -1,9 +1,12 @@
 #include "cli/visible.h"
 
+#include <cstdio>
 #include <random>
+#include <utility>
 #include <string>
 #include <string_view>
 
+#include "gridtext/internal.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
 
@@ -26,13 +29,95 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
       {"\x1b]52;c;aGk=\x07", "^[]52;c;aGk=^G"},       // clipboard
       {"\x1b[1234m\x1b[1;m\x1b", "^[[1234m^[[1;m^["},  // not colours the width rules know
       {"\xc2\x9b" "2J\xc2\x85\xc2\x80\xc2\x9f", "M-^[2JM-^EM-^@M-^_"},  // C1 controls
-      {"\xc2\xa0\xc2", "\xc2\xa0\xc2"},               // NBSP stays; a cut C2 is invalid UTF-8
-      {"\xff\x9b\xe6\xbc\xa2", "\xff\x9b\xe6\xbc\xa2"},  // invalid UTF-8 and CJK as they are
+      {"\xc2\xa0\xc2", "\xc2\xa0\\xc2"},               // NBSP stays; a cut C2 is invalid UTF-8
+      {"\xff\x9b\xe6\xbc\xa2", "\\xff\\x9b\xe6\xbc\xa2"},  // invalid bytes shown, CJK kept
+      {"\xe6\xbc", "\\xe6\\xbc"},                     // a cut code point
+      {"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",          // overlong, surrogate, past U+10FFFF
+       "\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},
+      {"\xef\xbf\xbd\\xff", "\xef\xbf\xbd\\xff"},       // U+FFFD and a typed backslash stay
+      {"a\xe2\x80\xae" "b\xe2\x81\xa6" "c\xe2\x81\xa9", "a<U+202E>b<U+2066>c<U+2069>"},  // bidi
+      {"\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f", "<U+061C><U+200E><U+200F>"},
+      {"\xd8\x80\xdb\x9d\xe2\x81\xa0\xe2\x81\xa4", "<U+0600><U+06DD><U+2060><U+2064>"},
+      {"\xf0\x91\x82\xbd\xf3\xa0\x80\x81\xf3\xa0\x81\xbf", "<U+110BD><U+E0001><U+E007F>"},
+      {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8c",  // joiners pass
+       "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8c"},
+      {"\xe2\x80\x8b\xe2\x81\xa5\xe2\x80\xaf",          // U+200B, U+2065, U+202F: not listed
+       "\xe2\x80\x8b\xe2\x81\xa5\xe2\x80\xaf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
     EXPECT_EQ(cli::Visible(c.in), c.want);
     EXPECT_EQ(cli::NeedsVisible(c.in), c.in != c.want);
+  }
+}
+
+TEST(Visible, MessagesStayOneLineWithoutColour) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"data.csv", "data.csv"},
+      {"two\nlines\tand tab", "two^Jlines^Iand tab"},
+      {"\x1b]0;x\x07", "^[]0;x^G"},
+      {"\x1b[31mred", "^[[31mred"},
+      {"\xff\xe2\x80\xae\xc2\x9b", "\\xff<U+202E>M-^["},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    EXPECT_EQ(cli::VisibleInMessage(c.in), c.want);
+  }
+}
+
+// Every scalar value alone, against the list of what is shown written out
+// again here: a C0, C1 or listed code point changes, any other is kept.
+TEST(Visible, ShowsExactlyTheListedCodePoints) {
+  auto listed = [](char32_t cp) {
+    const std::pair<char32_t, char32_t> ranges[] = {
+        {0x0000, 0x0009}, {0x000B, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C},
+        {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069}, {0x0600, 0x0605},
+        {0x06DD, 0x06DD}, {0x08E2, 0x08E2}, {0x2060, 0x2064}, {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0001, 0xE0001}, {0xE0020, 0xE007F}};
+    for (auto [lo, hi] : ranges) {
+      if (cp >= lo && cp <= hi) return true;
+    }
+    return false;
+  };
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string s;
+    gridtext::internal::AppendUtf8(s, cp);
+    std::string shown = cli::Visible(s);
+    ASSERT_EQ(shown != s, listed(cp)) << std::hex << static_cast<uint32_t>(cp);
+    if (cp >= 0xA0 && shown != s) {
+      char want[16];
+      std::snprintf(want, sizeof want, "<U+%04X>", static_cast<unsigned>(cp));
+      ASSERT_EQ(shown, want);
+    }
+  }
+}
+
+// What comes out is valid UTF-8 without a control but line feeds and colours,
+// and showing it again changes nothing; on random bytes.
+TEST(Visible, OutputIsValidUtf8AndStaysAsItIs) {
+  std::mt19937 rng(17);
+  for (int n = 0; n < 100000; ++n) {
+    std::string s(rng() % 24, 'a');
+    for (char& c : s) c = static_cast<char>(rng() % 3 == 0 ? rng() : 0x80 + rng() % 0x50);
+    std::string shown = cli::Visible(s);
+    for (size_t i = 0; i < shown.size();) {
+      size_t at = i;
+      char32_t cp = gridtext::internal::DecodeAt(shown, &i);
+      ASSERT_FALSE(cp == 0xFFFD && i == at + 1) << testing::PrintToString(s);
+      if (cp == 0x1b) {
+        size_t len = cli::ColourSequenceAt(shown, at);
+        ASSERT_GT(len, 0u) << testing::PrintToString(s);
+        i = at + len;
+        continue;
+      }
+      ASSERT_TRUE(cp == '\n' || (cp >= 0x20 && cp != 0x7f && (cp < 0x80 || cp >= 0xa0)))
+          << testing::PrintToString(s);
+    }
+    ASSERT_EQ(cli::Visible(shown), shown) << testing::PrintToString(s);
   }
 }
 
