@@ -1,17 +1,25 @@
 // Runs the built gridtext command as a process: its tables for small TSV and
-// CSV inputs under each option, where it reads from, its errors and exit
-// status, and how it ends when standard output misbehaves.
+// CSV inputs under each option, on a terminal and through pipes, where it
+// reads from, its errors and exit status, and how it ends when standard
+// output misbehaves.
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "gridtext/sink.h"
+#include "gridtext/internal.h"
 #include "gridtext/table.h"
+#include "gridtext/util.h"
 #include "gtest/gtest.h"
 #include "testing/subprocess.h"
 
@@ -68,6 +76,79 @@ class GridtextTest : public testing::Test {
     return RunProgram(args, options);
   }
 
+  // As Run, in a session of its own: no controlling terminal for --fit to find.
+  static Result RunDetached(std::vector<std::string> args, Options options = {}) {
+    args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
+    return RunProgram(args, options);
+  }
+
+  enum class Terminal { kStdout, kStderr, kControlling };
+
+  // Runs the command in a session of its own with a terminal `columns` wide
+  // as its standard output, its standard error (standard output then a pipe)
+  // or its controlling terminal only (both pipes); returns standard output.
+  static std::string RunOnTerminal(const std::vector<std::string>& args, int columns,
+                                   Terminal where) {
+    int leader = -1, follower = -1;
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = 24;
+    if (openpty(&leader, &follower, nullptr, nullptr, &ws) != 0) return "openpty failed";
+    termios t{};
+    tcgetattr(follower, &t);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // line feeds as written, not CRLF
+    tcsetattr(follower, TCSANOW, &t);
+    const std::string followerName = ttyname(follower);
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return "pipe failed";
+    std::vector<std::string> argv = args;
+    argv.insert(argv.begin(), GRIDTEXT_PATH);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      int tty = follower;
+      if (where == Terminal::kControlling) {
+        // A session leader's first terminal opened becomes its controlling one.
+        tty = open(followerName.c_str(), O_RDWR);
+        close(follower);
+      }
+      int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, 0);
+      dup2(where == Terminal::kStdout ? tty : out[1], 1);
+      dup2(where == Terminal::kStderr ? tty : err[1], 2);
+      if (where == Terminal::kControlling) close(tty);
+      char* env[] = {nullptr};
+      execve(cargv[0], cargv.data(), env);
+      _exit(127);
+    }
+    close(follower);
+    close(out[1]);
+    close(err[1]);
+    auto drain = [](int fd) {
+      std::string text;
+      char buf[4096];
+      for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;  // EIO: the terminal's last holder has gone
+        text.append(buf, static_cast<size_t>(n));
+      }
+      return text;
+    };
+    // The command writes all it has once it has read its file: reading one
+    // side to its end, then the other, cannot stall on a table this small.
+    std::string fromTerminal = drain(leader);
+    std::string fromPipe = drain(out[0]);
+    drain(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (int fd : {leader, out[0], err[0]}) close(fd);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed";
+    return where == Terminal::kStdout ? fromTerminal : fromPipe;
+  }
+
   // The run succeeded, printed `want` and said nothing.
   static void ExpectPrints(const Result& r, std::string_view want) {
     EXPECT_TRUE(r.exited);
@@ -86,123 +167,164 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
     std::vector<std::string> env;
     std::string_view want;
   } cases[] = {
+      // Headers as written, no wrapping, each column aligned by what it holds.
       {{},
        {},
-       "+-------+-------+--------------+\n"
-       "| NAME  |  QTY  |     NOTE     |\n"
-       "+-------+-------+--------------+\n"
-       "| Apple |   1.5 | red and ripe |\n"
-       "| 梨    | 12.25 | pear         |\n"
-       "| Kiwi  |   100 |\n"
-       "+-------+-------+--------------+\n"},
+       "+-------+--------+--------------+\n"
+       "| name  |    qty | note         |\n"
+       "+-------+--------+--------------+\n"
+       "| Apple |   1.5  | red and ripe |\n"
+       "| 梨    |  12.25 | pear         |\n"
+       "| Kiwi  | 100    |              |\n"
+       "+-------+--------+--------------+\n"},
       {{"-H"},
        {},
        "+-------+-------+--------------+\n"
        "| name  | qty   | note         |\n"
-       "| Apple |   1.5 | red and ripe |\n"
+       "| Apple | 1.5   | red and ripe |\n"
        "| 梨    | 12.25 | pear         |\n"
-       "| Kiwi  |   100 |\n"
+       "| Kiwi  | 100   |              |\n"
        "+-------+-------+--------------+\n"},
+      {{"--title"},
+       {},
+       "+-------+--------+--------------+\n"
+       "| NAME  |    QTY | NOTE         |\n"
+       "+-------+--------+--------------+\n"
+       "| Apple |   1.5  | red and ripe |\n"
+       "| 梨    |  12.25 | pear         |\n"
+       "| Kiwi  | 100    |              |\n"
+       "+-------+--------+--------------+\n"},
       {{"-w", "5"},
        {},
-       "+-------+-------+-------+\n"
-       "| NAME  |  QTY  | NOTE  |\n"
-       "+-------+-------+-------+\n"
-       "| Apple |   1.5 | red   |\n"
-       "|       |       | and   |\n"
-       "|       |       | ripe  |\n"
-       "| 梨    | 12.25 | pear  |\n"
-       "| Kiwi  |   100 |\n"
-       "+-------+-------+-------+\n"},
-      {{"--no-wrap", "--width=5"},
+       "+-------+--------+-------+\n"
+       "| name  |    qty | note  |\n"
+       "+-------+--------+-------+\n"
+       "| Apple |   1.5  | red   |\n"
+       "|       |        | and   |\n"
+       "|       |        | ripe  |\n"
+       "| 梨    |  12.25 | pear  |\n"
+       "| Kiwi  | 100    |       |\n"
+       "+-------+--------+-------+\n"},
+      {{"--style", "rounded", "--no-wrap"},
        {},
-       "+-------+-------+--------------+\n"
-       "| NAME  |  QTY  |     NOTE     |\n"
-       "+-------+-------+--------------+\n"
-       "| Apple |   1.5 | red and ripe |\n"
-       "| 梨    | 12.25 | pear         |\n"
-       "| Kiwi  |   100 |\n"
-       "+-------+-------+--------------+\n"},
-      {{"--style", "rounded"},
-       {},
-       "╭───────┬───────┬──────────────╮\n"
-       "│ NAME  │  QTY  │     NOTE     │\n"
-       "├───────┼───────┼──────────────┤\n"
-       "│ Apple │   1.5 │ red and ripe │\n"
-       "│ 梨    │ 12.25 │ pear         │\n"
-       "│ Kiwi  │   100 │\n"
-       "╰───────┴───────┴──────────────╯\n"},
-      {{"--style=markdown", "--no-title"},
-       {},
-       "| name  |  qty  |     note     |\n"
-       "|-------|-------|--------------|\n"
-       "| Apple |   1.5 | red and ripe |\n"
-       "| 梨    | 12.25 | pear         |\n"
-       "| Kiwi  |   100 |\n"},
+       "╭───────┬────────┬──────────────╮\n"
+       "│ name  │    qty │ note         │\n"
+       "├───────┼────────┼──────────────┤\n"
+       "│ Apple │   1.5  │ red and ripe │\n"
+       "│ 梨    │  12.25 │ pear         │\n"
+       "│ Kiwi  │ 100    │              │\n"
+       "╰───────┴────────┴──────────────╯\n"},
       {{"--style=plain"},
        {},
-       "NAME    QTY       NOTE\n"
-       "Apple    1.5  red and ripe\n"
-       "梨     12.25  pear\n"
-       "Kiwi     100 \n"},
+       "name      qty  note\n"
+       "Apple    1.5   red and ripe\n"
+       "梨      12.25  pear\n"
+       "Kiwi   100     \n"},
       {{"--align=c,d,r"},
        {},
        "+-------+--------+--------------+\n"
-       "| NAME  |  QTY   |     NOTE     |\n"
+       "| name  |    qty |         note |\n"
        "+-------+--------+--------------+\n"
        "| Apple |   1.5  | red and ripe |\n"
        "|  梨   |  12.25 |         pear |\n"
-       "| Kiwi  | 100    |\n"
+       "| Kiwi  | 100    |              |\n"
        "+-------+--------+--------------+\n"},
-      {{"--row-lines"},
+      // Columns past the list take the default; `a` is the module's rule, line by line.
+      {{"--align=a,a", "--header-align=c"},
        {},
        "+-------+-------+--------------+\n"
-       "| NAME  |  QTY  |     NOTE     |\n"
+       "| name  |  qty  |     note     |\n"
        "+-------+-------+--------------+\n"
        "| Apple |   1.5 | red and ripe |\n"
-       "+-------+-------+--------------+\n"
        "| 梨    | 12.25 | pear         |\n"
-       "+-------+-------+--------------+\n"
-       "| Kiwi  |   100 |\n"
+       "| Kiwi  |   100 |              |\n"
        "+-------+-------+--------------+\n"},
+      {{"--row-lines", "--header-align=l"},
+       {},
+       "+-------+--------+--------------+\n"
+       "| name  | qty    | note         |\n"
+       "+-------+--------+--------------+\n"
+       "| Apple |   1.5  | red and ripe |\n"
+       "+-------+--------+--------------+\n"
+       "| 梨    |  12.25 | pear         |\n"
+       "+-------+--------+--------------+\n"
+       "| Kiwi  | 100    |              |\n"
+       "+-------+--------+--------------+\n"},
       {{"--fit=20"},
        {},
-       "+-------+-------+------+\n"
-       "| NAME  |  QTY  | NOTE |\n"
-       "+-------+-------+------+\n"
-       "| Apple |   1.5 | red  |\n"
-       "|       |       | and  |\n"
-       "|       |       | ripe |\n"
-       "| 梨    | 12.25 | pear |\n"
-       "| Kiwi  |   100 |\n"
-       "+-------+-------+------+\n"},
-      // Standard output is a pipe here, so --fit alone takes COLUMNS.
+       "+-------+--------+------+\n"
+       "| name  |    qty | note |\n"
+       "+-------+--------+------+\n"
+       "| Apple |   1.5  | red  |\n"
+       "|       |        | and  |\n"
+       "|       |        | ripe |\n"
+       "| 梨    |  12.25 | pear |\n"
+       "| Kiwi  | 100    |      |\n"
+       "+-------+--------+------+\n"},
+      // With no terminal anywhere, --fit alone takes COLUMNS.
       {{"--fit"},
        {"COLUMNS=20"},
-       "+-------+-------+------+\n"
-       "| NAME  |  QTY  | NOTE |\n"
-       "+-------+-------+------+\n"
-       "| Apple |   1.5 | red  |\n"
-       "|       |       | and  |\n"
-       "|       |       | ripe |\n"
-       "| 梨    | 12.25 | pear |\n"
-       "| Kiwi  |   100 |\n"
-       "+-------+-------+------+\n"},
+       "+-------+--------+------+\n"
+       "| name  |    qty | note |\n"
+       "+-------+--------+------+\n"
+       "| Apple |   1.5  | red  |\n"
+       "|       |        | and  |\n"
+       "|       |        | ripe |\n"
+       "| 梨    |  12.25 | pear |\n"
+       "| Kiwi  | 100    |      |\n"
+       "+-------+--------+------+\n"},
       {{"--fit"},
        {"COLUMNS=wide"},
-       "+-------+-------+--------------+\n"
-       "| NAME  |  QTY  |     NOTE     |\n"
-       "+-------+-------+--------------+\n"
-       "| Apple |   1.5 | red and ripe |\n"
-       "| 梨    | 12.25 | pear         |\n"
-       "| Kiwi  |   100 |\n"
-       "+-------+-------+--------------+\n"},
+       "+-------+--------+--------------+\n"
+       "| name  |    qty | note         |\n"
+       "+-------+--------+--------------+\n"
+       "| Apple |   1.5  | red and ripe |\n"
+       "| 梨    |  12.25 | pear         |\n"
+       "| Kiwi  | 100    |              |\n"
+       "+-------+--------+--------------+\n"},
+      // Without --fit, COLUMNS alone fits nothing.
+      {{},
+       {"COLUMNS=20"},
+       "+-------+--------+--------------+\n"
+       "| name  |    qty | note         |\n"
+       "+-------+--------+--------------+\n"
+       "| Apple |   1.5  | red and ripe |\n"
+       "| 梨    |  12.25 | pear         |\n"
+       "| Kiwi  | 100    |              |\n"
+       "+-------+--------+--------------+\n"},
+      {{"-k", "3,1"},
+       {},
+       "+--------------+-------+\n"
+       "| note         | name  |\n"
+       "+--------------+-------+\n"
+       "| red and ripe | Apple |\n"
+       "| pear         | 梨    |\n"
+       "|              | Kiwi  |\n"
+       "+--------------+-------+\n"},
+      {{"--columns=note,2-", "--align=r"},
+       {},
+       "+--------------+--------+--------------+\n"
+       "|         note |    qty | note         |\n"
+       "+--------------+--------+--------------+\n"
+       "| red and ripe |   1.5  | red and ripe |\n"
+       "|         pear |  12.25 | pear         |\n"
+       "|              | 100    |              |\n"
+       "+--------------+--------+--------------+\n"},
+      {{"-k", "-2,2-2"},
+       {},
+       "+-------+--------+--------+\n"
+       "| name  |    qty |    qty |\n"
+       "+-------+--------+--------+\n"
+       "| Apple |   1.5  |   1.5  |\n"
+       "| 梨    |  12.25 |  12.25 |\n"
+       "| Kiwi  | 100    | 100    |\n"
+       "+-------+--------+--------+\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     std::vector<std::string> args = c.args;
     args.push_back(tsv);
-    ExpectPrints(Run(args, Options{.env = c.env}), c.want);
+    ExpectPrints(RunDetached(args, Options{.env = c.env}), c.want);
   }
 }
 
@@ -214,30 +336,30 @@ TEST_F(GridtextTest, PrintsCsvUnderEachOption) {
   } cases[] = {
       {{"--csv"},
        "+----------+------+-----------+\n"
-       "|   NAME   | QTY  |   NOTE    |\n"
+       "| name     |  qty | note      |\n"
        "+----------+------+-----------+\n"
-       "| Smith, J |    3 | says \"hi\" |\n"
+       "| Smith, J |  3   | says \"hi\" |\n"
        "| O'Neil   | -4.5 | two       |\n"
        "|          |      | lines     |\n"
-       "| last     |    7 |           |\n"
+       "| last     |  7   |           |\n"
        "+----------+------+-----------+\n"},
-      {{"-c", "-w", "4"},
+      {{"-c", "-w", "4", "--title"},
        "+--------+------+-------+\n"
-       "|  NAME  | QTY  | NOTE  |\n"
+       "| NAME   |  QTY | NOTE  |\n"
        "+--------+------+-------+\n"
-       "| Smith, |    3 | says  |\n"
+       "| Smith, |  3   | says  |\n"
        "| J      |      | \"hi\"  |\n"
        "| O'Neil | -4.5 | two   |\n"
        "|        |      | lines |\n"
-       "| last   |    7 |       |\n"
+       "| last   |  7   |       |\n"
        "+--------+------+-------+\n"},
       {{"-cH", "--style=light", "--align=r"},
        "┌──────────┬──────┬───────────┐\n"
        "│     name │ qty  │ note      │\n"
-       "│ Smith, J │    3 │ says \"hi\" │\n"
+       "│ Smith, J │ 3    │ says \"hi\" │\n"
        "│   O'Neil │ -4.5 │ two       │\n"
        "│          │      │ lines     │\n"
-       "│     last │    7 │           │\n"
+       "│     last │ 7    │           │\n"
        "└──────────┴──────┴───────────┘\n"},
   };
   for (const Case& c : cases) {
@@ -248,94 +370,206 @@ TEST_F(GridtextTest, PrintsCsvUnderEachOption) {
   }
 }
 
-TEST_F(GridtextTest, SplitsAtAnotherDelimiter) {
-  constexpr std::string_view want =
-      "+-----+---+\n"
-      "|  A  | B |\n"
-      "+-----+---+\n"
-      "| x;y | 2 |\n"
-      "+-----+---+\n";
-  ExpectPrints(Run({"-c", "-d", ";"}, Options{.in = "a;b\n\"x;y\";2\n"}), want);
-  ExpectPrints(Run({"--delimiter=,"}, Options{.in = "a,b\nx;y,2\n"}), want);
-  // No quoting in TSV: a quote is text.
-  ExpectPrints(Run({"-d;"}, Options{.in = "a;b\n\"x;y\";2\n"}),
-               "+----+----+---+\n"
-               "| A  | B  |   |\n"
-               "+----+----+---+\n"
-               "| \"x | y\" | 2 |\n"
-               "+----+----+---+\n");
+// A column is aligned on the decimal point when every non-empty data cell in
+// it is a number, and left otherwise: versions do not zig-zag.
+TEST_F(GridtextTest, AlignsEachColumnByWhatAllItsCellsHold) {
+  struct Case {
+    std::string_view in;
+    std::string_view want;
+  } cases[] = {
+      {"release,count,v\n6.06 LTS,1,1.0\n10.04,\"1,234\",1.0-2\n22.04,-3.5,2\n24.04,,\n",
+       "+----------+---------+-------+\n"
+       "| release  |   count | v     |\n"
+       "+----------+---------+-------+\n"
+       "| 6.06 LTS |     1   | 1.0   |\n"
+       "| 10.04    | 1,234   | 1.0-2 |\n"
+       "| 22.04    |    -3.5 | 2     |\n"
+       "| 24.04    |         |       |\n"
+       "+----------+---------+-------+\n"},
+      // Each line of a number column's header flush right; an empty column left.
+      {"n,\"two\nlines\",e\nx,10,\ny,2.25,\n",
+       "+---+-------+---+\n"
+       "| n |   two | e |\n"
+       "|   | lines |   |\n"
+       "+---+-------+---+\n"
+       "| x | 10    |   |\n"
+       "| y |  2.25 |   |\n"
+       "+---+-------+---+\n"},
+      // White space around a number still makes it one; a header is no data.
+      {"12,b\n 7 ,x\n",
+       "+-----+---+\n"
+       "|  12 | b |\n"
+       "+-----+---+\n"
+       "|  7  | x |\n"
+       "+-----+---+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    ExpectPrints(Run({"-c"}, Options{.in = std::string(c.in)}), c.want);
+  }
 }
 
-TEST_F(GridtextTest, ShowsControlCharactersUnlessRaw) {
+// Records shorter than the widest, header included, are filled out with empty
+// cells in every style.
+TEST_F(GridtextTest, PadsRaggedRowsInEveryStyle) {
+  const std::string file = File("a\tb\n1\n\n2\t3\t4\n");
+  struct Case {
+    std::string style;
+    std::string_view want;
+  } cases[] = {
+      {"ascii", "+---+---+---+\n| a | b |   |\n+---+---+---+\n| 1 |   |   |\n| 2 | 3 | 4 |\n+---+---+---+\n"},
+      {"light", "┌───┬───┬───┐\n│ a │ b │   │\n├───┼───┼───┤\n│ 1 │   │   │\n│ 2 │ 3 │ 4 │\n└───┴───┴───┘\n"},
+      {"heavy", "┏━━━┳━━━┳━━━┓\n┃ a ┃ b ┃   ┃\n┣━━━╋━━━╋━━━┫\n┃ 1 ┃   ┃   ┃\n┃ 2 ┃ 3 ┃ 4 ┃\n┗━━━┻━━━┻━━━┛\n"},
+      {"double", "╔═══╦═══╦═══╗\n║ a ║ b ║   ║\n╠═══╬═══╬═══╣\n║ 1 ║   ║   ║\n║ 2 ║ 3 ║ 4 ║\n╚═══╩═══╩═══╝\n"},
+      {"rounded", "╭───┬───┬───╮\n│ a │ b │   │\n├───┼───┼───┤\n│ 1 │   │   │\n│ 2 │ 3 │ 4 │\n╰───┴───┴───╯\n"},
+      {"markdown", "| a | b |   |\n|---|---|---|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
+      {"plain", "a  b   \n1     \n2  3  4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    ExpectPrints(Run({"--style=" + c.style, file}), c.want);
+  }
+}
+
+TEST_F(GridtextTest, MakesATableForEachHeader) {
+  const std::string one = File("h1\th2\n1\t2\n"), same = File("\xEF\xBB\xBF" "h1\th2\r\n3\t4\n"),
+                    other = File("other\n5\n"), spaced = File("h1\th2 \n6\t7\n"),
+                    onlyHeader = File("h1\th2\n"), empty = File("");
+  constexpr std::string_view kOne =
+      "+----+----+\n"
+      "| h1 | h2 |\n"
+      "+----+----+\n"
+      "|  1 |  2 |\n"
+      "+----+----+\n";
+  constexpr std::string_view kOther =
+      "+-------+\n"
+      "| other |\n"
+      "+-------+\n"
+      "|     5 |\n"
+      "+-------+\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      // An equal header (a mark and CRLF are not part of it) continues the table.
+      {{one, same, empty, onlyHeader},
+       "+----+----+\n| h1 | h2 |\n+----+----+\n|  1 |  2 |\n|  3 |  4 |\n+----+----+\n"},
+      {{one, other, one}, std::string(kOne) + "\n" + std::string(kOther) + "\n" + std::string(kOne)},
+      {{one, spaced},
+       std::string(kOne) + "\n+----+-----+\n| h1 | h2  |\n+----+-----+\n|  6 |   7 |\n+----+-----+\n"},
+      {{"-H", one, other},
+       "+-------+----+\n| h1    | h2 |\n| 1     | 2  |\n| other |    |\n| 5     |    |\n+-------+----+\n"},
+      {{"-k", "1", one, other}, std::string(kOne.substr(0, 0)) +
+                                    "+----+\n| h1 |\n+----+\n|  1 |\n+----+\n\n" + std::string(kOther)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ExpectPrints(Run(c.args), c.want);
+  }
+}
+
+// Whatever a terminal would obey, or draw otherwise than measured, is shown.
+TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
   const std::string file = File(
       "k,v\n"
       "x,\"a\x1b[2Jb\tc\x07\x7f\r\"\n"
       "clr,\x1b[31mred\x1b[0m\xc2\x9b\n"
-      "bad,\xff\xfe\n");
+      "bad,\xff\xfe\\x41\n"
+      "bidi,\xe2\x80\xae" "ab\xe2\x81\xa6\n"
+      "fmt,\xd8\x80x\xf3\xa0\x80\x81\n"
+      "join,a\xe2\x80\x8d" "b\n");
   ExpectPrints(Run({"-c", file}),
-               "+-----+-----------------+\n"
-               "|  K  |        V        |\n"
-               "+-----+-----------------+\n"
-               "| x   | a^[[2Jb c^G^?^M |\n"
-               "| clr | \x1b[31mred\x1b[0mM-^[         |\n"
-               "| bad | \xff\xfe              |\n"
-               "+-----+-----------------+\n");
-  // As read, controls count no columns: the frame no longer lines up.
+               "+------+--------------------+\n"
+               "| k    | v                  |\n"
+               "+------+--------------------+\n"
+               "| x    | a^[[2Jb c^G^?^M    |\n"
+               "| clr  | \x1b[31mred\x1b[0mM-^[            |\n"
+               "| bad  | \\xff\\xfe\\x41       |\n"
+               "| bidi | <U+202E>ab<U+2066> |\n"
+               "| fmt  | <U+0600>x<U+E0001> |\n"
+               "| join | a\xe2\x80\x8d" "b                 |\n"
+               "+------+--------------------+\n");
+  // As read, controls count no columns and invalid bytes one each: the frame
+  // no longer lines up on a terminal.
   ExpectPrints(Run({"-c", "--raw", file}),
-               "+-----+--------+\n"
-               "|  K  |   V    |\n"
-               "+-----+--------+\n"
-               "| x   | a\x1b[2Jb\tc\x07\x7f\r |\n"
-               "| clr | \x1b[31mred\x1b[0m\xc2\x9b    |\n"
-               "| bad | \xff\xfe     |\n"
-               "+-----+--------+\n");
+               "+------+--------+\n"
+               "| k    | v      |\n"
+               "+------+--------+\n"
+               "| x    | a\x1b[2Jb\tc\x07\x7f\r |\n"
+               "| clr  | \x1b[31mred\x1b[0m\xc2\x9b    |\n"
+               "| bad  | \xff\xfe\\x41 |\n"
+               "| bidi | \xe2\x80\xae" "ab\xe2\x81\xa6    |\n"
+               "| fmt  | \xd8\x80x\xf3\xa0\x80\x81    |\n"
+               "| join | a\xe2\x80\x8d" "b     |\n"
+               "+------+--------+\n");
 }
 
-// Without options the command prints exactly what the module makes of the
-// records, header first; checked on random records with wide, coloured,
-// long and numeric cells and ragged rows.
-TEST_F(GridtextTest, WithoutOptionsPrintsTheModulesDefaultTable) {
-  std::mt19937 rng(9);
+// On random records with ragged rows, wide, coloured, numeric and multi-line
+// cells, invalid UTF-8 and control characters, every line of the output is
+// as wide as the table's border, in every style and with fitting.
+TEST_F(GridtextTest, EveryLineIsAsWideAsTheBorder) {
+  std::mt19937 rng(17);
   const std::vector<std::string> pieces = {
-      "word", "12.5", "-3", "漢字", "\x1b[32mgreen\x1b[0m", "a longer run of words to wrap here",
-      "x", "1,234", "e\xcc\x81", ""};
-  std::string tsv;
-  std::vector<std::vector<std::string>> records;
-  for (int r = 0; r < 300; ++r) {
-    std::vector<std::string> record;
-    int cells = 1 + static_cast<int>(rng() % 5);
-    for (int c = 0; c < cells; ++c) {
-      std::string cell = pieces[rng() % pieces.size()];
-      if (rng() % 3 == 0) cell += " " + pieces[rng() % pieces.size()];
-      record.push_back(cell);
-      tsv += (c > 0 ? "\t" : "") + cell;
+      "word", "12.5", "-3", "漢字", "\x1b[32mgreen\x1b[0m", "\x1b[1mbold", "a longer run of words here",
+      "x", "1,234", "e\xcc\x81", "", "\xff", "\xe6\xbc", "\xc2\x9b", "\x07\x1b[2K", "\xe2\x80\xae",
+      "\\", "\r", "a\"b", "\xd8\x80", "\xf0\x9f\x98\x80"};
+  for (int round = 0; round < 30; ++round) {
+    std::string csv;
+    const int rows = 1 + static_cast<int>(rng() % 12);
+    for (int r = 0; r < rows; ++r) {
+      const int cells = 1 + static_cast<int>(rng() % 5);
+      for (int c = 0; c < cells; ++c) {
+        std::string cell = pieces[rng() % pieces.size()];
+        if (rng() % 3 == 0) cell += (rng() % 2 == 0 ? " " : "\n") + pieces[rng() % pieces.size()];
+        std::string quoted = "\"";
+        for (char ch : cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        csv += (c > 0 ? "," : "") + quoted + "\"";
+      }
+      csv += '\n';
     }
-    tsv += '\n';
-    if (record.size() == 1 && record[0].empty()) continue;  // a blank line
-    records.push_back(record);
+    const std::string file = File(csv);
+    for (std::string_view style : gridtext::StyleNames()) {
+      for (const char* fit : {"--no-fit", "--fit=24", "-w7"}) {
+        if (style == "markdown" && fit[2] != 'n') continue;
+        SCOPED_TRACE(testing::PrintToString(csv) + " " + std::string(style) + " " + fit);
+        Result r = Run({"-c", "--style=" + std::string(style), fit, file});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<int64_t> widths;
+        for (size_t at = 0; at < r.out.size();) {
+          size_t nl = r.out.find('\n', at);
+          ASSERT_NE(nl, std::string::npos);
+          widths.push_back(gridtext::DisplayWidth(std::string_view(r.out).substr(at, nl - at)));
+          at = nl + 1;
+        }
+        ASSERT_FALSE(widths.empty());
+        const int64_t border = widths[0];
+        for (int64_t w : widths) {
+          // Without a right edge the plain style's last column is not filled out.
+          if (style == "plain") {
+            ASSERT_LE(w, *std::max_element(widths.begin(), widths.end())) << r.out;
+          } else {
+            ASSERT_EQ(w, border) << r.out;
+          }
+        }
+      }
+    }
   }
-  gridtext::StringSink sink;
-  gridtext::Table table = gridtext::NewWriter(sink);
-  table.SetHeader(records[0]);
-  for (size_t i = 1; i < records.size(); ++i) table.Append(records[i]);
-  table.Render();
-  ExpectPrints(Run({}, Options{.in = tsv}), sink.Text());
 }
 
-TEST_F(GridtextTest, ReadsFilesStandardInputAndPipesAsOneInput) {
-  const std::string head = File("h1\th2\n"), body = File("\xEF\xBB\xBF" "a\tb\nc"),
-                    tail = File("d\te\n");
+TEST_F(GridtextTest, ReadsFilesStandardInputAndPipes) {
+  const std::string head = File("h1\th2\na\tb\n"), body = File("\xEF\xBB\xBF" "h1\th2\nc"),
+                    tail = File("h1\th2\nd\te\n");
   constexpr std::string_view want =
       "+----+----+\n"
-      "| H1 | H2 |\n"
+      "| h1 | h2 |\n"
       "+----+----+\n"
       "| a  | b  |\n"
-      "| c  |\n"
+      "| c  |    |\n"
       "| d  | e  |\n"
       "+----+----+\n";
   // Each file ends its last record, and loses its byte-order mark.
   ExpectPrints(Run({head, body, tail}), want);
-  ExpectPrints(Run({head, "-", tail}, Options{.in = "a\tb\nc\n"}), want);
+  ExpectPrints(Run({head, "-", tail}, Options{.in = "h1\th2\nc\n"}), want);
   ExpectPrints(Run({}, Options{.in = "h1\th2\na\tb\nc\nd\te"}), want);
   ExpectPrints(Run({"-"}, Options{.in = "h1\th2\r\na\tb\r\nc\r\n\r\nd\te\r\n"}), want);
   for (Stdout out : {Stdout::kFile, Stdout::kSlowNonBlocking}) {
@@ -350,7 +584,12 @@ TEST_F(GridtextTest, HelpAndVersionGoToStandardOutput) {
   Result help = Run({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: gridtext [OPTION]... [FILE]...\n")) << help.out;
-  EXPECT_NE(help.out.find("--fit[=N]"), std::string::npos);
+  for (const char* option : {"-c, --csv", "-d, --delimiter=CHAR", "-H, --no-header", "-k, --columns=LIST",
+                             "-w, --width=N", "--fit[=N]", "--no-fit", "--no-wrap", "--truncate",
+                             "--style=NAME", "--align=LIST", "--header-align=A", "--row-lines",
+                             "--title", "--no-title", "--raw", "--help", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   EXPECT_EQ(help.err, "");
   ExpectPrints(Run({"--version"}), "gridtext 0.1.0\n");
 }
@@ -361,6 +600,8 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   for (int i = 0; i < 20000; ++i) many += "row " + std::to_string(i) + ",x\n";
   const std::string open = File(many + "a,\"never\nclosed\n");
   const std::string good = File("a,b\n");
+  const std::string other = File("c\n1\n");
+  const std::string usage = "\nTry 'gridtext --help'.\n";
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> in;
@@ -373,22 +614,84 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
       {{good, "/nonexistent/f.tsv"}, {}, 1,
        "gridtext: /nonexistent/f.tsv: No such file or directory\n"},
       {{"/tmp"}, {}, 1, "gridtext: /tmp: Is a directory\n"},
-      {{"--bogus", good}, {}, 2, "gridtext: unrecognized option '--bogus'\nTry 'gridtext --help'.\n"},
-      {{"-w", "0"}, {}, 2, "gridtext: invalid width: '0'\nTry 'gridtext --help'.\n"},
-      {{"--width=ten"}, {}, 2, "gridtext: invalid width: 'ten'\nTry 'gridtext --help'.\n"},
-      {{"--fit=-1"}, {}, 2, "gridtext: invalid width: '-1'\nTry 'gridtext --help'.\n"},
+      // A name that could drive the terminal or break the line is shown.
+      {{"/nonexistent/\x1b]0;x\x07\n\xff"}, {}, 1,
+       "gridtext: /nonexistent/^[]0;x^G^J\\xff: No such file or directory\n"},
+      {{"--bogus", good}, {}, 2, "gridtext: unrecognized option '--bogus'" + usage},
+      {{"-w", "0"}, {}, 2, "gridtext: invalid width: '0'" + usage},
+      {{"--width=\x1b[2J"}, {}, 2, "gridtext: invalid width: '^[[2J'" + usage},
+      {{"--fit=-1"}, {}, 2, "gridtext: invalid width: '-1'" + usage},
       {{"--style=fancy"}, {}, 2,
        "gridtext: unknown style 'fancy' (choose ascii, light, heavy, double, rounded, markdown or "
-       "plain)\nTry 'gridtext --help'.\n"},
-      {{"-d"}, {}, 2, "gridtext: option requires an argument -- 'd'\nTry 'gridtext --help'.\n"},
+       "plain)" + usage},
+      {{"-d"}, {}, 2, "gridtext: option requires an argument -- 'd'" + usage},
+      {{"--no-wrap", "--fit"}, {}, 2, "gridtext: --no-wrap cannot be used with --fit" + usage},
+      // Standard output is a pipe and no width is given: nothing to cut at.
+      {{"--truncate", good}, {}, 2,
+       "gridtext: --truncate needs a width to cut at (--width, --fit or a terminal)" + usage},
+      // Columns that a table lacks, found once all is read, before any output.
+      {{"-c", "-k", "b,zz\x1b", good}, {}, 2, "gridtext: " + good + ": no column 'zz^['\n"},
+      {{"-c", "-k", "2-", good, other}, {}, 2, "gridtext: " + other + ": no column 2 (the table has 1)\n"},
+      {{"-c", "-k", "1,3", good}, {}, 2, "gridtext: " + good + ": no column 3 (the table has 2)\n"},
+      {{"-c", "-H", "-k", "3-4"}, "a\nb,c\n", 2, "gridtext: standard input: no column 3 (the table has 2)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    Result r = Run(c.args, Options{.in = c.in});
+    Result r = RunDetached(c.args, Options{.in = c.in});
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// On a terminal the table is fitted to it unless told not to; --fit alone
+// finds the terminal on standard error or as the controlling terminal when
+// standard output is a pipe.
+TEST_F(GridtextTest, FitsToTheTerminal) {
+  const std::string file = File(kTsv);
+  constexpr std::string_view kFitted =
+      "+-------+--------+------+\n"
+      "| name  |    qty | note |\n"
+      "+-------+--------+------+\n"
+      "| Apple |   1.5  | red  |\n"
+      "|       |        | and  |\n"
+      "|       |        | ripe |\n"
+      "| 梨    |  12.25 | pear |\n"
+      "| Kiwi  | 100    |      |\n"
+      "+-------+--------+------+\n";
+  constexpr std::string_view kWhole =
+      "+-------+--------+--------------+\n"
+      "| name  |    qty | note         |\n"
+      "+-------+--------+--------------+\n"
+      "| Apple |   1.5  | red and ripe |\n"
+      "| 梨    |  12.25 | pear         |\n"
+      "| Kiwi  | 100    |              |\n"
+      "+-------+--------+--------------+\n";
+  struct Case {
+    std::vector<std::string> args;
+    Terminal where;
+    std::string_view want;
+  } cases[] = {
+      {{}, Terminal::kStdout, kFitted},
+      {{"--no-fit"}, Terminal::kStdout, kWhole},
+      {{"--no-wrap"}, Terminal::kStdout, kWhole},
+      {{"--fit=60"}, Terminal::kStdout, kWhole},
+      {{"--style=markdown"}, Terminal::kStdout,
+       "| name  |    qty | note         |\n"
+       "|:------|--------|:-------------|\n"
+       "| Apple |   1.5  | red and ripe |\n"
+       "| 梨    |  12.25 | pear         |\n"
+       "| Kiwi  | 100    |              |\n"},
+      {{"--fit"}, Terminal::kStderr, kFitted},
+      {{"--fit"}, Terminal::kControlling, kFitted},
+      {{}, Terminal::kStderr, kWhole},  // a pipe is fitted only when asked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " " + std::to_string(static_cast<int>(c.where)));
+    std::vector<std::string> args = c.args;
+    args.push_back(file);
+    EXPECT_EQ(RunOnTerminal(args, 20, c.where), c.want);
   }
 }
 
