@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds cmake/consumer against gridtext pulled in with add_subdirectory, then
-# against the package installed from this build, and runs it both times.
-#   test_consumer.sh SOURCE_DIR BUILD_DIR PROGRAMS_BUILT(ON|OFF)
+# against the package installed from this build, with CMake and with
+# pkg-config, and runs it each time; checks what the install holds.
+#   test_consumer.sh SOURCE_DIR BUILD_DIR PROGRAMS_BUILT(ON|OFF) CXX DEMOS_INSTALLED(ON|OFF)
 set -euo pipefail
 src=$1
 build=$2
 programs=${3:-ON}
+cxx=${4:-c++}
+demos_on=${5:-OFF}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 want='+--------+-------+
@@ -26,11 +29,49 @@ cmake --install "$work/sub" --prefix "$work/sub-prefix" >/dev/null
 [ ! -e "$work/sub-prefix" ] || [ -z "$(find "$work/sub-prefix" -type f)" ] ||
   { echo "the parent installed gridtext's files:"; find "$work/sub-prefix" -type f; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+installed() { (cd "$prefix" && find . -path "./$1" | grep -q .) || { echo "not installed: $1"; exit 1; }; }
+installed 'include/gridtext/table.h'
+installed 'lib*/libgridtext.a'
+installed 'lib*/cmake/gridtext/gridtextConfig.cmake'
+installed 'lib*/pkgconfig/gridtext.pc'
 if [ "$programs" = ON ]; then
-  [ -x "$work/prefix/bin/roster" ] && [ -x "$work/prefix/bin/slice" ] || { echo "programs not installed"; exit 1; }
+  installed 'bin/gridtext'
+  installed 'share/man/man1/gridtext.1'
+  installed 'share/bash-completion/completions/gridtext'
+  "$prefix/bin/gridtext" --version >/dev/null
 fi
-cmake -S "$src/cmake/consumer" -B "$work/pkg" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+# The demonstration programs are not tools: they stay out of the prefix
+# unless asked for (GRIDTEXT_INSTALL_DEMOS).
+demos=$(find "$prefix" -name roster -o -name slice)
+if [ "$demos_on" = ON ]; then
+  installed 'bin/roster'
+  installed 'bin/slice'
+else
+  [ -z "$demos" ] || { echo "installed without GRIDTEXT_INSTALL_DEMOS: $demos"; exit 1; }
+fi
+
+cmake -S "$src/cmake/consumer" -B "$work/pkg" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/pkg" >/dev/null
 [ "$("$work/pkg/consumer")" = "$want" ] || { echo "find_package build printed the wrong table"; exit 1; }
-echo "consumer built and ran both ways"
+
+# gridtext.pc finds the prefix from where it lies: a moved install still works.
+mv "$prefix" "$work/moved"
+pc_dir=$(dirname "$(find "$work/moved" -name gridtext.pc)")
+flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs gridtext)
+"$cxx" -std=c++20 "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
+[ "$("$work/pc-consumer")" = "$want" ] ||
+  { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
+case $flags in *"$work/moved/"*) ;; *) echo "pkg-config gave flags outside the install: $flags"; exit 1;; esac
+
+if [ "$programs" = ON ] && [ "$demos_on" != ON ]; then
+  # With GRIDTEXT_INSTALL_DEMOS, roster and slice are installed, as a
+  # component of their own.
+  cmake -S "$src" -B "$work/demos" -DGRIDTEXT_INSTALL_DEMOS=ON -DGRIDTEXT_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$work/demos" --target roster slice >/dev/null
+  cmake --install "$work/demos" --component demos --prefix "$work/demos-prefix" >/dev/null
+  [ -x "$work/demos-prefix/bin/roster" ] && [ -x "$work/demos-prefix/bin/slice" ] ||
+    { echo "GRIDTEXT_INSTALL_DEMOS=ON did not install roster and slice"; exit 1; }
+fi
+echo "consumer built and ran with add_subdirectory, find_package and pkg-config"
