@@ -1,0 +1,135 @@
+# Bash completion for gridtext: its options, the style names of --style, the
+# letters of --align and --header-align, and file names. The options and the
+# styles are read from the program's own --help, so that they follow whichever
+# gridtext is being completed.
+
+# Prints the options of the --help text $1, one name a line: the name, "="
+# when it takes a value ("[=" when the value is optional), the choices when
+# the value is one of a few ("--header-align=l|c|r"), and the option's long
+# name, separated by colons.
+_gridtext_options() {
+  local line tag kind choices long name
+  while IFS= read -r line; do
+    [[ $line =~ ^[[:space:]]+(-[^[:space:]]+(,\ -[^[:space:]]+)*) ]] || continue
+    tag=${BASH_REMATCH[1]} kind= choices=
+    if [[ $tag == *'[='* ]]; then
+      kind='[='
+    elif [[ $tag =~ =([^[:space:]]+)$ ]]; then
+      kind='='
+      [[ ${BASH_REMATCH[1]} == *'|'* ]] && choices=${BASH_REMATCH[1]//|/ }
+    fi
+    tag=${tag//,/}
+    long=${tag##* } long=${long%%[[=]*}
+    for name in $tag; do
+      printf '%s:%s:%s:%s\n' "${name%%[[=]*}" "$kind" "$choices" "$long"
+    done
+  done <<<"$1"
+}
+
+# Prints the style names that the --style entry of the --help text $1 lists:
+# the longest comma-separated run of lower-case words in it, where a final
+# "or" counts as a comma.
+_gridtext_styles() {
+  local line entry= in=0 best= rest
+  local -a words
+  while IFS= read -r line; do
+    if [[ $line =~ ^[[:space:]]+- ]]; then
+      if [[ $line == *--style* ]]; then in=1; elif ((in)); then break; fi
+    elif [[ -z $line ]] && ((in)); then
+      break
+    fi
+    ((in)) && entry+=" $line"
+  done <<<"$1"
+  read -ra words <<<"$entry"
+  rest=" ${words[*]} "
+  rest=${rest//' or '/', '}
+  while [[ $rest =~ [a-z]+(,\ [a-z]+)+ ]]; do
+    ((${#BASH_REMATCH[0]} > ${#best})) && best=${BASH_REMATCH[0]}
+    rest=${rest#*"${BASH_REMATCH[0]}"}
+  done
+  printf '%s\n' ${best//,/}
+}
+
+_gridtext() {
+  local cur=${COMP_WORDS[COMP_CWORD]} opt= prefix= attached= help i
+  local program=${COMP_WORDS[0]}
+  COMPREPLY=()
+
+  # After "--" every word is a file.
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    if [[ ${COMP_WORDS[i]} == -- ]]; then
+      _gridtext_files "$cur"
+      return
+    fi
+  done
+
+  # With "=" among COMP_WORDBREAKS, as by default, "--style=ro" arrives as
+  # the three words "--style" "=" "ro"; without, as one.
+  if [[ $cur == = ]]; then
+    opt=${COMP_WORDS[COMP_CWORD - 1]} cur= attached=1
+  elif ((COMP_CWORD >= 2)) && [[ ${COMP_WORDS[COMP_CWORD - 1]} == = ]]; then
+    opt=${COMP_WORDS[COMP_CWORD - 2]} attached=1
+  elif [[ $cur == --*=* ]]; then
+    opt=${cur%%=*} prefix=${cur%%=*}= cur=${cur#*=} attached=1
+  fi
+
+  help=$("$program" --help 2>/dev/null)
+  local name kind choices long option= values=
+  if [[ -z $opt ]] && ((COMP_CWORD >= 2)); then
+    # A value given as the next word: "--style rounded", "-d :".
+    opt=${COMP_WORDS[COMP_CWORD - 1]}
+    [[ $opt == -* ]] || opt=
+  fi
+  if [[ -n $opt ]]; then
+    while IFS=: read -r name kind choices long; do
+      [[ $name == "$opt" && $kind == = ]] && option=$long values=$choices
+    done < <(_gridtext_options "$help")
+  fi
+
+  if [[ -n $option ]]; then
+    case $option in
+      --style) values=$(_gridtext_styles "$help") ;;
+      --align)
+        # A comma-separated list: its last letter is completed.
+        prefix+=${cur%"${cur##*,}"} cur=${cur##*,}
+        values="l r c d a"
+        ;;
+    esac
+    local value
+    for value in $values; do
+      [[ $value == "$cur"* ]] && COMPREPLY+=("$prefix$value")
+    done
+    return
+  fi
+  # "--fit=N" takes a number; a value given to an option that takes none is
+  # left alone.
+  [[ -n $attached ]] && return
+
+  if [[ $cur == -* ]]; then
+    while IFS=: read -r name kind choices long; do
+      [[ $name == --* && $kind == = ]] && name+==
+      [[ $name == "$cur"* ]] && COMPREPLY+=("$name")
+    done < <(_gridtext_options "$help")
+    # An option that takes a value is completed up to its "=", where the
+    # value follows without a space.
+    [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && _gridtext_nospace
+    return
+  fi
+  _gridtext_files "$cur"
+}
+
+# compopt works only while bash is completing; the tests call _gridtext alone.
+_gridtext_nospace() {
+  compopt -o nospace 2>/dev/null
+}
+
+_gridtext_files() {
+  if declare -F _filedir >/dev/null; then
+    cur=$1 _filedir
+    return
+  fi
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen -f -- "$1")
+}
+
+complete -F _gridtext gridtext
