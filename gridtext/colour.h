@@ -64,6 +64,10 @@ class ColourCarry {
   size_t from_ = 0;
 };
 
+// Whether a line walked alone, with nothing carried into it, ends with a
+// colour set (ColourCarry's `closes`), without keeping anything.
+bool LeavesColourSet(std::string_view line);
+
 }  // namespace gridtext::internal
 
 #endif  // GRIDTEXT_COLOUR_H_
