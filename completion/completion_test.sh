@@ -25,6 +25,8 @@ cases=(
   "--style=ro => --style=rounded"
   "--style = ro => rounded"
   "-c --style=m => --style=markdown"
+  "--header-align = '' => c l r"
+  "--header-align=r => --header-align=r"
   "--align = l, => l,a l,c l,d l,l l,r"
   "--align=r,d => --align=r,d"
   "-w '' =>"

@@ -4,24 +4,22 @@
 # gridtext is being completed.
 
 # Prints the options of the --help text $1, one name a line: the name, "="
-# when it takes a value ("[=" when the value is optional), the choices when
-# the value is one of a few ("--header-align=l|c|r"), and the option's long
-# name, separated by colons.
+# when it takes a value ("[=" when the value is optional) and the option's
+# long name, separated by colons.
 _gridtext_options() {
-  local line tag kind choices long name
+  local line tag kind long name
   while IFS= read -r line; do
     [[ $line =~ ^[[:space:]]+(-[^[:space:]]+(,\ -[^[:space:]]+)*) ]] || continue
-    tag=${BASH_REMATCH[1]} kind= choices=
+    tag=${BASH_REMATCH[1]} kind=
     if [[ $tag == *'[='* ]]; then
       kind='[='
-    elif [[ $tag =~ =([^[:space:]]+)$ ]]; then
+    elif [[ $tag == *=* ]]; then
       kind='='
-      [[ ${BASH_REMATCH[1]} == *'|'* ]] && choices=${BASH_REMATCH[1]//|/ }
     fi
     tag=${tag//,/}
     long=${tag##* } long=${long%%[[=]*}
     for name in $tag; do
-      printf '%s:%s:%s:%s\n' "${name%%[[=]*}" "$kind" "$choices" "$long"
+      printf '%s:%s:%s\n' "${name%%[[=]*}" "$kind" "$long"
     done
   done <<<"$1"
 }
@@ -74,21 +72,22 @@ _gridtext() {
   fi
 
   help=$("$program" --help 2>/dev/null)
-  local name kind choices long option= values=
+  local name kind long option= values=
   if [[ -z $opt ]] && ((COMP_CWORD >= 2)); then
     # A value given as the next word: "--style rounded", "-d :".
     opt=${COMP_WORDS[COMP_CWORD - 1]}
     [[ $opt == -* ]] || opt=
   fi
   if [[ -n $opt ]]; then
-    while IFS=: read -r name kind choices long; do
-      [[ $name == "$opt" && $kind == = ]] && option=$long values=$choices
+    while IFS=: read -r name kind long; do
+      [[ $name == "$opt" && $kind == = ]] && option=$long
     done < <(_gridtext_options "$help")
   fi
 
   if [[ -n $option ]]; then
     case $option in
       --style) values=$(_gridtext_styles "$help") ;;
+      --header-align) values="l c r" ;;
       --align)
         # A comma-separated list: its last letter is completed.
         prefix+=${cur%"${cur##*,}"} cur=${cur##*,}
@@ -106,7 +105,7 @@ _gridtext() {
   [[ -n $attached ]] && return
 
   if [[ $cur == -* ]]; then
-    while IFS=: read -r name kind choices long; do
+    while IFS=: read -r name kind long; do
       [[ $name == --* && $kind == = ]] && name+==
       [[ $name == "$cur"* ]] && COMPREPLY+=("$name")
     done < <(_gridtext_options "$help")
