@@ -6,6 +6,7 @@
 #include "cli/visible.h"
 #include "gridtext/internal.h"
 #include "gridtext/number.h"
+#include "gridtext/small_copy.h"
 #include "gridtext/util.h"
 
 namespace cli {
@@ -34,16 +35,6 @@ int64_t HeaderFor(int64_t align) {
 
 }  // namespace
 
-void Tables::Gathered::Clear() {
-  text.clear();
-  ends.clear();
-  counts.clear();
-  widest = 0;
-  hasHeader = false;
-  someNumber.clear();
-  notNumber.clear();
-}
-
 Tables::Tables(const Settings& settings, gridtext::Sink& out, gridtext::Options layout)
     : settings_(settings), out_(out), layout_(std::move(layout)) {
   layout_.autoFmt = false;  // titles are made here, before the visible forms
@@ -60,10 +51,8 @@ void Tables::StartFile(std::string_view name) {
 
 bool Tables::sameHeader(Fields fields) const {
   if (g_.counts[0] != fields.size()) return false;
-  size_t from = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (std::string_view(g_.text).substr(from, g_.ends[i] - from) != fields[i]) return false;
-    from = g_.ends[i];
+    if (g_.field(i) != fields[i]) return false;
   }
   return true;
 }
@@ -81,24 +70,27 @@ void Tables::Add(Fields fields) {
     g_.hasHeader = true;
     g_.file = file_;
   }
+  size_t bytes = 0;
+  for (std::string_view f : fields) bytes += f.size();
+  char* to = g_.text.extend(bytes);
+  size_t* ends = g_.ends.extend(fields.size());
+  size_t end = g_.text.size() - bytes;
   for (std::string_view f : fields) {
-    g_.text.append(f);
-    g_.ends.push_back(g_.text.size());
+    gridtext::internal::CopySmall(to, f.data(), f.size());
+    to += f.size();
+    end += f.size();
+    *ends++ = end;
   }
   g_.counts.push_back(static_cast<uint32_t>(fields.size()));
   if (fields.size() > g_.widest) {
     g_.widest = fields.size();
-    g_.someNumber.resize(g_.widest);
-    g_.notNumber.resize(g_.widest);
+    g_.cells.resize(g_.widest, Gathered::kNoneYet);
   }
   if (header) return;
+  uint8_t* cells = g_.cells.data();
   for (size_t j = 0; j < fields.size(); ++j) {
-    if (g_.notNumber[j] || fields[j].empty()) continue;
-    if (IsNumber(fields[j])) {
-      g_.someNumber[j] = true;
-    } else {
-      g_.notNumber[j] = true;
-    }
+    if (cells[j] == Gathered::kNotAllNumbers || fields[j].empty()) continue;
+    cells[j] = IsNumber(fields[j]) ? Gathered::kNumbers : Gathered::kNotAllNumbers;
   }
 }
 
@@ -111,12 +103,9 @@ std::string Tables::pickColumns(std::vector<size_t>* picked) const {
   const std::string where = VisibleInMessage(g_.file) + ": ";
   for (const ColumnPick& pick : settings_.columns) {
     if (!pick.name.empty()) {
-      size_t from = 0, j = 0;
+      size_t j = 0;
       const size_t headerFields = g_.hasHeader ? g_.counts[0] : 0;
-      for (; j < headerFields; ++j) {
-        if (std::string_view(g_.text).substr(from, g_.ends[j] - from) == pick.name) break;
-        from = g_.ends[j];
-      }
+      while (j < headerFields && g_.field(j) != pick.name) ++j;
       if (j == headerFields) return where + "no column '" + VisibleInMessage(pick.name) + "'";
       picked->push_back(j);
       continue;
@@ -149,7 +138,7 @@ std::string Tables::Finish() {
     if (k < settings_.align.size()) {
       o.columnAlign[k] = settings_.align[k];
       o.headerColumnAlign[k] = HeaderFor(settings_.align[k]);
-    } else if (g_.someNumber[j] && !g_.notNumber[j]) {
+    } else if (g_.cells[j] == Gathered::kNumbers) {
       o.columnAlign[k] = gridtext::ALIGN_DECIMAL;
       o.headerColumnAlign[k] = gridtext::ALIGN_RIGHT;
     }
@@ -163,21 +152,14 @@ std::string Tables::Finish() {
   std::vector<std::string_view> row(m);
   std::vector<std::string> kept;
   kept.reserve(m);  // the views into it must not move
-  std::string_view text = g_.text;
-  size_t field = 0, from = 0;
+  size_t field = 0;
   for (size_t r = 0; r < g_.counts.size(); ++r) {
     const size_t count = g_.counts[r];
     const bool header = r == 0 && g_.hasHeader;
     for (size_t k = 0; k < m; ++k) {
       const size_t j = picked[k];
-      if (j >= count) {
-        row[k] = {};
-        continue;
-      }
-      const size_t begin = j == 0 ? from : g_.ends[field + j - 1];
-      row[k] = text.substr(begin, g_.ends[field + j] - begin);
+      row[k] = j < count ? g_.field(field + j) : std::string_view();
     }
-    from = g_.ends[field + count - 1];
     field += count;
     kept.clear();
     for (size_t k = 0; k < m; ++k) {
@@ -198,10 +180,7 @@ std::string Tables::Finish() {
     }
   }
   tables_.push_back(std::move(table));
-  g_.Clear();
-  g_.text.shrink_to_fit();
-  g_.ends.shrink_to_fit();
-  g_.counts.shrink_to_fit();
+  g_ = Gathered();
   return "";
 }
 

@@ -20,6 +20,7 @@
 
 #include "cli/args.h"
 #include "cli/records.h"
+#include "gridtext/flat_array.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
@@ -51,17 +52,23 @@ class Tables {
 
  private:
   // The records of the table being gathered: their fields' bytes one after
-  // another, where each field ends, and how many fields each record has.
+  // another, where each field ends, and how many fields each record has. The
+  // library's flat arrays: a large input is touched a huge page at a time
+  // and never copied as it grows.
   struct Gathered {
-    std::string text;
-    std::vector<size_t> ends;
-    std::vector<uint32_t> counts;
+    gridtext::internal::FlatArray<char> text;
+    gridtext::internal::FlatArray<size_t> ends;
+    gridtext::internal::FlatArray<uint32_t> counts;
     size_t widest = 0;
     bool hasHeader = false;
     std::string file;
-    // Per column: a non-empty data cell seen, and one that is not a number.
-    std::vector<bool> someNumber, notNumber;
-    void Clear();
+    // Per column: what its non-empty data cells are so far.
+    enum Cells : uint8_t { kNoneYet, kNumbers, kNotAllNumbers };
+    std::vector<uint8_t> cells;
+    std::string_view field(size_t i) const {
+      size_t from = i == 0 ? 0 : ends[i - 1];
+      return {text.data() + from, ends[i] - from};
+    }
   };
 
   bool sameHeader(Fields fields) const;

@@ -25,7 +25,8 @@ constexpr Range kShownAsCodePoint[] = {
 };
 
 bool ShownAsCodePoint(char32_t cp) {
-  if (cp < kShownAsCodePoint[0].lo) return false;
+  // Most text, CJK included, lies before the first or between U+2069 and U+110BD.
+  if (cp < kShownAsCodePoint[0].lo || (cp > 0x2069 && cp < 0x110BD)) return false;
   const Range* it = std::upper_bound(std::begin(kShownAsCodePoint), std::end(kShownAsCodePoint), cp,
                                      [](char32_t c, const Range& r) { return c < r.lo; });
   return cp <= (it - 1)->hi;
@@ -136,7 +137,7 @@ size_t ColourSequenceAt(std::string_view s, size_t pos) {
   return n > 0 && s[pos + n - 1] == 'm' ? n : 0;
 }
 
-bool NeedsVisible(std::string_view cell) { return FirstShown(cell, false) != cell.size(); }
+bool NeedsVisibleSlowly(std::string_view cell) { return FirstShown(cell, false) != cell.size(); }
 
 std::string Visible(std::string_view cell) { return Shown(cell, false); }
 

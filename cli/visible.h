@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "gridtext/ascii_scan.h"
+
 namespace cli {
 
 // The length of the colour sequence at s[pos] (ESC '[', up to three digits in
@@ -21,8 +23,16 @@ namespace cli {
 // (ESC [...K, erase in line) drive the terminal, so they are shown, not passed.
 size_t ColourSequenceAt(std::string_view s, size_t pos);
 
-// Whether Visible(cell) would change the cell.
-bool NeedsVisible(std::string_view cell);
+// Whether Visible(cell) would change the cell. Inline for short printable
+// ASCII, which most cells are.
+bool NeedsVisibleSlowly(std::string_view cell);
+inline bool NeedsVisible(std::string_view cell) {
+  if (cell.size() <= gridtext::internal::kShortText &&
+      gridtext::internal::scan::ShortPrintable(cell.data(), cell.size())) {
+    return false;
+  }
+  return NeedsVisibleSlowly(cell);
+}
 
 // `cell` with
 //  - a line feed kept: it is a line break of the cell;
