@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process timing of the gridtext command on generated TSV tables, with
 # hyperfine, against `column -t` and, when installed, Python tabulate's
-# command (Debian's python3-tabulate), as black boxes; then peak memory
-# (/usr/bin/time -v) and 1,000,000 rows against 100,000.
+# command (Debian's python3-tabulate), as black boxes: with the defaults and
+# with --fit=80, back to back (warm) and each run after `sleep 3` (cold);
+# then peak memory (/usr/bin/time -v) and 1,000,000 rows against 100,000.
 #   bench/cli/run.sh [BUILD_DIR]      (default: build)
-# Prints the median of each run set, in milliseconds.
+# Prints the median of each run set in milliseconds, and how many times
+# faster than `column -t` each gridtext run is, median against median.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
@@ -19,23 +21,34 @@ trap 'rm -rf "$out"' EXIT
 "$py" "$here/make_tsv.py" 1000000 >"$out/1m.tsv"
 printf '100k.tsv: %s bytes\n' "$(wc -c <"$out/100k.tsv")"
 
-median() {  # hyperfine's JSON -> "name: median ms" per line
+median() {  # hyperfine's JSON -> "name: median ms" per line, and the ratios to column -t
   "$py" -c 'import json,sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    print("%-24s median %8.1f ms" % (r["command"], r["median"] * 1000))' "$1"
+rs = json.load(open(sys.argv[1]))["results"]
+base = [r["median"] for r in rs if r["command"].startswith("column -t")]
+for r in rs:
+    ratio = "  %5.1fx column -t" % (base[0] / r["median"]) if base and r["command"].startswith("gridtext") else ""
+    print("%-24s median %8.1f ms%s" % (r["command"], r["median"] * 1000, ratio))' "$1"
 }
 
 # A run that fails would time nothing: stop here if it does.
 "$gridtext" "$out/100k.tsv" >/dev/null
 tab=$(printf '\t')
 
-cmds=(-n "gridtext 100k" "$gridtext $out/100k.tsv" -n "column -t 100k" "column -t -s '$tab' $out/100k.tsv")
+cmds=(-n "gridtext 100k" "$gridtext $out/100k.tsv"
+      -n "gridtext --fit=80 100k" "$gridtext --fit=80 $out/100k.tsv"
+      -n "column -t 100k" "column -t -s '$tab' $out/100k.tsv")
 if command -v tabulate >/dev/null; then
   cmds+=(-n "tabulate 100k" "tabulate -1 -s '$tab' -f grid $out/100k.tsv")
 fi
 # -N: no shell in between, whose start-up would be a tenth of gridtext's run.
-hyperfine -N --style none --warmup 2 --min-runs 10 --export-json "$out/vs.json" "${cmds[@]}" >/dev/null
-median "$out/vs.json"
+echo "back to back:"
+hyperfine -N --style none --warmup 2 --min-runs 10 --export-json "$out/warm.json" "${cmds[@]}" >/dev/null
+median "$out/warm.json"
+# Cold: the caches and the CPU's clock as a run that follows a pause finds them.
+echo "each after sleep 3:"
+hyperfine -N --style none --prepare 'sleep 3' --min-runs 10 --export-json "$out/cold.json" \
+  "${cmds[@]}" >/dev/null
+median "$out/cold.json"
 
 hyperfine -N --style none --warmup 1 --min-runs 5 --export-json "$out/scale.json" \
   -n "gridtext 100k" "$gridtext $out/100k.tsv" -n "gridtext 1m" "$gridtext $out/1m.tsv" >/dev/null
