@@ -50,7 +50,7 @@ _gridtext_styles() {
 
 _gridtext() {
   local cur=${COMP_WORDS[COMP_CWORD]} opt= prefix= attached= help i
-  local program=${COMP_WORDS[0]}
+  local program=${COMP_WORDS[0]/#\~\//$HOME/}
   COMPREPLY=()
 
   # After "--" every word is a file.
