@@ -8,6 +8,8 @@
 #include <string>
 
 #include "gridtext/ascii_scan.h"
+#include "gridtext/cut.h"
+#include "gridtext/markdown.h"
 #include "gridtext/internal.h"
 #include "gridtext/number.h"
 #include "gridtext/small_copy.h"
@@ -33,33 +35,41 @@ void ForEachLine(std::string_view str, F&& line) {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The columns before the decimal point of the number that `line` reads as,
-// white space around it aside, or -1 when it reads as none.
-int64_t PointOf(std::string_view line) {
-  if (line.empty()) return -1;
+struct Number {
+  int64_t point = -1;    // NumberPoint of the trimmed line
+  bool decimal = false;  // whether DecimalPoint reads it too
+};
+
+// The number that `line` reads as, white space around it aside.
+Number NumberOf(std::string_view line) {
+  if (line.empty()) return {};
   const auto lead = static_cast<unsigned char>(line.front());
   const auto last = static_cast<unsigned char>(line.back());
   std::string_view number;
-  if (IsDigit(lead) || lead == '-') {
+  if (IsDigit(lead) || lead == '-' || lead == '+' || lead == '.') {
     // A number ends with a digit: only white space after it needs trimming.
     if (IsDigit(last)) {
       number = line;
     } else if (last == ' ' || (last >= '\t' && last <= '\r') || last >= 0x80) {
       number = internal::TrimSpace(line);
     } else {
-      return -1;
+      return {};
     }
   } else if (lead == ' ' || (lead >= '\t' && lead <= '\r')) {
     number = internal::TrimSpace(line);
   } else if (lead >= 0x80) {
     // Other than ASCII, only white space may stand before a number.
     size_t pos = 0;
-    if (!internal::IsWhiteSpace(internal::DecodeAt(line, &pos))) return -1;
+    if (!internal::IsWhiteSpace(internal::DecodeAt(line, &pos))) return {};
     number = internal::TrimSpace(line);
   } else {
-    return -1;
+    return {};
   }
-  return internal::DecimalPoint(number);
+  Number n;
+  n.point = internal::NumberPoint(number);
+  // The default alignment's numbers are some of these.
+  n.decimal = n.point >= 0 && internal::DecimalPoint(number) >= 0;
+  return n;
 }
 
 }  // namespace
@@ -72,82 +82,162 @@ void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
   if (how_.refit) cellOwn.reserve(cellOwn.size() + cellCount);
 }
 
-inline Line CellStore::storeLine(std::string_view line, int64_t width) {
+// A line of `width` columns at `off`; `escapes` when it may hold an ESC byte.
+inline Line MakeLine(size_t off, std::string_view line, int64_t width, bool escapes) {
+  const Number n = NumberOf(line);
+  Line l{off, static_cast<uint32_t>(line.size()), static_cast<int32_t>(width), static_cast<int32_t>(n.point),
+         1, n.decimal, 0, 0};
+  l.escapes = escapes && !line.empty() && std::memchr(line.data(), '\x1b', line.size()) != nullptr;
+  return l;
+}
+
+inline Line CellStore::storeLine(std::string_view line, int64_t width, bool escapes) {
   if (line.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
-  Line l{text.size(), static_cast<uint32_t>(line.size()), static_cast<int32_t>(width),
-         static_cast<int32_t>(PointOf(line)), 1};
+  const Line l = MakeLine(text.size(), line, width, escapes);
   internal::CopySmall(text.extend(line.size()), line.data(), line.size());
   return l;
 }
 
-void CellStore::addLine(size_t off, std::string_view line) {
-  lineTable.push_back({off, static_cast<uint32_t>(line.size()), static_cast<int32_t>(DisplayWidth(line)),
-                       static_cast<int32_t>(PointOf(line)), 1});
+void CellStore::addLine(size_t off, std::string_view line, bool escapes) {
+  lineTable.push_back(MakeLine(off, line, DisplayWidth(line), escapes));
 }
 
 CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
   const size_t count = lineTable.size() - firstLine;
+  if (count > kMaxLines) LineTooLong();
   if (count == 1) {
     m.cell = lineTable.back();
     lineTable.pop_back();
   } else {
-    m.cell = {firstLine, 0, 0, -1, static_cast<uint32_t>(count)};
+    m.cell = {firstLine, 0, 0, -1, static_cast<uint32_t>(count), 0, 0, 0};
+    for (size_t i = firstLine; i < lineTable.size(); ++i) m.cell.escapes |= lineTable[i].escapes;
   }
   return m;
+}
+
+bool CellStore::titled(std::string_view s) {
+  if (!how_.titles || s.empty() || std::memchr(s.data(), '\x1b', s.size()) != nullptr) return false;
+  titled_.clear();
+  titledAt_.clear();
+  bool differs = false;
+  const bool eastAsian = internal::EastAsianMode();
+  for (size_t pos = 0; pos < s.size();) {
+    const size_t at = pos;
+    const auto b = static_cast<unsigned char>(s[pos]);
+    if (b < 0x80) {
+      titled_ += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+      titledAt_.push_back(static_cast<uint32_t>(at));
+      ++pos;
+      continue;
+    }
+    const char32_t cp = internal::DecodeAt(s, &pos);
+    const char32_t upper = internal::ToUpper(cp);
+    differs = differs || internal::CodePointWidth(upper, eastAsian) != internal::CodePointWidth(cp, eastAsian);
+    const size_t before = titled_.size();
+    internal::AppendUtf8(titled_, upper);
+    titledAt_.insert(titledAt_.end(), titled_.size() - before, static_cast<uint32_t>(at));
+  }
+  titledAt_.push_back(static_cast<uint32_t>(s.size()));
+  return differs;
 }
 
 inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
   // Short printable ASCII that fits: as wide as it is long, its own line.
   if (str.size() <= internal::kShortText && (!how_.autoWrap || static_cast<int64_t>(str.size()) <= limit) &&
-      internal::scan::ShortPrintable(str.data(), str.size())) {
+      !how_.markdown && internal::scan::ShortPrintable(str.data(), str.size())) {
     const auto width = static_cast<int64_t>(str.size());
-    return {storeLine(str, width), width, width};
+    return {storeLine(str, width, false), width, width};
   }
   return measureSlowly(str, limit, header);
 }
 
 CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit, bool header) {
+  if (how_.markdown) {
+    // One line as a pipe table holds it, never wrapped: a renderer wraps.
+    markdown_.clear();
+    internal::MarkdownCell(str, markdown_);
+    str = markdown_;
+    const int64_t width = DisplayWidth(str);
+    Measured m{storeLine(str, width, true), width, width};
+    if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
+    return m;
+  }
   bool controls = false;
-  const int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
-  if (!controls && (width <= limit || !how_.autoWrap)) {
+  int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
+  const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
+  if (!controls && (width <= limit || !cuts)) {
     // Without line breaks or escapes, a text no wider than the limit is its
     // own single wrapped line: its words' widths and spaces add up to it.
-    Measured m{storeLine(str, width), width, width};
+    Measured m{storeLine(str, width, false), width, width};
     if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
     return m;
   }
   if (str.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
-  int64_t own = 0;
-  if (how_.autoWrap) ForEachLine(str, [&](size_t, std::string_view raw) { own = std::max(own, DisplayWidth(raw)); });
   const size_t base = text.size();
   char* stored = text.extend(str.size());
   std::memcpy(stored, str.data(), str.size());
-  // A reflowed cell's line breaks are spaces from here on; its own lines'
-  // width is all that is kept of them.
-  if (how_.autoWrap && how_.reflowText) std::replace(stored, stored + str.size(), '\n', ' ');
-  return layOut(base, str.size(), own, limit, header);
+  // A reflowed or truncated cell's line breaks are spaces from here on; its
+  // own lines' width is all that is kept of them.
+  int64_t own = 0;
+  if (how_.truncate) {
+    std::replace(stored, stored + str.size(), '\n', ' ');
+    own = DisplayWidth({stored, str.size()});
+  } else if (how_.autoWrap) {
+    ForEachLine(str, [&](size_t, std::string_view raw) { own = std::max(own, DisplayWidth(raw)); });
+    if (how_.reflowText) std::replace(stored, stored + str.size(), '\n', ' ');
+  }
+  return layOut(base, str.size(), own, limit, header, false);
 }
 
-CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header) {
+CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header,
+                                      bool breakWords) {
   const std::string_view stored(text.data() + base, len);
+  const bool escapes = len > 0 && std::memchr(stored.data(), '\x1b', len) != nullptr;
   const size_t first = lineTable.size();
   Measured m{{}, 0, own};
-  if (!how_.autoWrap) {
+  if (how_.truncate) {
+    // One line: the text, or as much of it as leaves room for "…".
+    Line l = MakeLine(base, stored, own, escapes);
+    if (own > limit) {
+      const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
+      const size_t keep = internal::CutAt(stored, limit - ellipsis);
+      l = MakeLine(base, stored.substr(0, keep), DisplayWidth(stored.substr(0, keep)) + ellipsis, escapes);
+      l.cut = 1;
+    }
+    lineTable.push_back(l);
+    m.width = l.width;
+  } else if (!how_.autoWrap) {
     ForEachLine(stored, [&](size_t at, std::string_view raw) {
-      addLine(base + at, raw);
+      addLine(base + at, raw, escapes);
       m.width = std::max<int64_t>(m.width, lineTable.back().width);
     });
     m.own = m.width;
   } else {
-    const int64_t lim = std::min(own, limit);
+    // Narrowed to fit, a header is wrapped by its title's widths: its
+    // upper-cased copy is wrapped, and the lines found there are the same
+    // code points here.
+    const bool byTitle = header && fitting_ && titled(stored);
+    const int64_t lim = byTitle ? limit : std::min(own, limit);
     m.width = lim;
     // Scratch space kept across cells (and tables) of this thread.
     thread_local internal::LineWrapper wrapper;
+    auto TitledOffset = [&](size_t raw) {
+      return static_cast<size_t>(std::lower_bound(titledAt_.begin(), titledAt_.end(), raw) - titledAt_.begin());
+    };
     auto wrap = [&](size_t at, std::string_view paragraph) {
       // The paragraph holds no line break, so the lines are pieces of it.
-      wrapper.Wrap(paragraph, lim);
+      const std::string_view measured =
+          byTitle ? std::string_view(titled_).substr(TitledOffset(at), TitledOffset(at + paragraph.size()) - TitledOffset(at))
+                  : paragraph;
+      wrapper.Wrap(measured, lim);  // BREAKWORDS
       for (const internal::LineSpan& span : wrapper.Lines()) {
-        addLine(base + at + span.begin, paragraph.substr(span.begin, span.size));
+        size_t from = span.begin, to = span.begin + span.size;
+        if (byTitle) {
+          const size_t t0 = TitledOffset(at);
+          from = titledAt_[t0 + from] - at;
+          to = titledAt_[t0 + to] - at;
+        }
+        addLine(base + at + from, paragraph.substr(from, to - from), escapes);
         m.width = std::max<int64_t>(m.width, lineTable.back().width);
       }
     };
@@ -159,7 +249,23 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
   }
   m = asCell(first, m);
   if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
+  m.extra = extraBytes(m.cell);
   return m;
+}
+
+size_t CellStore::extraBytes(const Cell& cell) {
+  if (!cell.escapes && !cell.cut) return 0;
+  // What printing adds to the lines: the colours carried into each, the
+  // reset after each that ends with one set, and the ellipsis of a cut.
+  size_t extra = 0;
+  carry_.Clear();
+  for (size_t i = 0; i < cell.count; ++i) {
+    const Line l = lineOf(cell, i);
+    const internal::ColourCarry::Line c = carry_.Next(textOf(l));
+    extra += c.prefix.size() + (c.closes || l.cut ? internal::kColourReset.size() : 0) +
+             (l.cut ? sizeof("\u2026") - 1 : 0);
+  }
+  return extra;
 }
 
 int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
@@ -225,11 +331,13 @@ void CellStore::append(const Cells& row) {
   Cell* out = cells.extend(n);
   int64_t height = 0;
   uint64_t bytes = 0;
+  bool extras = false;
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
-      bytes += str.size();
       const Measured m = measure(str, how_.mW, false);
+      bytes += str.size() + m.extra;
+      extras = extras || m.extra > 0;
       out[i] = m.cell;
       rowWidths[i] = m.width;
       height = std::max(height, static_cast<int64_t>(m.cell.count));
@@ -242,10 +350,10 @@ void CellStore::append(const Cells& row) {
     cellOwn.resize(ownBefore);
     throw;
   }
-  keepRow(first, n, bytes, height);
+  keepRow(first, n, bytes, extras, height);
 }
 
-void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, int64_t height) {
+void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height) {
   if (n > cs.size()) {
     cs.resize(n);
     if (how_.refit) limits.resize(n, how_.mW);
@@ -261,7 +369,7 @@ void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, int64_t height) 
       rs[slot] = height;
     }
   }
-  lines.push_back({first, static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))});
+  lines.push_back({first, static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes)), extras});
 }
 
 template void CellStore::setHeader(const std::vector<std::string>&);
@@ -282,31 +390,54 @@ size_t CellStore::textEnd(const Cell& cell) const {
 }
 
 int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const {
-  int64_t width = how_.autoWrap ? std::min(own, limit) : own;
+  int64_t width = how_.truncate ? 0 : how_.autoWrap ? std::min(own, limit) : own;
   for (size_t i = 0; i < cell.count; ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
   return header && how_.titles ? widthWithTitles(cell, width) : width;
 }
 
-int64_t CellStore::refit(size_t c, int64_t limit) {
+int64_t CellStore::refit(size_t c, int64_t limit, bool breakWords) {
+  return relay(c, limit, breakWords, Relay::kNarrow);
+}
+
+int64_t CellStore::trial(size_t c, int64_t limit, bool breakWords) {
+  return relay(c, limit, breakWords, Relay::kTrial);
+}
+
+void CellStore::restore() {
+  if (!how_.refit) return;
+  for (size_t c = 0; c < cs.size(); ++c) {
+    if (limits[c] != how_.mW) relay(c, how_.mW, false, Relay::kRestore);
+  }
+}
+
+int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   struct Change {
     Cell* cell;
     Measured m;
-    size_t row;  // SIZE_MAX for the header
+    size_t row;       // SIZE_MAX for the header
+    size_t oldExtra;  // what printing added to the cell's lines before
   };
   std::vector<Change> changes;
   const size_t keepLines = lineTable.size();
+  fitting_ = mode != Relay::kRestore;
+  struct Done {
+    bool& fitting;
+    ~Done() { fitting = false; }
+  } done{fitting_};
   int64_t width = 0;
   // A cell no wider than the new limit wraps as it did: only the others are
   // laid out again.
   auto redo = [&](Cell& cell, int64_t own, bool header, size_t row) {
+    // Escapes count as bytes to the wrapper and as nothing here: such a
+    // cell is laid out again whatever its width says.
     const int64_t now = widthAt(cell, own, limits[c], header);
-    if (now <= limit) {
+    if (mode != Relay::kRestore && now <= limit && !cell.escapes) {
       width = std::max(width, now);
       return;
     }
     const size_t start = textStart(cell);
-    Measured m = layOut(start, textEnd(cell) - start, own, limit, header);
-    changes.push_back({&cell, m, row});
+    Measured m = layOut(start, textEnd(cell) - start, own, limit, header, breakWords);
+    changes.push_back({&cell, m, row, extraBytes(cell)});
     width = std::max(width, m.width);
   };
   if (c < headers.size()) redo(headers[c], headerOwn[c], true, SIZE_MAX);
@@ -314,10 +445,11 @@ int64_t CellStore::refit(size_t c, int64_t limit) {
     const Row row = lines[r];
     if (c < row.count) redo(cells[row.first + c], cellOwn[row.first + c], false, r);
   }
-  if (width >= cs[c]) {
-    // Some word is as wide as the column: it cannot narrow.
+  if (mode == Relay::kTrial || (mode == Relay::kNarrow && width >= cs[c])) {
+    // A trial keeps nothing, nor does a column that cannot narrow (a word,
+    // or a character, as wide as it).
     lineTable.resize(keepLines);
-    return cs[c];
+    return mode == Relay::kTrial ? width : cs[c];
   }
   limits[c] = limit;
   cs[c] = width;
@@ -329,6 +461,13 @@ int64_t CellStore::refit(size_t c, int64_t limit) {
       headerShrank = headerShrank || after < before;
       rowHeight(kHeaderRow) = std::max<int64_t>(rowHeight(kHeaderRow), after);
       continue;
+    }
+    if ((ch.m.extra > 0 || ch.oldExtra > 0) && lines[ch.row].bytes != kMaxBytes) {
+      // The colour carried depends on where lines break.
+      Row& row = lines[ch.row];
+      const uint64_t bytes = uint64_t{row.bytes} - std::min<uint64_t>(row.bytes, ch.oldExtra) + ch.m.extra;
+      row.bytes = static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes));
+      row.extras = row.extras || ch.m.extra > 0;
     }
     int64_t& height = rowHeight(static_cast<int64_t>(ch.row));
     if (after >= height) {

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "gridtext/colour.h"
 #include "gridtext/flat_array.h"
 
 namespace gridtext {
@@ -20,11 +22,15 @@ inline constexpr int64_t kHeaderRow = -1;  // the header's row key
 struct Line {
   uint64_t off;    // its bytes in the text; for a cell of several lines, its first in the line table
   uint32_t len;    // its bytes
-  int32_t width;   // its display width (never more than its bytes)
-  int32_t point;   // a decimal number: columns before its point (the trimmed
-                   // text's); otherwise -1
-  uint32_t count;  // 1 for a line; a cell's number of lines
+  int32_t width;   // its display width, "…" included when cut
+  int32_t point;   // a number as decimal alignment reads them: columns before
+                   // its point (the trimmed text's); otherwise -1
+  uint32_t count : 29;  // 1 for a line; a cell's number of lines
+  uint32_t decimal : 1;  // a number as the default alignment reads them
+  uint32_t cut : 1;      // truncated: "…" follows its text
+  uint32_t escapes : 1;  // it (or, for a cell, one of its lines) holds an ESC byte
 };
+inline constexpr uint32_t kMaxLines = (uint32_t{1} << 29) - 1;
 // A cell of one line is that line; a cell of several points into the table
 // of lines and says how many it has.
 using Cell = Line;
@@ -33,9 +39,13 @@ using Cell = Line;
 struct Row {
   uint64_t first = 0;  // its first cell
   uint32_t count = 0;  // cells
-  uint32_t bytes = 0;  // the cells' text, or UINT32_MAX for that much or more:
-                       // the most their lines can hold, however wrapped
+  // The most its lines can hold beyond their widths, however wrapped: the
+  // cells' text and the colour its lines carry, or kMaxBytes for that much
+  // or more.
+  uint32_t bytes : 31 = 0;
+  uint32_t extras : 1 = 0;  // printing adds to some of its lines (extraBytes)
 };
+inline constexpr uint32_t kMaxBytes = (uint32_t{1} << 31) - 1;
 
 // How cells are measured, fixed for the store's life.
 struct Measuring {
@@ -44,6 +54,8 @@ struct Measuring {
   bool titles = true;  // header columns make room for their titles
   int64_t mW = 30;     // at least 1
   bool refit = false;  // whether columns may be narrowed later
+  bool truncate = false;  // every cell one line, cut to the limit
+  bool markdown = false;  // every cell one line, written for a pipe table
 };
 
 class CellStore {
@@ -62,7 +74,12 @@ class CellStore {
 
   // Wraps column c's cells again at `limit`, below its width: its new width,
   // or its width unchanged (and nothing else) when a word is wider.
-  int64_t refit(size_t c, int64_t limit);
+  // With breakWords, words wider than the limit are broken to fit it.
+  int64_t refit(size_t c, int64_t limit, bool breakWords);
+  // The width refit would give column c, nothing changed.
+  int64_t trial(size_t c, int64_t limit, bool breakWords);
+  // Every column wrapped at mW again, as it was before any refit.
+  void restore();
 
   size_t columns() const { return cs.size(); }
   int64_t heightOf(int64_t rowKey) const {  // rs's entry for the key, or 0
@@ -91,6 +108,7 @@ class CellStore {
     Cell cell;
     int64_t width;  // the cell's measured width
     int64_t own;    // the width of its widest own line
+    size_t extra = 0;  // the bytes printing adds to its lines (extraBytes)
   };
   // A header cell measured and its width and height folded into cs and rs.
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
@@ -100,17 +118,26 @@ class CellStore {
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
   // The cell whose text is stored at [base, base + len), laid out in lines
   // at `limit`; its lines go to the line table, its text stays where it is.
-  Measured layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header);
-  Line storeLine(std::string_view line, int64_t width);  // its text stored first
-  void addLine(size_t off, std::string_view line);       // a piece of stored text
+  // With breakWords, words wider than the limit are broken.
+  Measured layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header, bool breakWords);
+  Line storeLine(std::string_view line, int64_t width, bool escapes);  // its text stored first
+  void addLine(size_t off, std::string_view line, bool escapes);       // a piece of stored text
+  size_t extraBytes(const Cell& cell);
+  // Whether a header's title measures otherwise than its text (U+0345 is 0
+  // columns wide, its capital 1), and if so its code points upper-cased in
+  // titled_, each byte's offset in s in titledAt_ (and s's size after them).
+  // Texts with escapes are measured as they are.
+  bool titled(std::string_view s);
   Measured asCell(size_t firstLine, Measured m);
   int64_t widthWithTitles(const Cell& cell, int64_t width) const;
   int64_t widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const;
   size_t textStart(const Cell& cell) const;
   size_t textEnd(const Cell& cell) const;
   int64_t& rowHeight(int64_t rowKey);  // rs's entry for the key, made if missing
-  void keepRow(size_t first, size_t n, uint64_t bytes, int64_t height);  // cs, rs and lines
+  void keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height);  // cs, rs and lines
   void compactLines();
+  enum class Relay { kNarrow, kTrial, kRestore };
+  int64_t relay(size_t c, int64_t limit, bool breakWords, Relay mode);
 
   Measuring how_;
   Array<char> text;        // every cell's text
@@ -123,6 +150,11 @@ class CellStore {
   std::vector<int64_t> limits;
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
+  std::string markdown_;           // measure's scratch: a cell written for Markdown
+  bool fitting_ = false;           // whether cells are laid out to fit (relay)
+  std::string titled_;             // titled's
+  std::vector<uint32_t> titledAt_;
+  internal::ColourCarry carry_;    // extraBytes's scratch
 };
 
 }  // namespace gridtext

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gridtext/colour.h"
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
 
@@ -33,31 +34,47 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 }  // namespace
 
 Layout::Layout(const CellStore& store, const Options& o, const Style& s)
-    : widths(store.cs), n_(store.columns()) {
+    : widths(store.cs), markdown(s.markdown), n_(store.columns()) {
+  // A pipe table's delimiter cells are at least three characters.
+  if (markdown) {
+    for (int64_t& w : widths) w = std::max<int64_t>(w, 1);
+  }
   setTitles(store, o.autoFmt);
   setAlignments(store, o);
   blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
-  setEdges(o, s);
+  const Border drawn = markdown ? Border{true, true, false, false} : o.borders;
+  const bool hdrLine = markdown || o.hdrLine, rowLine = !markdown && o.rowLine;
+  setEdges(drawn, hdrLine, rowLine, o.newLine, s);
   setFrameBytes(o.newLine);
-  topRule = rule(s.top, o.borders.Top, false);
-  headerRule = rule(s.header, o.hdrLine, s.alignMarks);
-  rowRule = rule(s.row, o.rowLine, false);
-  bottomRule = rule(s.bottom, o.borders.Bottom, false);
+  topRule = rule(s.top, drawn.Top, false);
+  headerRule = rule(s.header, hdrLine, s.alignMarks);
+  rowRule = rule(s.row, rowLine, false);
+  bottomRule = rule(s.bottom, drawn.Bottom, false);
 }
 
 void Layout::setTitles(const CellStore& store, bool autoFmt) {
-  if (store.headers.empty()) return;
-  const auto height = static_cast<size_t>(store.heightOf(kHeaderRow));
-  titles.reserve(height * n_);
-  titleWidths.reserve(height * n_);
-  for (size_t line = 0; line < height; ++line) {
-    for (size_t c = 0; c < n_; ++c) {
-      std::string_view h;
-      if (c < store.headers.size() && line < store.headers[c].count) {
-        h = store.textOf(store.lineOf(store.headers[c], line));
-      }
-      titles.push_back(autoFmt ? Title(h) : std::string(h));
-      titleWidths.push_back(Width(titles.back()));
+  if (store.headers.empty() && !markdown) return;
+  // A pipe table has a header row, empty when the table has no header.
+  headerHeight = std::max<size_t>(static_cast<size_t>(store.heightOf(kHeaderRow)), markdown ? 1 : 0);
+  titles.resize(headerHeight * n_);
+  titleWidths.resize(headerHeight * n_);
+  internal::ColourCarry carry;
+  for (size_t c = 0; c < n_; ++c) {
+    carry.Clear();
+    for (size_t line = 0; line < headerHeight; ++line) {
+      const bool own = c < store.headers.size() && line < store.headers[c].count;
+      const Line l = own ? store.lineOf(store.headers[c], line) : Line{};
+      const std::string_view h = own ? store.textOf(l) : std::string_view();
+      std::string& title = titles[line * n_ + c];
+      title = autoFmt ? Title(h) : std::string(h);
+      if (!own) continue;
+      // A colour set in a title's line stays inside its cell; a cut title
+      // ends in an ellipsis.
+      const internal::ColourCarry::Line colour = carry.Next(title);
+      if (l.cut) title += "\u2026";
+      titleWidths[line * n_ + c] = Width(title);
+      if (!colour.prefix.empty()) title.insert(0, colour.prefix);
+      if (colour.closes || (l.cut && l.escapes)) title += internal::kColourReset;
     }
   }
 }
@@ -90,15 +107,16 @@ void Layout::setAlignments(const CellStore& store, const Options& o) {
   for (size_t c = 0; c < n_; ++c) widths[c] = std::max(widths[c], decInt[c] + decFrac[c]);
 }
 
-void Layout::setEdges(const Options& o, const Style& s) {
-  leftEdge = o.borders.Left && !s.left.empty();
-  rightEdge = o.borders.Right && !s.right.empty();
+void Layout::setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine,
+                      const Style& s) {
+  leftEdge = borders.Left && !s.left.empty();
+  rightEdge = borders.Right && !s.right.empty();
   // Each edge is as wide as the widest glyph that stands on it.
   wl_ = Width(s.left);
   ws_ = Width(s.separator);
   wr_ = Width(s.right);
   const std::pair<const Style::Rule*, bool> rules[] = {
-      {&s.top, o.borders.Top}, {&s.header, o.hdrLine}, {&s.row, o.rowLine}, {&s.bottom, o.borders.Bottom}};
+      {&s.top, borders.Top}, {&s.header, hdrLine}, {&s.row, rowLine}, {&s.bottom, borders.Bottom}};
   for (auto [r, drawn] : rules) {
     if (!drawn || !r->draw) continue;
     wl_ = std::max(wl_, Width(r->left));
@@ -109,8 +127,8 @@ void Layout::setEdges(const Options& o, const Style& s) {
   sepV = Filled(s.separator, ws_, " ", 1);
   rightV = std::string(static_cast<size_t>(std::max<int64_t>(wr_ - Width(s.right), 0)), ' ') + s.right;
   edgeWidth = (leftEdge ? wl_ : 0) + (rightEdge ? wr_ : 0) + (n_ > 0 ? ws_ * int64_t(n_ - 1) : 0);
-  sepEnd = sepV + o.newLine;
-  rightEnd = (rightEdge ? rightV : std::string()) + o.newLine;
+  sepEnd = sepV + newLine;
+  rightEnd = (rightEdge ? rightV : std::string()) + newLine;
 }
 
 void Layout::setFrameBytes(const std::string& newLine) {

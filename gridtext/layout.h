@@ -33,6 +33,9 @@ struct Placed {
   int64_t before;
   std::string_view text;
   int64_t after;
+  // What printing adds around the text: colours carried from the cell's
+  // lines before, and an ellipsis or a reset after.
+  std::string_view lead = {}, tail = {};
 };
 
 // The columns of a number line before its point and from its point on, the
@@ -63,9 +66,12 @@ class Layout {
   std::vector<int64_t> aligns;           // data alignment per column
   std::vector<int64_t> headerAligns;     // header alignment per column
   std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction
-  // The header as printed, line after line, column after column.
+  // The header as printed, line after line, column after column, with the
+  // widths of their text.
+  size_t headerHeight = 0;
   std::vector<std::string> titles;
   std::vector<int64_t> titleWidths;
+  bool markdown = false;
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
@@ -78,7 +84,7 @@ class Layout {
  private:
   void setTitles(const CellStore& store, bool autoFmt);
   void setAlignments(const CellStore& store, const Options& o);
-  void setEdges(const Options& o, const Style& s);
+  void setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine, const Style& s);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
 
@@ -89,7 +95,7 @@ class Layout {
 inline Placed Layout::place(std::string_view s, const Line& line, size_t c) const {
   const int64_t w = widths[c];
   const int64_t a = aligns[c];
-  Placed p{0, s, 0};
+  Placed p{0, s, 0, {}, {}};
   if (a == ALIGN_DECIMAL && line.point >= 0) {
     auto [whole, fraction] = NumberParts(s, line);
     p.before = w - decInt[c] - decFrac[c] + (decInt[c] - whole);

@@ -21,6 +21,7 @@ Style Markdown() {
   Style s = GlyphStyle("|", "-", "|");
   s.top.draw = s.bottom.draw = s.row.draw = false;
   s.alignMarks = true;
+  s.markdown = true;
   return s;
 }
 

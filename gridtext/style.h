@@ -48,6 +48,13 @@ struct Style {
   // Whether the header rule marks each column's alignment with ':' at its
   // ends, as Markdown pipe tables do (":--", "--:", ":-:").
   bool alignMarks = false;
+  // Whether the table is a Markdown pipe table, to be read back by a
+  // Markdown reader: each cell one line, written with "\\" for '\', "\|"
+  // for '|' and "<br>" for a line break, and never wrapped, fitted or
+  // truncated (a renderer wraps); the outer pipes and the delimiter row
+  // always drawn, each delimiter cell at least three characters; a header
+  // row always printed, empty when there is no header; no rule between rows.
+  bool markdown = false;
 };
 
 // A frame of the "+-|" kind: `center` at every junction and corner, `row`

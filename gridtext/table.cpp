@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <queue>
+#include <stdexcept>
+#include <utility>
 
 #include "gridtext/cell_store.h"
+#include "gridtext/colour.h"
 #include "gridtext/internal.h"
 #include "gridtext/layout.h"
 #include "gridtext/small_copy.h"
@@ -16,17 +20,68 @@ static_assert(headerRowIdx == kHeaderRow);
 Table NewWriter(Sink& out) { return NewWriter(out, Options{}); }
 Table NewWriter(Sink& out, Options options) { return Table(out, std::move(options)); }
 
+namespace {
+
+// Throws std::invalid_argument when a glyph the table draws holds a control
+// character outside a colour sequence: a line break or a tab in the frame
+// would break every line of it.
+void CheckGlyph(std::string_view glyph) {
+  for (size_t i = 0; i < glyph.size(); ++i) {
+    const auto b = static_cast<unsigned char>(glyph[i]);
+    if (b == 0x1b) {
+      const size_t n = internal::AnsiLengthAt(glyph, i);
+      if (n > 0 && glyph[i + n - 1] == 'm') {
+        i += n - 1;
+        continue;
+      }
+    }
+    size_t pos = i;
+    const char32_t cp = b < 0x80 ? b : internal::DecodeAt(glyph, &pos);
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      std::string shown;
+      for (unsigned char g : glyph) {
+        if (g >= 0x20 && g != 0x7F) {
+          shown += static_cast<char>(g);
+        } else {
+          static constexpr char kHex[] = "0123456789abcdef";
+          shown += "\\x";
+          shown += kHex[g >> 4];
+          shown += kHex[g & 15];
+        }
+      }
+      throw std::invalid_argument("gridtext: a frame glyph holds a control character: \"" + shown + "\"");
+    }
+  }
+}
+
+void CheckGlyphs(const Style& s, const Options& o) {
+  for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
+  const std::pair<const Style::Rule*, bool> rules[] = {
+      {&s.top, o.borders.Top}, {&s.header, o.hdrLine || s.markdown}, {&s.row, o.rowLine}, {&s.bottom, o.borders.Bottom}};
+  for (auto [r, drawn] : rules) {
+    if (!drawn || !r->draw) continue;
+    for (const std::string* g : {&r->left, &r->horizontal, &r->junction, &r->right}) CheckGlyph(*g);
+  }
+}
+
+}  // namespace
+
 Table::Table(Sink& sink, Options o)
     : out(&sink),
       options_(std::move(o)),
-      style_(options_.style ? *options_.style : GlyphStyle(options_.pCenter, options_.pRow, options_.pColumn)),
-      fitWidth_(options_.autoWrap ? std::max<int64_t>(options_.fitWidth, 0) : 0) {
+      style_(options_.style ? *options_.style : GlyphStyle(options_.pCenter, options_.pRow, options_.pColumn)) {
+  CheckGlyphs(style_, options_);
   options_.mW = std::max<int64_t>(options_.mW, 1);
+  // A pipe table's cells are written whole: a Markdown renderer wraps.
+  const bool markdown = style_.markdown;
   Measuring m;
-  m.autoWrap = options_.autoWrap;
+  m.autoWrap = options_.autoWrap && !markdown;
   m.reflowText = options_.reflowText;
   m.titles = options_.autoFmt;
   m.mW = options_.mW;
+  m.truncate = options_.truncate && !markdown;
+  m.markdown = markdown;
+  fitWidth_ = m.autoWrap || m.truncate ? std::max<int64_t>(options_.fitWidth, 0) : 0;
   m.refit = fitWidth_ > 0;
   store_ = std::make_unique<CellStore>(m);
 }
@@ -59,36 +114,59 @@ void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { ap
 
 void Table::fitColumns() {
   CellStore& store = *store_;
+  // Each Render fits the cells as given, whatever an earlier one narrowed.
+  store.restore();
+  const Layout start(store, options_, style_);
+  int64_t excess = start.total() - fitWidth_;
+  if (excess <= 0) return;
   const size_t n = store.columns();
-  int64_t excess = Layout(store, options_, style_).total() - fitWidth_;
-  std::vector<bool> frozen(n, false);
-  while (excess > 0) {
-    // The widest column that can still narrow, the last of equals.
-    size_t c = n;
-    for (size_t k = 0; k < n; ++k) {
-      if (!frozen[k] && store.cs[k] > 1 && (c == n || store.cs[k] >= store.cs[c])) c = k;
+  // A decimal column is never narrower than its block of numbers.
+  std::vector<int64_t> block(n, 0);
+  for (size_t c = 0; c < n && !start.decInt.empty(); ++c) block[c] = start.decInt[c] + start.decFrac[c];
+  auto printed = [&](size_t c, int64_t width) { return std::max(width, block[c]); };
+  // First words stay whole; then, when the table is still too wide, they
+  // break. Truncation cuts anywhere: its one pass is the second.
+  for (const bool breakWords : {false, true}) {
+    if (options_.truncate && !breakWords) continue;
+    auto lowest = [&](size_t c) { return breakWords ? std::max<int64_t>(block[c], 1) : 1; };
+    // When even every column at its least leaves the table too wide, each
+    // goes there at once: one layout per cell, not one per column narrowed.
+    std::vector<int64_t> least(n);
+    int64_t leastExcess = excess;
+    for (size_t c = 0; c < n; ++c) {
+      least[c] = std::min(store.cs[c], store.trial(c, lowest(c), breakWords));
+      leastExcess -= printed(c, store.cs[c]) - printed(c, least[c]);
     }
-    if (c == n) return;
-    const int64_t width = store.cs[c];
-    if (store.refit(c, width - 1) >= width) {
-      frozen[c] = true;
+    if (leastExcess >= 0) {
+      for (size_t c = 0; c < n; ++c) {
+        if (least[c] < store.cs[c]) store.refit(c, lowest(c), breakWords);
+      }
+      excess = leastExcess;
+      if (excess == 0) return;
       continue;
     }
-    excess = Layout(store, options_, style_).total() - fitWidth_;
+    // Otherwise the widest column narrows by a column at a time, the last of
+    // equals first, until the table fits.
+    std::priority_queue<std::pair<int64_t, size_t>> widest;
+    for (size_t c = 0; c < n; ++c) {
+      if (store.cs[c] > least[c]) widest.push({store.cs[c], c});
+    }
+    while (excess > 0 && !widest.empty()) {
+      const auto [width, c] = widest.top();
+      widest.pop();
+      const int64_t now = store.refit(c, std::max(width - 1, lowest(c)), breakWords);
+      if (now >= width) continue;  // a word, or a character, as wide as it
+      excess -= printed(c, width) - printed(c, now);
+      if (now > least[c]) widest.push({now, c});
+    }
+    if (excess <= 0) return;
   }
 }
 
 // One Render's writing: the layout, and the sink the table writes to.
 class Table::Printer {
  public:
-  Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine)
-      : out_(out), store_(store), layout_(layout), newLine_(newLine) {
-    inRoom_ = layout.sepV.size() <= sizeof sepEdge_.bytes && layout.leftV.size() <= sizeof leftEdge_.bytes;
-    if (inRoom_) {
-      std::memcpy(sepEdge_.bytes, layout.sepV.data(), sepEdge_.size = layout.sepV.size());
-      if (layout.leftEdge) std::memcpy(leftEdge_.bytes, layout.leftV.data(), leftEdge_.size = layout.leftV.size());
-    }
-  }
+  Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine);
 
   // At least the bytes the table takes: each line's frame and column widths,
   // and all stored text for what a line's text holds beyond its width.
@@ -100,8 +178,11 @@ class Table::Printer {
   void printRow(size_t rowIdx);
 
  private:
-  Placed placeAt(const Row& row, size_t line, size_t c) const;
+  template <bool kExtras>
+  Placed placeAt(const Row& row, size_t line, size_t c);
+  template <bool kExtras>
   bool printRowInRoom(const Row& row, size_t height);
+  template <bool kExtras>
   void printRowPieceByPiece(const Row& row, size_t height);
 
   // An edge before a cell, as a block of 16 bytes, so that laying out a
@@ -115,6 +196,8 @@ class Table::Printer {
   static constexpr size_t kSlack = 64;
   static_assert(kSlack >= 32 + 16);
   static constexpr char kSpaces[17] = "                ";
+  static constexpr std::string_view kEllipsis = "\u2026";
+  static constexpr std::string_view kEllipsisReset = "\u2026\x1b[0m";
 
   Sink& out_;
   const CellStore& store_;
@@ -123,12 +206,47 @@ class Table::Printer {
   bool inRoom_ = false;  // whether rows may be laid out in the sink's room
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
+  std::string header_;        // where a header piece is
+  std::vector<internal::ColourCarry> carries_;  // per column: the colour its cell's lines carry
 };
 
+Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine)
+    : out_(out), store_(store), layout_(layout), newLine_(newLine) {
+  inRoom_ = layout.sepV.size() <= sizeof sepEdge_.bytes && layout.leftV.size() <= sizeof leftEdge_.bytes;
+  if (inRoom_) {
+    std::memcpy(sepEdge_.bytes, layout.sepV.data(), sepEdge_.size = layout.sepV.size());
+    if (layout.leftEdge) std::memcpy(leftEdge_.bytes, layout.leftV.data(), leftEdge_.size = layout.leftV.size());
+  }
+  // The scratch is sized before anything is written: the widest piece a
+  // line can make is its column's width and the most bytes a row holds.
+  size_t widest = layout.blanks.size(), rowBytes = 0;
+  bool extras = false;
+  for (const Row& row : store.lines) {
+    rowBytes = std::max<size_t>(rowBytes, row.bytes == kMaxBytes ? store.textBytes() : row.bytes);
+    extras = extras || row.extras;
+  }
+  padded_.resize(widest + rowBytes);
+  size_t title = 0;
+  for (const std::string& t : layout.titles) title = std::max(title, t.size());
+  header_.reserve(widest + title + layout.sepV.size() + layout.rightV.size() + 2);
+  if (extras) carries_.resize(layout.columns());
+}
+
 void Table::Render() {
-  if (fitWidth_ > 0 && Layout(*store_, options_, style_).total() > fitWidth_) fitColumns();
+  if (fitWidth_ > 0) {
+    // Fitted again only when cells came in since the last fit.
+    const Shape now{store_->lines.size(), store_->headers.size()};
+    if (!fitted_ || *fitted_ != now) {
+      fitColumns();
+      fitted_ = now;
+    }
+  }
+  // A pipe table of no columns is no table: nothing to read back.
+  if (style_.markdown && store_->columns() == 0) return;
   const Layout layout(*store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
+  // Everything is asked for before the first piece goes out, so that
+  // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
   if (layout.topRule.draw) p.printLine(layout.topRule);
   p.printHeading();
@@ -147,15 +265,17 @@ size_t Table::Printer::sizeBound() const {
   };
   const size_t n = layout_.columns();
   Int128 total = ruleSize(layout_.topRule) + ruleSize(layout_.bottomRule);
-  if (!store_.headers.empty()) {
-    total += ruleSize(layout_.headerRule) + Int128(store_.heightOf(kHeaderRow)) * layout_.lineBound[n];
+  if (layout_.headerHeight > 0) {
+    total += ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound[n];
     for (const std::string& t : layout_.titles) total += t.size();
   }
-  if (!store_.lines.empty()) total += ruleSize(layout_.rowRule) * Int128(store_.lines.size() - 1);
+  size_t printed = 0;
   for (size_t r = 0; r < store_.lines.size(); ++r) {
-    total += Int128(store_.heightOf(static_cast<int64_t>(r))) * layout_.lineBound[store_.lines[r].count];
+    const int64_t height = store_.heightOf(static_cast<int64_t>(r));
+    printed += height > 0;
+    total += Int128(height) * layout_.lineBound[store_.lines[r].count] + store_.lines[r].bytes;
   }
-  total += store_.textBytes();
+  if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
 }
 
@@ -166,11 +286,9 @@ void Table::Printer::printLine(const RuleText& r) {
 }
 
 void Table::Printer::printHeading() {
-  if (store_.headers.empty()) return;
-  const auto height = static_cast<size_t>(store_.heightOf(kHeaderRow));
   const size_t n = layout_.columns();
-  std::string piece;
-  for (size_t line = 0; line < height; ++line) {
+  std::string& piece = header_;
+  for (size_t line = 0; line < layout_.headerHeight; ++line) {
     if (layout_.leftEdge) out_.Put(layout_.leftV);
     for (size_t c = 0; c < n; ++c) {
       const Placed p = layout_.placeHeader(line, c);
@@ -182,13 +300,17 @@ void Table::Printer::printHeading() {
     }
     out_.Put(newLine_);
   }
-  if (layout_.headerRule.draw) printLine(layout_.headerRule);
+  if (layout_.headerHeight > 0 && layout_.headerRule.draw) printLine(layout_.headerRule);
 }
 
 void Table::Printer::printRows() {
+  bool printed = false;
   for (size_t i = 0; i < store_.lines.size(); ++i) {
-    if (i > 0 && layout_.rowRule.draw) printLine(layout_.rowRule);
+    // A row without cells prints nothing, and no rule for it either.
+    if (store_.heightOf(static_cast<int64_t>(i)) == 0) continue;
+    if (printed && layout_.rowRule.draw) printLine(layout_.rowRule);
     printRow(i);
+    printed = true;
   }
 }
 
@@ -196,31 +318,47 @@ void Table::Printer::printRow(size_t rowIdx) {
   const Row row = store_.lines[rowIdx];
   const auto height = static_cast<size_t>(store_.heightOf(static_cast<int64_t>(rowIdx)));
   if (height == 0) return;
-  if (!printRowInRoom(row, height)) printRowPieceByPiece(row, height);
+  if (row.extras) {
+    for (size_t c = 0; c < row.count; ++c) carries_[c].Clear();
+    if (!printRowInRoom<true>(row, height)) printRowPieceByPiece<true>(row, height);
+  } else if (!printRowInRoom<false>(row, height)) {
+    printRowPieceByPiece<false>(row, height);
+  }
 }
 
 // Cell c's piece on line `line`: blank below its lines, and nothing at all at
-// the end of a line that keeps no trailing blanks.
-inline Placed Table::Printer::placeAt(const Row& row, size_t line, size_t c) const {
+// the end of a line that keeps no trailing blanks. With kExtras, lines are
+// asked in order, each once, as the colour carried follows them.
+template <bool kExtras>
+inline Placed Table::Printer::placeAt(const Row& row, size_t line, size_t c) {
   const Cell& cell = store_.cell(row, c);
   if (line < cell.count) {
     const Line l = cell.count == 1 ? cell : store_.lineData()[cell.off + line];
-    return layout_.place({store_.textData() + l.off, l.len}, l, c);
+    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c);
+    if constexpr (kExtras) {
+      if (cell.escapes || l.cut) {
+        const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
+        p.lead = colour.prefix;
+        const bool reset = colour.closes || (l.cut && l.escapes);
+        p.tail = l.cut ? (reset ? kEllipsisReset : kEllipsis) : reset ? internal::kColourReset : std::string_view();
+      }
+    }
+    return p;
   }
   if (layout_.trimsRight(c)) return {0, {}, 0};
   return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(layout_.widths[c])), 0};
 }
 
+template <bool kExtras>
 bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
   // No line of a cell is wider than its column, nor holds more bytes than
-  // the row's text: where the sink has room for all that, the row's lines
-  // are laid out there whole. Each term of the bound stays below a quarter
-  // of what size_t holds, so that their sum cannot wrap.
+  // the row's text and what printing adds: where the sink has room for all
+  // that, the row's lines are laid out there whole. Each term of the bound
+  // stays below a quarter of what size_t holds, so that their sum cannot
+  // wrap.
   constexpr size_t kQuarter = SIZE_MAX / 4;
   const size_t lineBound = layout_.lineBound[row.count];
-  if (!inRoom_ || row.bytes == UINT32_MAX || size_t{row.bytes} > kQuarter || lineBound > kQuarter / height) {
-    return false;
-  }
+  if (!inRoom_ || row.bytes == kMaxBytes || lineBound > kQuarter / height) return false;
   char* to = out_.Room(height * lineBound + row.bytes + kSlack);
   if (to == nullptr) return false;
   const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
@@ -232,24 +370,29 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
     for (size_t k = 32; k < count; k += 16) std::memcpy(to + k, kSpaces, 16);
     to += count;
   };
+  auto copy = [&to](std::string_view s) {
+    internal::CopySmall(to, s.data(), s.size());
+    to += s.size();
+  };
   for (size_t line = 0; line < height; ++line) {
     for (size_t c = 0; c < row.count; ++c) {
-      const Placed p = placeAt(row, line, c);
+      const Placed p = placeAt<kExtras>(row, line, c);
       const Edge& edge = c > 0 ? sepEdge_ : leftEdge_;
       std::memcpy(to, edge.bytes, sizeof edge.bytes);
       to += edge.size;
       spaces(static_cast<size_t>(layout_.padBefore(c) + p.before));
-      internal::CopySmall(to, p.text.data(), p.text.size());
-      to += p.text.size();
+      if constexpr (kExtras) copy(p.lead);
+      copy(p.text);
+      if constexpr (kExtras) copy(p.tail);
       spaces(static_cast<size_t>(p.after + layout_.padAfter(c)));
     }
-    internal::CopySmall(to, end.data(), end.size());
-    to += end.size();
+    copy(end);
   }
   out_.Commit(to);
   return true;
 }
 
+template <bool kExtras>
 void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
   const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
   const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine_.size());
@@ -259,16 +402,20 @@ void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
           c > 0 ? std::string_view(layout_.sepV) : layout_.leftEdge ? layout_.leftV : std::string_view();
       if (!edge.empty()) out_.Put(edge);
       if (layout_.padBefore(c)) out_.Put(" ");
-      const Placed p = placeAt(row, line, c);
+      const Placed p = placeAt<kExtras>(row, line, c);
       std::string_view piece = p.text;
-      if (p.before > 0 || p.after > 0) {
+      if (p.before > 0 || p.after > 0 || !p.lead.empty() || !p.tail.empty()) {
         const auto before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
-        const size_t size = before + p.text.size() + after;
+        const size_t size = before + p.lead.size() + p.text.size() + p.tail.size() + after;
         if (padded_.size() < size) padded_.resize(std::max(size, 2 * padded_.size()));
         char* to = padded_.data();
         std::memset(to, ' ', before);
-        std::memcpy(to + before, p.text.data(), p.text.size());
-        std::memset(to + before + p.text.size(), ' ', after);
+        to += before;
+        for (std::string_view part : {p.lead, p.text, p.tail}) {
+          if (!part.empty()) std::memcpy(to, part.data(), part.size());
+          to += part.size();
+        }
+        std::memset(to, ' ', after);
         piece = std::string_view(padded_.data(), size);
       }
       out_.Put(piece);

@@ -119,11 +119,17 @@ class Table {
   void appendBulk(const Rows& rows);
   void fitColumns();
 
+  struct Shape {  // how many rows and header cells the cells came in as
+    size_t rows, headers;
+    bool operator==(const Shape&) const = default;
+  };
+
   Sink* out;                         // not owned; must outlive the table
   Options options_;                  // as given, but for the clamped limits below
   Style style_;                      // options_.style, or the frame of pCenter, pRow and pColumn
   int64_t fitWidth_;                 // 0 without autoWrap
   std::unique_ptr<CellStore> store_;  // the cells: lines, cs, rs, headers
+  std::optional<Shape> fitted_;      // the cells the last fit saw
 };
 
 // Returns an empty table that renders to `out`, with the default settings or

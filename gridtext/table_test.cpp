@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -255,13 +256,12 @@ TEST(Table, RendersEveryPreset) {
        "│      │ lines │       │\n"
        "│ c    │ x     │   100 │\n"
        "╰──────┴───────┴───────╯\n"},
-      {"markdown",
-       "| NAME | NOTE  |   N   |\n"
-       "|------|-------|-------|\n"
-       "| 漢字 | \x1b[32mok\x1b[0m    |   1.5 |\n"
-       "| b    | two   | 12.25 |\n"
-       "|      | lines |       |\n"
-       "| c    | x     |   100 |\n"},
+      {"markdown",  // each cell on one line, as a pipe table holds it
+       "| NAME |     NOTE     |   N   |\n"
+       "|------|--------------|-------|\n"
+       "| 漢字 | \x1b[32mok\x1b[0m           |   1.5 |\n"
+       "| b    | two<br>lines | 12.25 |\n"
+       "| c    | x            |   100 |\n"},
       {"plain",
        "NAME  NOTE     N\n"
        "漢字  \x1b[32mok\x1b[0m       1.5\n"
@@ -317,12 +317,11 @@ TEST(Table, AlignsAsChosen) {
   Options md = WithStyle("markdown");
   md.columnAlign = {ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT};
   EXPECT_EQ(RenderWith(md),
-       "| NAME | NOTE  |   N   |\n"
-       "|:-----|:-----:|------:|\n"
-       "| 漢字 |  \x1b[32mok\x1b[0m   |   1.5 |\n"
-       "| b    |  two  | 12.25 |\n"
-       "|      | lines |       |\n"
-       "| c    |   x   |   100 |\n");
+       "| NAME |     NOTE     |   N   |\n"
+       "|:-----|:------------:|------:|\n"
+       "| 漢字 |      \x1b[32mok\x1b[0m      |   1.5 |\n"
+       "| b    | two<br>lines | 12.25 |\n"
+       "| c    |      x       |   100 |\n");
   // Text in a decimal column stays left; white space around a number stays
   // with it, and the points still line up.
   EXPECT_EQ(RenderWith(Options{.align = ALIGN_DECIMAL}, {"v"}, {{"-1,234.5"}, {"n/a"}, {"7"}, {" 0.125 "}}),
@@ -711,6 +710,12 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
         groups.back().push_back(lines[i]);
       }
     }
+    // A row without cells prints nothing, nor a rule of its own.
+    Rows printed;
+    for (const auto& row : rows) {
+      if (!row.empty()) printed.push_back(row);
+    }
+    rows = printed;
     size_t first = header.empty() ? 0 : 1;
     ASSERT_EQ(groups.size(), first + std::max<size_t>(rows.size(), 1)) << out.Text();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -731,6 +736,158 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace gridtext
+
+namespace gridtext {
+namespace {
+
+std::string Rendered(const Options& o, const std::vector<std::string>& header, const Rows& rows) {
+  StringSink out;
+  Table t = NewWriter(out, o);
+  if (!header.empty()) t.SetHeader(header);
+  for (const auto& r : rows) t.Append(r);
+  t.Render();
+  return out.Text();
+}
+
+TEST(Table, KeepsColourInItsCell) {
+  struct Case {
+    const char* name;
+    Options o;
+    std::vector<std::string> header;
+    Rows rows;
+    std::string want;
+  } cases[] = {
+      // Before: "| \e[31mred       |" painted the frame, the next cell and the
+      // lines below until the reset.
+      {"a wrapped colour", Options{.mW = 6}, {"h"}, {{"\x1b[31mred text wraps\x1b[0m", "x"}},
+       "+--------+---+\n"
+       "|   H    |   |\n"
+       "+--------+---+\n"
+       "| \x1b[31mred\x1b[0m    | x |\n"
+       "| \x1b[31mtext\x1b[0m   |   |\n"
+       "| \x1b[31mwraps\x1b[0m  |   |\n"
+       "+--------+---+\n"},
+      {"a colour never closed", Options{}, {}, {{"\x1b[1m\x1b[31mred", "x"}},
+       "+-----+---+\n| \x1b[1m\x1b[31mred\x1b[0m | x |\n+-----+---+\n"},
+      // Wrapping counts an escape's bytes, so "\e[32ma" and "b\e[0m" do not
+      // share a line of three.
+      {"a reset half-way", Options{.mW = 3}, {}, {{"\x1b[32ma b\x1b[0m c d"}},
+       "+-----+\n| \x1b[32ma\x1b[0m   |\n| \x1b[32mb\x1b[0m   |\n| c d |\n+-----+\n"},
+      {"a coloured header on three lines", Options{.mW = 5}, {"\x1b[4mab cd ef\x1b[m"}, {{"x"}},
+       "+-------+\n|  \x1b[4mAB\x1b[0m   |\n|  \x1b[4mCD\x1b[0m   |\n|  \x1b[4mEF\x1b[m   |\n"
+       "+-------+\n| x     |\n+-------+\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, c.header, c.rows), c.want) << c.name;
+}
+
+TEST(Table, EmptyRowsPrintNothing) {
+  // Before: two rules together for the empty row, and a leading empty row
+  // drew a rule under the missing top rule.
+  EXPECT_EQ(Rendered(Options{.rowLine = true}, {}, {{"a"}, {}, {"b"}}),
+            "+---+\n| a |\n+---+\n| b |\n+---+\n");
+  EXPECT_EQ(Rendered(Options{.rowLine = true, .borders = {true, true, false, true}}, {}, {{}, {"b"}}),
+            "| b |\n+---+\n");
+  // A row of empty cells is a row.
+  EXPECT_EQ(Rendered(Options{.rowLine = true}, {}, {{"a"}, {""}}), "+---+\n| a |\n+---+\n|   |\n+---+\n");
+}
+
+TEST(Table, RendersTheCellsGivenWhateverCameBefore) {
+  // Before: the second Render kept the first one's narrowed column, so the
+  // table differed from one rendered once.
+  const Options o{.fitWidth = 20};
+  StringSink twice;
+  Table t = NewWriter(twice, o);
+  t.SetHeader({"a", "b"});
+  t.Append({"one two three four", "x"});
+  t.Render();
+  t.Append({"y", "five six seven eight nine"});
+  twice.SizeHint(0);
+  const size_t first = twice.Text().size();
+  t.Render();
+  EXPECT_EQ(twice.Text().substr(first),
+            Rendered(o, {"a", "b"}, {{"one two three four", "x"}, {"y", "five six seven eight nine"}}));
+}
+
+TEST(Table, FitsAHeaderByItsTitle) {
+  // U+0345 is 0 columns wide and its title U+0399 1: before, the column was
+  // measured narrow, wrapped as one line and never narrowed.
+  EXPECT_EQ(Rendered(Options{.fitWidth = 14}, {"\u0345\u0345 \u0345\u0345 \u0345\u0345", "b"}, {{"a", "x y z"}}),
+            "+------+-----+\n"
+            "|  \u0399\u0399  |  B  |\n"
+            "|  \u0399\u0399  |     |\n"
+            "|  \u0399\u0399  |     |\n"
+            "+------+-----+\n"
+            "| a    | x y |\n"
+            "|      | z   |\n"
+            "+------+-----+\n");
+}
+
+TEST(Table, WritesMarkdownAReaderReadsBack) {
+  Options md;
+  md.style = StyleNamed("markdown");
+  // Before: "a|b" made two cells, "x" and "y" two rows; with hdrLine off or
+  // the borders off there was no pipe table at all.
+  md.hdrLine = false;
+  md.borders = {false, false, false, false};
+  md.rowLine = true;
+  md.mW = 2;
+  EXPECT_EQ(Rendered(md, {}, {{"a|b", "c\\d"}, {"x\ny", ""}}),
+            "|        |      |\n"
+            "|--------|------|\n"
+            "| a\\|b   | c\\\\d |\n"
+            "| x<br>y |      |\n");
+  md.columnAlign = {ALIGN_RIGHT};
+  EXPECT_EQ(Rendered(md, {"h"}, {{""}}), "| H |\n|--:|\n|   |\n");
+  // No columns: no table to read back.
+  EXPECT_EQ(Rendered(md, {}, {{}}), "");
+}
+
+TEST(Table, TruncatesWhenAsked) {
+  const Options o{.mW = 5, .truncate = true};
+  EXPECT_EQ(Rendered(o, {"header long"}, {{"abcdefgh", "ab"}, {"two\nlines", "z"}, {"\x1b[31mredredred", "\u6F22\u5B57\u6F22"}}),
+            "+-------+-------+\n"
+            "| HEAD\u2026 |       |\n"
+            "+-------+-------+\n"
+            "| abcd\u2026 | ab    |\n"
+            "| two \u2026 | z     |\n"
+            "| \x1b[31mredr\u2026\x1b[0m | \u6F22\u5B57\u2026 |\n"
+            "+-------+-------+\n");
+  // A limit narrower than the ellipsis leaves it alone.
+  EXPECT_EQ(Rendered(Options{.mW = 1, .truncate = true}, {}, {{"\u6F22\u5B57"}}), "+---+\n| \u2026 |\n+---+\n");
+}
+
+TEST(Table, AlignsTheNumbersPeopleWrite) {
+  // Before: ".5", "+7.125", "1,234.5" and "1e5" stood left as text.
+  EXPECT_EQ(Rendered(Options{.align = ALIGN_DECIMAL}, {"n"}, {{".5"}, {"+7.125"}, {"1,234.5"}, {"1e5"}, {"1,23"}, {"-"}}),
+            "+-----------+\n"
+            "|     N     |\n"
+            "+-----------+\n"
+            "|      .5   |\n"
+            "|    +7.125 |\n"
+            "| 1,234.5   |\n"
+            "|     1e5   |\n"
+            "| 1,23      |\n"
+            "| -         |\n"
+            "+-----------+\n");
+  // The default keeps its own numbers: "+7" and ".5" stay left there.
+  EXPECT_EQ(Rendered(Options{}, {}, {{"+7"}, {".5"}, {"12"}}), "+----+\n| +7 |\n| .5 |\n| 12 |\n+----+\n");
+}
+
+TEST(Table, RefusesFrameGlyphsThatBreakTheFrame) {
+  StringSink out;
+  for (const char* glyph : {"\n", "|\t", "\x1b[2K", "\x7f", "\u009b"}) {
+    EXPECT_THROW(NewWriter(out, Options{.pColumn = glyph}), std::invalid_argument) << glyph;
+  }
+  Style s = *StyleNamed("light");
+  s.row.junction = "\r";
+  EXPECT_THROW(NewWriter(out, Options{.rowLine = true, .style = s}), std::invalid_argument);
+  // A rule not drawn, and colour, are no harm.
+  EXPECT_NO_THROW(NewWriter(out, Options{.style = s}));
+  EXPECT_NO_THROW(NewWriter(out, Options{.pColumn = "\x1b[34m|\x1b[0m"}));
 }
 
 }  // namespace
