@@ -17,8 +17,8 @@
 #include "cli/args.h"
 #include "cli/csv_reader.h"
 #include "cli/input.h"
-#include "cli/tsv_reader.h"
 #include "cli/tables.h"
+#include "cli/tsv_reader.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
@@ -100,7 +100,9 @@ int Run(int argc, char** argv) {
   // alone narrows only the columns it must.
   layout.autoWrap = s.width > 0 || layout.fitWidth > 0;
   // No column is wider than the whole table may be: fitting starts there.
-  layout.mW = s.width > 0 ? s.width : layout.fitWidth > 0 ? layout.fitWidth : std::numeric_limits<int32_t>::max();
+  layout.mW = s.width > 0         ? s.width
+              : layout.fitWidth > 0 ? layout.fitWidth
+                                    : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
   std::vector<std::string> files = s.files;
   if (files.empty()) files.emplace_back("-");

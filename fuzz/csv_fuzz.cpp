@@ -1,7 +1,9 @@
 // Fuzzes the CSV reader. The first byte picks the delimiter and how the rest
 // is cut into pieces for the streaming reader. Checks that the records read
 // whole and read in pieces agree (records and the line of an open quote), and
-// that writing the records back as CSV and reading that gives them again.
+// that writing the records back as CSV and reading that gives them again;
+// and that each field's visible form is what NeedsVisible says, and stays as
+// it is when shown again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/input.h"
+#include "cli/visible.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -68,7 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Records records = ReadWhole(body, delimiter, &open);
   GRIDTEXT_CHECK(streamed == records);
   GRIDTEXT_CHECK(streamedOpen == open);
-  for (const auto& r : records) GRIDTEXT_CHECK(!r.empty());
+  for (const auto& r : records) {
+    GRIDTEXT_CHECK(!r.empty());
+    for (const std::string& field : r) {
+      const std::string shown = cli::Visible(field);
+      GRIDTEXT_CHECK(cli::NeedsVisible(field) == (shown != field));
+      GRIDTEXT_CHECK(cli::Visible(shown) == shown);
+    }
+  }
 
   int64_t reopened = 0;
   GRIDTEXT_CHECK(ReadWhole(WriteCsv(records, delimiter), delimiter, &reopened) == records);
