@@ -310,6 +310,25 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "|         pear |  12.25 | pear         |\n"
        "|              | 100    |              |\n"
        "+--------------+--------+--------------+\n"},
+      // Cut to one line at the width that wrapping or fitting gives.
+      {{"-w", "5", "--truncate"},
+       {},
+       "+-------+--------+-------+\n"
+       "| name  |    qty | note  |\n"
+       "+-------+--------+-------+\n"
+       "| Apple |   1.5  | red … |\n"
+       "| 梨    |  12.25 | pear  |\n"
+       "| Kiwi  | 100    |       |\n"
+       "+-------+--------+-------+\n"},
+      {{"--fit=20", "--truncate"},
+       {},
+       "+----+--------+----+\n"
+       "| n… |    qty | n… |\n"
+       "+----+--------+----+\n"
+       "| A… |   1.5  | r… |\n"
+       "| 梨 |  12.25 | p… |\n"
+       "| K… | 100    |    |\n"
+       "+----+--------+----+\n"},
       {{"-k", "-2,2-2"},
        {},
        "+-------+--------+--------+\n"
@@ -763,6 +782,38 @@ TEST_F(GridtextTest, RunningOutOfMemoryIsReportedNotAborted) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "gridtext: out of memory\n");
+}
+
+// Under limits from too little to enough, memory runs out while reading, while
+// building or while rendering; whichever, the table is printed whole or not
+// at all.
+TEST_F(GridtextTest, PrintsTheWholeTableOrNothingWhenMemoryRunsOut) {
+#ifdef GRIDTEXT_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+  constexpr size_t kCell = 8 << 20;
+  const std::string file = File(std::string(kCell, 'x'));
+  const std::string rule = "+" + std::string(kCell + 2, '-') + "+\n";
+  int whole = 0, none = 0;
+  for (int limit = 60000; limit <= 130000; limit += 5000) {
+    SCOPED_TRACE(limit);
+    Result r = RunProgram({"/bin/sh", "-c", "ulimit -v \"$2\" && exec \"$0\" \"$1\"", GRIDTEXT_PATH,
+                           file, std::to_string(limit)});
+    ASSERT_TRUE(r.exited);
+    if (r.code == 0) {
+      ++whole;
+      ASSERT_EQ(r.out.size(), 4 * rule.size());
+      EXPECT_TRUE(r.out.starts_with(rule) && r.out.ends_with(rule));
+      EXPECT_EQ(r.err, "");
+    } else {
+      ++none;
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out.size(), 0u);
+      EXPECT_EQ(r.err, "gridtext: out of memory\n");
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(none, 0);
 }
 
 }  // namespace
