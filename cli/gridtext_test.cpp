@@ -21,6 +21,7 @@
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
+#include "testing/gfm_rows.h"
 #include "testing/subprocess.h"
 
 #if defined(__has_feature)
@@ -521,6 +522,45 @@ TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
                "| fmt  | \xd8\x80x\xf3\xa0\x80\x81    |\n"
                "| join | a\xe2\x80\x8d" "b     |\n"
                "+------+--------+\n");
+}
+
+// A Markdown reader reads back every cell, in order, of a table printed to a
+// narrow terminal: neither fitted nor wrapped, pipes and backslashes escaped,
+// short rows filled out.
+TEST_F(GridtextTest, MarkdownReadsBackOnANarrowTerminal) {
+  const std::vector<std::vector<std::string>> records = {
+      {"name", "path|pipe", "note"},
+      {"back\\slash", "a|b|c", "two\nlines"},
+      {"short"},
+      {"a long cell that no terminal this narrow would leave unwrapped", "", "x"},
+  };
+  std::string csv;
+  for (const auto& record : records) {
+    for (size_t i = 0; i < record.size(); ++i) {
+      csv += (i > 0 ? ",\"" : "\"") + record[i] + "\"";
+    }
+    csv += "\n";
+  }
+  const std::string out = RunOnTerminal({"-c", "--style=markdown", File(csv)}, 20, Terminal::kStdout);
+  std::vector<std::vector<std::string>> rows;
+  for (size_t at = 0; at < out.size();) {
+    size_t nl = out.find('\n', at);
+    ASSERT_NE(nl, std::string::npos) << out;
+    auto cells = testing_support::GfmRowCells(std::string_view(out).substr(at, nl - at));
+    ASSERT_TRUE(cells.has_value()) << out;
+    rows.push_back(*cells);
+    at = nl + 1;
+  }
+  ASSERT_EQ(rows.size(), records.size() + 1) << out;
+  rows.erase(rows.begin() + 1);  // the delimiter row
+  for (size_t r = 0; r < records.size(); ++r) {
+    std::vector<std::string> want = records[r];
+    want.resize(3);
+    for (std::string& cell : want) {
+      for (size_t nl; (nl = cell.find('\n')) != std::string::npos;) cell.replace(nl, 1, "<br>");
+    }
+    EXPECT_EQ(rows[r], want) << out;
+  }
 }
 
 // On random records with ragged rows, wide, coloured, numeric and multi-line
