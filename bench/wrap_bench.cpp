@@ -1,5 +1,6 @@
 // Speed of word wrapping: the public WrapString, the table's reusable
-// LineWrapper, and WrapWords where every line is over the limit.
+// LineWrapper with and without breaking long words, and WrapWords where
+// every line is over the limit.
 //
 //   cmake -B build -DGRIDTEXT_BUILD_BENCHMARKS=ON && cmake --build build
 //   build/bin/wrap_bench --benchmark_filter=LineWrapper
@@ -37,6 +38,23 @@ void BM_LineWrapper(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LineWrapper)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Words wider than the limit broken into pieces, as fitting a table asks:
+// against BM_LineWrapper, the cost of cutting words and of breaking pieces.
+void BM_LineWrapperBreakingWords(benchmark::State& state) {
+  const std::string text = Paragraph(static_cast<size_t>(state.range(0)));
+  internal::LineWrapper wrapper;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wrapper.Wrap(text, 4, internal::LongWords::kBreak));
+    benchmark::DoNotOptimize(wrapper.Lines().data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LineWrapperBreakingWords)
     ->RangeMultiplier(10)
     ->Range(10000, 1000000)
     ->Unit(benchmark::kMillisecond)

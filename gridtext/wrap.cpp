@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "gridtext/ascii_scan.h"
+#include "gridtext/cut.h"
 #include "gridtext/internal.h"
 #include "gridtext/wrap_internal.h"
 
@@ -101,6 +103,21 @@ class Window {
   size_t count_ = 0;
 };
 
+// The same spacing before every word.
+struct Spacing {
+  int64_t spc;
+  int64_t operator()(size_t) const { return spc; }
+  bool NonNegative() const { return spc >= 0; }
+};
+
+// A space before a word, nothing before the second and later pieces of one
+// broken word.
+struct PieceSpacing {
+  const uint8_t* lead;
+  int64_t operator()(size_t k) const { return lead[k]; }
+  static bool NonNegative() { return true; }
+};
+
 // Minimum-raggedness breaking by dynamic programming from the last word back,
 // over running sums of widths. Writes next[i], the first word after the line
 // that starts at word i, and cost[i], the least cost from word i on.
@@ -109,7 +126,7 @@ class Window {
 // and each scan stops at a lower bound on the cost of every candidate it
 // skips, so the result is the full scan's, in linear time; otherwise every
 // candidate is tried, in quadratic time.
-template <class T>
+template <class T, class Lead = Spacing>
 class Breaker {
   using Sum = typename T::Sum;
   using Cost = typename T::Cost;
@@ -117,11 +134,13 @@ class Breaker {
   using Int = typename T::Int;
 
  public:
-  // sums[k]: words 0..k-1, each followed by spc; n + 1 of them.
-  Breaker(const Sum* sums, size_t n, int64_t spc, int64_t lim, int64_t pen, Cost* cost,
+  // sums[k]: words 0..k-1, each with the spacing before it, lead(k) before
+  // word k; n + 1 of them. The line of words i..j-1 is then sums[j] -
+  // sums[i] - lead(i) wide: its first word's spacing does not count.
+  Breaker(const Sum* sums, size_t n, Lead lead, int64_t lim, int64_t pen, Cost* cost,
           Index* next, std::vector<Index>& window)
-      : sums_(sums), n_(n), spc_(spc), lim_(lim), pen_(pen), cost_(cost), next_(next),
-        window_(window), prune_(spc >= 0 && pen >= 0) {
+      : sums_(sums), n_(n), lead_(lead), lim_(lim), pen_(pen), cost_(cost), next_(next),
+        window_(window), prune_(lead.NonNegative() && pen >= 0) {
     Int128 reach = Int128(sums[n]) - sums[0] + (lim < 0 ? -Int128(lim) : Int128(lim));
     exact_ = prune_ && (sizeof(Int) == sizeof(int64_t) || reach < (Int128(1) << 62));
   }
@@ -131,7 +150,7 @@ class Breaker {
     overEnd_ = n_ - 1;
     for (size_t i = n_; i-- > 0;) {
       if (windowed_ && i + 1 < n_) EnterWindow(i + 1);
-      const Int base = Int(sums_[i]) + spc_;  // the line of words i..j-1 is sums[j] - base wide
+      const Int base = Int(sums_[i]) + lead_(i);  // the line of words i..j-1 is sums[j] - base wide
       if (Int(sums_[n_]) - base <= lim_) {
         cost_[i] = 0;
         next_[i] = static_cast<Index>(n_);
@@ -236,7 +255,7 @@ class Breaker {
   // could itself reach any later break j' with one line, so cost(j') is at
   // least cost(j*) minus that line's cost.
   bool BestReachesBeyond(const Best& best, Int len) const {
-    Int d = best.len + spc_;  // what j*'s line adds before the text after it
+    Int d = best.len + lead_(best.at);  // what j*'s line adds before the text after it
     Int x = len - lim_;       // the overshoot
     Int beyond = d * (2 * x - d) - best.line;
     // While the line from j* still fits (x <= d) it pays no pen.
@@ -254,7 +273,8 @@ class Breaker {
 
   const Sum* sums_;
   size_t n_;
-  int64_t spc_, lim_, pen_;
+  Lead lead_;
+  int64_t lim_, pen_;
   Cost* cost_;
   Index* next_;
   Window<Index> window_;
@@ -333,11 +353,11 @@ int64_t SplitWords(std::string_view text, Sum* sums, Starts starts) {
   return widest;
 }
 
-template <class T>
-void BreakLines(const typename T::Sum* sums, size_t n, int64_t spc, int64_t lim, int64_t pen,
+template <class T, class Lead = Spacing>
+void BreakLines(const typename T::Sum* sums, size_t n, Lead lead, int64_t lim, int64_t pen,
                 typename T::Cost* cost, typename T::Index* next,
                 std::vector<typename T::Index>& window) {
-  Breaker<T>(sums, n, spc, lim, pen, cost, next, window).Run();
+  Breaker<T, Lead>(sums, n, lead, lim, pen, cost, next, window).Run();
 }
 
 // Follows the breaks from the first word, giving each line's first word and
@@ -345,6 +365,67 @@ void BreakLines(const typename T::Sum* sums, size_t n, int64_t spc, int64_t lim,
 template <class Index, class F>
 void ForEachLine(const Index* next, size_t n, F f) {
   for (size_t i = 0; i < n; i = next[i]) f(i, static_cast<size_t>(next[i]));
+}
+
+// Words wider than `lim` broken into pieces for the breaker: each as wide as
+// fits, and at least one character, cut where Cutter allows; the others
+// whole. Word k of the n starts at byte at(k) and is wordSums[k + 1] -
+// wordSums[k] - 1 wide. Writes, per piece, the running sums with each
+// piece's spacing before it (see Breaker), where it starts and that spacing:
+// 1 before a word, 0 before a word's second and later pieces. Returns the
+// widest piece.
+template <class Sum, class Index, class At>
+int64_t BreakLongWords(std::string_view text, const Sum* wordSums, size_t n, At at, int64_t lim,
+                       std::vector<Sum>& sums, std::vector<Index>& starts, std::vector<uint8_t>& leads) {
+  sums.assign(1, 0);
+  starts.clear();
+  leads.clear();
+  int64_t widest = 0;
+  auto add = [&](size_t start, int64_t width, uint8_t lead) {
+    starts.push_back(static_cast<Index>(start));
+    leads.push_back(lead);
+    sums.push_back(static_cast<Sum>(sums.back() + static_cast<Sum>(lead + width)));
+    widest = std::max(widest, width);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const size_t start = at(k);
+    const size_t end = k + 1 < n ? at(k + 1) - 1 : text.size();
+    const auto width = static_cast<int64_t>(wordSums[k + 1] - wordSums[k]) - 1;
+    if (width <= lim) {
+      add(start, width, 1);
+      continue;
+    }
+    // Escapes are found within the word, as the breaker sees it: an OSC that
+    // holds a space is no sequence here.
+    std::string_view word = text.substr(start, end - start);
+    internal::Cutter cutter(word, internal::Cutter::Measure::kString);
+    for (size_t from = 0; from < word.size();) {
+      internal::Cutter::Piece piece = cutter.CutFrom(from, lim);
+      if (piece.end == from) piece = cutter.CharacterAt(from);
+      add(start + from, piece.width, from == 0);
+      from = piece.end;
+    }
+  }
+  return widest;
+}
+
+// Breaks the n words, those wider than lim broken into pieces, and returns
+// the limit used: lim, or the widest character of such a word when wider, as
+// a word raises the limit in the ordinary wrap. Every character wider than
+// lim stands alone as a piece at the first try, so its width is known after
+// it. room(m) gives the breaker's cost and next arrays for m pieces.
+template <class T, class At, class Room>
+int64_t BreakPieces(std::string_view text, const typename T::Sum* sums, size_t n, At at, int64_t lim,
+                    std::vector<typename T::Sum>& pieceSums, std::vector<typename T::Index>& pieceStarts,
+                    std::vector<uint8_t>& leads, std::vector<typename T::Index>& window, Room room) {
+  if (int64_t widest = BreakLongWords(text, sums, n, at, lim, pieceSums, pieceStarts, leads); widest > lim) {
+    lim = widest;
+    BreakLongWords(text, sums, n, at, lim, pieceSums, pieceStarts, leads);
+  }
+  auto [cost, next] = room(leads.size());
+  BreakLines<T>(pieceSums.data(), leads.size(), PieceSpacing{leads.data()}, lim, kPenalty, cost, next,
+                window);
+  return lim;
 }
 
 }  // namespace
@@ -369,7 +450,7 @@ void* AllocateScratch(size_t bytes) {
 
 void FreeScratch(void* p) { std::free(p); }
 
-int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
+int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) {
   text_ = s;
   if (s.find(nl) != std::string_view::npos) {
     copy_.assign(s);
@@ -377,30 +458,56 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
     text_ = copy_;
   }
   const size_t n = CountWords(text_);
+  const bool breaking = longWords == LongWords::kBreak;
+  // Below 0 every piece is one character, as at 0.
+  if (breaking) lim = std::max<int64_t>(lim, 0);
+  auto before = [](auto at) { return [at](size_t k) -> size_t { return at(k) - 1; }; };
 
   if (text_.size() > kNarrowText) {
     // Sums past 32 bits: the same steps in wide arithmetic.
     std::vector<Int128> sums(n + 1);
     std::vector<size_t> starts;
-    lim = std::max(lim, SplitWords<Int128, size_t>(text_, sums.data(), [&] {
+    int64_t widest = SplitWords<Int128, size_t>(text_, sums.data(), [&] {
       starts.resize(n + 1);
       return starts.data();
-    }));
+    });
     auto at = [&](size_t k) { return starts.empty() ? static_cast<size_t>(sums[k]) : starts[k]; };
+    std::vector<size_t> window;
+    if (breaking && widest > lim) {
+      std::vector<Int128> pieceSums;
+      std::vector<size_t> pieceStarts;
+      std::vector<uint8_t> leads;
+      std::vector<Int128> cost;
+      std::vector<size_t> next;
+      lim = BreakPieces<Wide>(text_, sums.data(), n, at, lim, pieceSums, pieceStarts, leads, window,
+                              [&](size_t m) {
+                                std::vector<Int128>().swap(sums);  // room for the breaker
+                                std::vector<size_t>().swap(starts);
+                                cost.resize(m);
+                                next.resize(m);
+                                return std::pair{cost.data(), next.data()};
+                              });
+      SetLines(next.data(), leads.size(), [&](size_t k) { return pieceStarts[k]; },
+               [&](size_t k) { return pieceStarts[k] - leads[k]; });
+      return lim;
+    }
+    lim = std::max(lim, widest);
     std::vector<Int128> cost(n);
     std::vector<size_t> next(n);
-    std::vector<size_t> window;
-    BreakLines<Wide>(sums.data(), n, 1, lim, kPenalty, cost.data(), next.data(), window);
-    SetLines(next.data(), n, at);
+    BreakLines<Wide>(sums.data(), n, Spacing{1}, lim, kPenalty, cost.data(), next.data(), window);
+    SetLines(next.data(), n, at, before(at));
     return lim;
   }
 
   int32_t* sums = sums_.Get(n + 1);
   uint32_t* starts = nullptr;
-  lim = std::max(lim, SplitWords<int32_t, uint32_t>(text_, sums, [&] {
+  int64_t widest = SplitWords<int32_t, uint32_t>(text_, sums, [&] {
     starts = starts_.Get(n + 1);
     return starts;
-  }));
+  });
+  auto at = [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); };
+  if (breaking && widest > lim) return WrapPieces(sums, n, at, lim);
+  lim = std::max(lim, widest);
   if (sums[n] - 1 <= lim) {
     // All on one last line; otherwise lim is below the text's width.
     LineSpan* line = lines_.Get(1);
@@ -409,29 +516,51 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim) {
     lineCount_ = 1;
   } else {
     uint32_t* next = next_.Get(n);
-    BreakLines<Narrow>(sums, n, 1, lim, kPenalty, costs_.Get(n), next, window_);
+    BreakLines<Narrow>(sums, n, Spacing{1}, lim, kPenalty, costs_.Get(n), next, window_);
     if (n > kKeptWords) costs_.Release();  // before the lines take room
-    SetLines(next, n, [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); });
+    SetLines(next, n, at, before(at));
   }
-  if (n > kKeptWords) {
-    // The lines stay: they are what the caller reads.
-    sums_.Release();
-    starts_.Release();
-    costs_.Release();
-    next_.Release();
+  if (n > kKeptWords) ReleaseScratch();
+  return lim;
+}
+
+template <class At>
+int64_t LineWrapper::WrapPieces(const int32_t* sums, size_t n, At at, int64_t lim) {
+  uint32_t* next = nullptr;
+  lim = BreakPieces<Narrow>(text_, sums, n, at, lim, pieceSums_, pieceStarts_, pieceLeads_, window_,
+                            [&](size_t m) {
+                              next = next_.Get(m);
+                              return std::pair{costs_.Get(m), next};
+                            });
+  const size_t m = pieceLeads_.size();
+  SetLines(next, m, [&](size_t k) -> size_t { return pieceStarts_[k]; },
+           [&](size_t k) -> size_t { return pieceStarts_[k] - pieceLeads_[k]; });
+  if (m > kKeptWords) {
+    ReleaseScratch();
+    std::vector<int32_t>().swap(pieceSums_);
+    std::vector<uint32_t>().swap(pieceStarts_);
+    std::vector<uint8_t>().swap(pieceLeads_);
   }
   return lim;
 }
 
-template <class Index, class At>
-void LineWrapper::SetLines(const Index* next, size_t n, At at) {
+void LineWrapper::ReleaseScratch() {
+  // The lines stay: they are what the caller reads.
+  sums_.Release();
+  starts_.Release();
+  costs_.Release();
+  next_.Release();
+}
+
+template <class Index, class At, class Stop>
+void LineWrapper::SetLines(const Index* next, size_t n, At at, Stop stopBefore) {
   size_t count = 0;
   ForEachLine(next, n, [&](size_t, size_t) { ++count; });
   LineSpan* line = lines_.Get(count);
   lineData_ = line;
   lineCount_ = count;
   ForEachLine(next, n, [&](size_t i, size_t end) {
-    size_t stop = end < n ? at(end) - 1 : text_.size();
+    size_t stop = end < n ? stopBefore(end) : text_.size();
     *line++ = {at(i), stop - at(i)};
   });
 }
@@ -471,14 +600,14 @@ std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& 
     std::vector<int32_t> cost(n);
     std::vector<uint32_t> next32(n);
     std::vector<uint32_t> window;
-    BreakLines<Narrow>(sums.data(), n, spc, lim, pen, cost.data(), next32.data(), window);
+    BreakLines<Narrow>(sums.data(), n, Spacing{spc}, lim, pen, cost.data(), next32.data(), window);
     std::copy(next32.begin(), next32.end(), next.begin());
   } else {
     std::vector<Int128> sums(n + 1);
     for (size_t k = 0; k < n; ++k) sums[k + 1] = sums[k] + widths[k] + spc;
     std::vector<Int128> cost(n);
     std::vector<size_t> window;
-    BreakLines<Wide>(sums.data(), n, spc, lim, pen, cost.data(), next.data(), window);
+    BreakLines<Wide>(sums.data(), n, Spacing{spc}, lim, pen, cost.data(), next.data(), window);
   }
   std::vector<std::vector<std::string>> lines;
   ForEachLine(next.data(), n, [&](size_t i, size_t end) {

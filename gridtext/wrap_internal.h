@@ -53,6 +53,12 @@ class ScratchArray {
   size_t size_ = 0;
 };
 
+// What the wrapper does with a word wider than the limit.
+enum class LongWords {
+  kRaiseLimit,  // as WrapString: the limit rises to the widest word
+  kBreak,       // the word is broken into pieces no wider than the limit
+};
+
 class LineWrapper {
  public:
   // Wraps s exactly as WrapString(s, lim) does and returns the limit used.
@@ -60,15 +66,36 @@ class LineWrapper {
   // itself when s holds no '\n', else an internal copy with '\n' turned into
   // ' '. Valid until the next call; s must outlive that when it is returned
   // as Text().
-  int64_t Wrap(std::string_view s, int64_t lim);
+  //
+  // With LongWords::kBreak, a word wider than lim is broken into pieces as
+  // wide as fit, cut only where Cutter allows (never inside a code point,
+  // before a zero-width one or inside an escape sequence found within the
+  // word); pieces are measured as words are, escapes by their bytes. A
+  // character of such a word wider than lim raises lim to its width, as a
+  // word does in the ordinary wrap (a negative lim counts as 0). The breaker
+  // then places words and pieces as it places words, with no space between
+  // two pieces of one word: a line's text is still bytes [begin, begin +
+  // size) of Text(), and consecutive lines are separated by the space that
+  // stood between them, or by nothing inside a word. Returns the limit
+  // used; every line is at most that wide, save where the breaker's penalty
+  // for a long line (100000) is below what that line saves in the lines
+  // around it, which takes limits of some hundreds of columns, as in the
+  // ordinary wrap. When no word is wider than lim the result is the
+  // ordinary wrap's.
+  int64_t Wrap(std::string_view s, int64_t lim, LongWords longWords = LongWords::kRaiseLimit);
 
   std::string_view Text() const { return text_; }
   std::span<const LineSpan> Lines() const { return {lineData_, lineCount_}; }
 
  private:
-  // Records the lines that next gives, word k starting at byte at(k).
-  template <class Index, class At>
-  void SetLines(const Index* next, size_t n, At at);
+  // Records the lines that next gives, word k starting at byte at(k) and a
+  // line that stops before word k ending at byte stopBefore(k).
+  template <class Index, class At, class Stop>
+  void SetLines(const Index* next, size_t n, At at, Stop stopBefore);
+  // Wrap's narrow path with the words wider than lim broken.
+  template <class At>
+  int64_t WrapPieces(const int32_t* sums, size_t n, At at, int64_t lim);
+  void ReleaseScratch();
 
   std::string copy_;  // the text with line breaks as spaces, when it had any
   std::string_view text_;
@@ -83,6 +110,11 @@ class LineWrapper {
   ScratchArray<int32_t> costs_;
   ScratchArray<uint32_t> next_;
   std::vector<uint32_t> window_;  // ring buffer of the breaker's candidates in reach
+  // With words broken: per word or piece, the running sums with the spacing
+  // before each, where it starts and that spacing (0 inside a word).
+  std::vector<int32_t> pieceSums_;
+  std::vector<uint32_t> pieceStarts_;
+  std::vector<uint8_t> pieceLeads_;
 };
 
 }  // namespace gridtext::internal

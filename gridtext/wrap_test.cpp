@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,218 @@ TEST(WrapString, MatchesWrapWordsOnItsWords) {
     }
     ASSERT_EQ(spans, want) << text << " @" << lim;
   }
+}
+
+using internal::LongWords;
+
+Lines BrokenLines(internal::LineWrapper& wrapper, std::string_view text, int64_t lim, int64_t* used) {
+  *used = wrapper.Wrap(text, lim, LongWords::kBreak);
+  Lines lines;
+  for (const auto& line : wrapper.Lines()) lines.emplace_back(wrapper.Text().substr(line.begin, line.size));
+  return lines;
+}
+
+TEST(LineWrapper, BreaksWordsWiderThanTheLimit) {
+  struct Case {
+    std::string in;
+    int64_t lim;
+    Lines want;
+    int64_t used;
+  } cases[] = {
+      {"abcdefgh ij", 4, {"abcd", "efgh", "ij"}, 4},
+      {"abcdefg hi", 5, {"abcde", "fg hi"}, 5},  // a word's last piece shares a line
+      {"ab cdefgh", 4, {"ab", "cdef", "gh"}, 4},
+      {"漢字かな", 5, {"漢字", "かな"}, 5},
+      {"漢字", 1, {"漢", "字"}, 2},                      // a character wider than the limit stands alone
+      {"abe\xcc\x81" "cd", 3, {"abe\xcc\x81", "cd"}, 3},  // the accent stays with its e
+      {"\x1b[31mabcdef\x1b[0m", 5, {"\x1b[31ma", "bcdef", "\x1b[0m"}, 5},  // escapes whole, four columns here
+      {"a\nbcdef", 2, {"a", "bc", "de", "f"}, 2},
+      {"abc", 0, {"a", "b", "c"}, 1},
+      {"abc", -5, {"a", "b", "c"}, 1},
+      {"漢字 ab", 1, {"漢", "字", "ab"}, 2},  // "ab" fits the raised limit whole
+      {"ab cd", 2, {"ab", "cd"}, 2},       // no word too wide: the ordinary wrap
+      {"", 3, {""}, 3},
+  };
+  internal::LineWrapper wrapper;
+  for (const auto& c : cases) {
+    int64_t used;
+    EXPECT_EQ(BrokenLines(wrapper, c.in, c.lim, &used), c.want) << c.in << " @" << c.lim;
+    EXPECT_EQ(used, c.used) << c.in << " @" << c.lim;
+  }
+}
+
+// The cuts within a word that the rules allow, found plainly: sequences by
+// std::regex, code points one by one, none before a zero-width one.
+std::vector<size_t> LegalCuts(const std::string& s) {
+  static const std::regex sequence("\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^]*?(?:\x07|\x1b\\\\))");
+  std::vector<size_t> cuts = {0};
+  for (size_t pos = 0; pos < s.size();) {
+    std::smatch m;
+    if (std::regex_search(s.begin() + static_cast<ptrdiff_t>(pos), s.end(), m, sequence,
+                          std::regex_constants::match_continuous)) {
+      if (cuts.back() != pos) cuts.push_back(pos);
+      pos += static_cast<size_t>(m.length(0));
+      continue;
+    }
+    size_t at = pos;
+    if (internal::CodePointWidth(internal::DecodeAt(s, &pos), internal::EastAsianMode()) != 0 &&
+        cuts.back() != at) {
+      cuts.push_back(at);
+    }
+  }
+  if (cuts.back() != s.size()) cuts.push_back(s.size());
+  return cuts;
+}
+
+// The broken wrap by its definition: words wider than lim cut greedily at
+// legal cuts, then the quadratic breaker with no space before a piece.
+Lines BrokenReference(const std::string& text, int64_t lim, int64_t* used) {
+  std::string flat = text;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  struct Token {
+    size_t start, size;
+    int64_t width, sep;
+  };
+  std::vector<Token> tokens;
+  // The widest character of a word wider than the limit raises it.
+  *used = lim;
+  for (size_t from = 0;;) {
+    size_t end = std::min(flat.find(' ', from), flat.size());
+    std::string word = flat.substr(from, end - from);
+    if (internal::StringWidth(word) > lim) {
+      auto cuts = LegalCuts(word);
+      for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        *used = std::max(*used, internal::StringWidth(word.substr(cuts[k], cuts[k + 1] - cuts[k])));
+      }
+    }
+    if (end == flat.size()) break;
+    from = end + 1;
+  }
+  lim = *used;
+  for (size_t from = 0;;) {
+    size_t end = std::min(flat.find(' ', from), flat.size());
+    std::string word = flat.substr(from, end - from);
+    int64_t width = internal::StringWidth(word);
+    if (width <= lim) {
+      tokens.push_back({from, word.size(), width, 1});
+    } else {
+      auto cuts = LegalCuts(word);
+      for (size_t k = 0; k + 1 < cuts.size();) {
+        size_t m = k + 1;
+        while (m + 1 < cuts.size() && internal::StringWidth(word.substr(cuts[k], cuts[m + 1] - cuts[k])) <= lim) ++m;
+        int64_t w = internal::StringWidth(word.substr(cuts[k], cuts[m] - cuts[k]));
+        tokens.push_back({from + cuts[k], cuts[m] - cuts[k], w, k == 0 ? 1 : 0});
+        k = m;
+      }
+    }
+    if (end == flat.size()) break;
+    from = end + 1;
+  }
+  const size_t n = tokens.size();
+  std::vector<std::vector<Wide>> length(n, std::vector<Wide>(n));
+  for (size_t i = 0; i < n; ++i) {
+    length[i][i] = tokens[i].width;
+    for (size_t j = i + 1; j < n; ++j) length[i][j] = length[i][j - 1] + tokens[j].sep + tokens[j].width;
+  }
+  std::vector<Wide> cost(n, 2147483647);
+  std::vector<size_t> nbrk(n, n);
+  for (size_t i = n; i-- > 0;) {
+    if (length[i][n - 1] <= lim) {
+      cost[i] = 0;
+      continue;
+    }
+    Wide least = 0;
+    size_t leastAt = n;
+    bool updated = false;
+    for (size_t j = i + 1; j < n; ++j) {
+      Wide d = lim - length[i][j - 1];
+      Wide c = d * d + cost[j] + (length[i][j - 1] > lim ? 100000 : 0);
+      if (c < cost[i]) {
+        cost[i] = c;
+        nbrk[i] = j;
+        updated = true;
+      }
+      if (leastAt == n || c < least) {
+        least = c;
+        leastAt = j;
+      }
+    }
+    if (!updated) nbrk[i] = leastAt;
+  }
+  Lines lines;
+  for (size_t i = 0; i < n; i = nbrk[i]) {
+    const Token& last = tokens[nbrk[i] - 1];
+    lines.push_back(flat.substr(tokens[i].start, last.start + last.size - tokens[i].start));
+  }
+  return lines;
+}
+
+void CompareBrokenWithReference(size_t maxPieces, int64_t minLim, int64_t maxLim, uint32_t seed,
+                                int trials, std::vector<std::string> pieces = {}) {
+  // Up to here the penalty for a line over the limit outweighs any saving.
+  const bool fits = maxLim <= 100;
+  for (std::string p : {"a", "bc", " ", " ", "\n", "\xc3\xa9", "漢", "\xcc\x81", "\t", "\xff", "\x1b[1m",
+                        "\x1b]8;;u\x07", "\x1b]", "defghijklmnop", "漢字かな漢字"}) {
+    pieces.push_back(p);
+  }
+  std::mt19937 rng(seed);
+  internal::LineWrapper wrapper;
+  internal::LineWrapper plain;
+  for (int t = 0; t < trials; ++t) {
+    std::string text;
+    for (size_t k = rng() % maxPieces; k > 0; --k) text += pieces[rng() % pieces.size()];
+    const auto lim = minLim + static_cast<int64_t>(rng() % static_cast<uint32_t>(maxLim - minLim + 1));
+    int64_t used, wantUsed;
+    Lines got = BrokenLines(wrapper, text, lim, &used);
+    Lines want = BrokenReference(text, lim, &wantUsed);
+    ASSERT_EQ(got, want) << text << " @" << lim;
+    ASSERT_EQ(used, wantUsed) << text << " @" << lim;
+
+    // The lines, each at most the limit used, give the text back with the
+    // separators that stood between them: a space, or nothing inside a word.
+    std::string_view flat = wrapper.Text();
+    size_t pos = 0;
+    bool longLine = false;
+    for (const auto& line : wrapper.Lines()) {
+      if (&line != wrapper.Lines().data()) {
+        if (line.begin == pos + 1) {
+          ASSERT_EQ(flat[pos], ' ') << text;
+        } else {
+          ASSERT_EQ(line.begin, pos) << text;
+          ASSERT_TRUE(pos > 0 && flat[pos - 1] != ' ' && flat[pos] != ' ') << text;
+        }
+      }
+      pos = line.begin + line.size;
+      longLine = longLine || internal::StringWidth(flat.substr(line.begin, line.size)) > used;
+    }
+    ASSERT_EQ(pos, flat.size()) << text;
+    ASSERT_FALSE(fits && longLine) << text << " @" << lim;
+
+    // Without words wider than the limit it is the ordinary wrap.
+    int64_t plainUsed = plain.Wrap(text, lim);
+    if (plainUsed == lim) {
+      Lines ordinary;
+      for (const auto& line : plain.Lines()) ordinary.emplace_back(plain.Text().substr(line.begin, line.size));
+      ASSERT_EQ(got, ordinary) << text << " @" << lim;
+    }
+  }
+}
+
+TEST(LineWrapper, BreakingMatchesItsDefinition) { CompareBrokenWithReference(30, 0, 14, 31, 20000); }
+
+TEST(LineWrapper, BreakingMatchesItsDefinitionWithManyPiecesInReach) {
+  // Long limits over many short words and pieces: the breaker's window of
+  // least costs sees pieces without spaces.
+  CompareBrokenWithReference(150, 0, 70, 32, 600);
+}
+
+TEST(LineWrapper, BreakingMatchesItsDefinitionWhereLongLinesPay) {
+  // Limits of hundreds of columns, where a line over the limit can cost less
+  // than the emptiness it saves (as in the ordinary wrap): the breaker's
+  // bound on longer lines from its best break then prunes, with pieces of
+  // long words among them.
+  CompareBrokenWithReference(150, 250, 600, 33, 400,
+                             {std::string(200, 'x'), std::string(390, 'y'), std::string(700, 'z')});
 }
 
 TEST(WrapWords, KeepsEveryWordOnExtremeInput) {
