@@ -17,8 +17,13 @@
 
 namespace {
 
+// Valid UTF-8 outside the escape sequences, which Title keeps byte for byte.
 bool ValidUtf8(std::string_view s) {
   for (size_t pos = 0; pos < s.size();) {
+    if (size_t n = gridtext::internal::EscapeLengthAt(s, pos); n > 0) {
+      pos += n;
+      continue;
+    }
     size_t at = pos;
     char32_t cp = gridtext::internal::DecodeAt(s, &pos);
     // A replacement character must have come as its own encoding.
