@@ -160,6 +160,7 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
     const int64_t width = DisplayWidth(str);
     Measured m{storeLine(str, width, true), width, width};
     if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
+    m.extra = extraBytes(m.cell);
     return m;
   }
   bool controls = false;

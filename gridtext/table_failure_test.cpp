@@ -80,5 +80,38 @@ TEST(TableFailure, ARowThatThrowsLeavesNoTrace) {
   }
 }
 
+// Render asks for all it needs before it writes: whichever allocation
+// fails, the sink has been given nothing.
+TEST(TableFailure, ARenderThatThrowsWritesNothing) {
+  class Counting final : public Sink {
+   public:
+    void Write(std::string_view piece) override { bytes += piece.size(); }
+    size_t bytes = 0;
+  };
+  const Options looks[] = {Options{}, Options{.fitWidth = 20}, Options{.mW = 6, .truncate = true},
+                           Options{.style = StyleNamed("markdown")}, Options{.align = ALIGN_DECIMAL}};
+  for (const Options& o : looks) {
+    bool succeeded = false;
+    for (long k = 0; !succeeded; ++k) {
+      SCOPED_TRACE(testing::Message() << "allocation " << k);
+      Counting out;
+      Table t = NewWriter(out, o);
+      t.SetHeader({"id", "\x1b[1mname", "note"});
+      t.Append({"1", "alpha \x1b[31mbeta gamma delta", "12.5"});
+      t.Append({"22", "\u6F22\u5B57 \u6F22\u5B57 \u6F22\u5B57\u6F22\u5B57", "-3"});
+      allowed = k;
+      try {
+        t.Render();
+        succeeded = true;
+      } catch (const std::bad_alloc&) {
+        allowed = -1;
+        ASSERT_EQ(out.bytes, 0u);
+      }
+      allowed = -1;
+      ASSERT_LT(k, 10000) << "Render never succeeded";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gridtext

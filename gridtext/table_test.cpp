@@ -14,6 +14,7 @@
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
 #include "testing/gathering_sink.h"
+#include "testing/gfm_rows.h"
 
 namespace gridtext {
 namespace {
@@ -888,6 +889,152 @@ TEST(Table, RefusesFrameGlyphsThatBreakTheFrame) {
   // A rule not drawn, and colour, are no harm.
   EXPECT_NO_THROW(NewWriter(out, Options{.style = s}));
   EXPECT_NO_THROW(NewWriter(out, Options{.pColumn = "\x1b[34m|\x1b[0m"}));
+}
+
+// Whether a colour sequence is still set at the end of `line`: a table's
+// lines must each close what their cells open.
+bool EndsColoured(std::string_view line) {
+  bool set = false;
+  for (size_t pos = 0; pos < line.size(); ++pos) {
+    const size_t n = internal::AnsiLengthAt(line, pos);
+    if (n == 0 || line[pos + n - 1] != 'm') continue;
+    const std::string_view seq = line.substr(pos, n);
+    set = seq != "\x1b[0m" && seq != "\x1b[m";
+    if (set) {
+      // Any colour is set until a reset; a later one does not undo it.
+      size_t reset = std::min(line.find("\x1b[0m", pos), line.find("\x1b[m", pos));
+      if (reset == std::string_view::npos) return true;
+      pos = reset;
+      set = false;
+      continue;
+    }
+    pos += n - 1;
+  }
+  return set;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// Cells with what breaks tables on real text: colours left open, pipes and
+// backslashes, long words and CJK without spaces.
+std::string RealCell(CellMaker& make) {
+  static const char* kExtras[] = {"\x1b[1m", "\x1b[0;31mbold", "a|b", "c\\d", "\\", "\u6F22\u5B57\u304B\u306A\u6F22\u5B57",
+                                  "/usr/share/doc/averylongpath", "\x1b[m"};
+  std::string s = make.Cell();
+  for (int k = make.Below(3); k > 0; --k) s += (make.Below(2) ? " " : "") + std::string(kExtras[make.Below(std::size(kExtras))]);
+  return s;
+}
+
+TEST(Table, HoldsOnRealText) {
+  CellMaker make(23);
+  const char* styles[] = {"ascii", "light", "heavy", "rounded", "plain", "markdown"};
+  for (int round = 0; round < 1500; ++round) {
+    SCOPED_TRACE(round);
+    Options o;
+    const std::string style = styles[make.Below(std::size(styles))];
+    o.style = StyleNamed(style);
+    o.mW = 1 + make.Below(20);
+    o.autoWrap = make.Below(4) != 0;
+    o.reflowText = make.Below(3) != 0;
+    o.autoFmt = make.Below(2) != 0;
+    o.truncate = make.Below(4) == 0;
+    if (make.Below(2) == 0) o.fitWidth = 1 + make.Below(70);
+    std::vector<std::string> header;
+    for (int k = make.Below(4); k > 0; --k) header.push_back(RealCell(make));
+    Rows rows(static_cast<size_t>(make.Below(5)));
+    for (auto& r : rows) {
+      r.resize(static_cast<size_t>(make.Below(5)));
+      for (auto& c : r) c = RealCell(make);
+    }
+    const std::string text = Rendered(o, header, rows);
+    const std::vector<std::string> lines = LinesOf(text);
+    for (const auto& line : lines) ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
+
+    size_t columns = header.size();
+    for (const auto& r : rows) columns = std::max(columns, r.size());
+    if (style == "markdown") {
+      if (columns == 0) {
+        ASSERT_EQ(text, "");
+        continue;
+      }
+      // A reader finds the header row, the delimiter row and every row with
+      // cells, each cell as given.
+      std::vector<std::vector<std::string>> read;
+      for (const auto& line : lines) {
+        auto cells = testing_support::GfmRowCells(line);
+        ASSERT_TRUE(cells.has_value()) << line;
+        read.push_back(*cells);
+      }
+      size_t r = 2;
+      ASSERT_GE(read.size(), 2u);
+      ASSERT_EQ(read[0].size(), columns);
+      for (const auto& cell : read[1]) ASSERT_GE(cell.size(), 3u) << text;
+      for (const auto& row : rows) {
+        if (row.empty()) continue;
+        ASSERT_LT(r, read.size());
+        ASSERT_EQ(read[r].size(), row.size()) << text;
+        for (size_t c = 0; c < row.size(); ++c) {
+          std::string want;
+          for (char ch : row[c]) want += ch == '\n' ? std::string("<br>") : std::string(1, ch);
+          auto trim = [](std::string t) {
+            while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+            size_t lead = t.find_first_not_of(" \t");
+            return lead == std::string::npos ? std::string() : t.substr(lead);
+          };
+          // A colour left open is closed at the end of its line.
+          if (EndsColoured(want)) want += "\x1b[0m";
+          EXPECT_EQ(read[r][c], trim(want)) << text;
+        }
+        ++r;
+      }
+      EXPECT_EQ(r, read.size());
+      continue;
+    }
+    // Fitting to a width the frame and each column's widest character leave
+    // room for, every line is at most that wide.
+    if (o.fitWidth > 0 && (o.autoWrap || o.truncate)) {
+      auto widest = [&](const std::string& cell, bool isHeader) {
+        int64_t w = 0;
+        std::string shown = isHeader && o.autoFmt ? Title(cell) : cell;
+        for (size_t pos = 0; pos < shown.size();) {
+          if (size_t n = internal::EscapeLengthAt(shown, pos); n > 0) {
+            pos += n;
+            continue;
+          }
+          w = std::max<int64_t>(w, internal::CodePointWidth(internal::DecodeAt(shown, &pos), internal::EastAsianMode()));
+        }
+        return w;
+      };
+      std::vector<int64_t> least(columns, 1);
+      for (size_t c = 0; c < header.size(); ++c) least[c] = std::max(least[c], widest(header[c], true));
+      for (const auto& r : rows) {
+        for (size_t c = 0; c < r.size(); ++c) least[c] = std::max(least[c], widest(r[c], false));
+      }
+      if (o.truncate) least.assign(columns, 1);
+      const int64_t edges = style == "plain" ? 0 : 2;
+      int64_t frame = edges + (columns > 0 ? int64_t(columns - 1) * (style == "plain" ? 2 : 3) : 0) +
+                      (style == "plain" ? 0 : 2);
+      for (int64_t w : least) frame += w;
+      if (o.fitWidth >= frame) {
+        for (const auto& line : lines) ASSERT_LE(DisplayWidth(line), o.fitWidth) << text;
+      }
+    }
+    // Truncated, every row is one line.
+    if (o.truncate) {
+      size_t printed = !header.empty() ? 1 : 0;
+      for (const auto& r : rows) printed += !r.empty();
+      const size_t rules = style == "plain" ? 0 : (header.empty() ? 2 : 3);
+      ASSERT_EQ(lines.size(), printed + rules) << text;
+    }
+  }
 }
 
 }  // namespace
