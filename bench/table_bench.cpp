@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/bench_data.h"
 #include "benchmark/benchmark.h"
@@ -54,6 +56,30 @@ void BM_RenderToDevNull(benchmark::State& state) {
   close(fd);
 }
 BENCHMARK(BM_RenderToDevNull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A table of one row of many two-word cells, built and rendered without a
+// width (0) and fitted to 80 columns (1), which it cannot reach: every column
+// goes down to its widest character.
+void BM_FitManyColumns(benchmark::State& state) {
+  const auto columns = static_cast<size_t>(state.range(0));
+  std::vector<std::string> row(columns);
+  for (size_t c = 0; c < columns; ++c) row[c] = "c" + std::to_string(c % 1000) + " word";
+  Options o;
+  if (state.range(1) == 1) o.fitWidth = 80;
+  for (auto _ : state) {
+    StringSink out;
+    Table t = NewWriter(out, o);
+    t.Append(row);
+    t.Render();
+    benchmark::DoNotOptimize(out.Text().data());
+  }
+}
+BENCHMARK(BM_FitManyColumns)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gridtext::bench

@@ -381,6 +381,11 @@ template void CellStore::append(const std::span<const std::string_view>&);
 template void CellStore::append(const std::initializer_list<std::string_view>&);
 template void CellStore::append(const std::vector<std::string_view>&);
 
+std::string_view CellStore::cellTextOf(const Cell& cell) const {
+  const size_t start = textStart(cell);
+  return {text.data() + start, textEnd(cell) - start};
+}
+
 size_t CellStore::textStart(const Cell& cell) const {
   return cell.count == 1 ? cell.off : lineTable[cell.off].off;
 }
@@ -404,6 +409,36 @@ int64_t CellStore::trial(size_t c, int64_t limit, bool breakWords) {
   return relay(c, limit, breakWords, Relay::kTrial);
 }
 
+int64_t CellStore::widestCharacter(size_t c) const {
+  const bool eastAsian = internal::EastAsianMode();
+  auto widest = [&](std::string_view s, bool header) {
+    if (internal::scan::ShortPrintable(s.data(), std::min(s.size(), internal::kShortText)) &&
+        s.size() <= internal::kShortText) {
+      return int64_t{!s.empty()};
+    }
+    int64_t w = 0;
+    internal::EscapeFinder escapes(s);
+    for (size_t pos = 0; pos < s.size();) {
+      if (s[pos] == '\x1b') {
+        if (size_t n = escapes.LengthAt(pos); n > 0) {
+          pos += n;
+          continue;
+        }
+      }
+      char32_t cp = internal::DecodeAt(s, &pos);
+      if (header && how_.titles) cp = internal::ToUpper(cp);
+      w = std::max<int64_t>(w, internal::CodePointWidth(cp, eastAsian));
+    }
+    return w;
+  };
+  int64_t w = 0;
+  if (c < headers.size()) w = widest(cellTextOf(headers[c]), true);
+  for (const Row& row : lines) {
+    if (c < row.count) w = std::max(w, widest(cellTextOf(cells[row.first + c]), false));
+  }
+  return w;
+}
+
 void CellStore::restore() {
   if (!how_.refit) return;
   for (size_t c = 0; c < cs.size(); ++c) {
@@ -412,13 +447,8 @@ void CellStore::restore() {
 }
 
 int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
-  struct Change {
-    Cell* cell;
-    Measured m;
-    size_t row;       // SIZE_MAX for the header
-    size_t oldExtra;  // what printing added to the cell's lines before
-  };
-  std::vector<Change> changes;
+  std::vector<Change>& changes = changes_;
+  changes.clear();
   const size_t keepLines = lineTable.size();
   fitting_ = mode != Relay::kRestore;
   struct Done {

@@ -80,6 +80,8 @@ class CellStore {
   int64_t trial(size_t c, int64_t limit, bool breakWords);
   // Every column wrapped at mW again, as it was before any refit.
   void restore();
+  // The widest character in column c, a header's as its title has it.
+  int64_t widestCharacter(size_t c) const;
 
   size_t columns() const { return cs.size(); }
   int64_t heightOf(int64_t rowKey) const {  // rs's entry for the key, or 0
@@ -131,12 +133,20 @@ class CellStore {
   Measured asCell(size_t firstLine, Measured m);
   int64_t widthWithTitles(const Cell& cell, int64_t width) const;
   int64_t widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const;
+  std::string_view cellTextOf(const Cell& cell) const;
   size_t textStart(const Cell& cell) const;
   size_t textEnd(const Cell& cell) const;
   int64_t& rowHeight(int64_t rowKey);  // rs's entry for the key, made if missing
   void keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height);  // cs, rs and lines
   void compactLines();
   enum class Relay { kNarrow, kTrial, kRestore };
+  struct Change {     // a cell relay lays out again
+    Cell* cell;
+    Measured m;
+    size_t row;       // SIZE_MAX for the header
+    size_t oldExtra;  // what printing added to the cell's lines before
+  };
+  std::vector<Change> changes_;  // relay's scratch
   int64_t relay(size_t c, int64_t limit, bool breakWords, Relay mode);
 
   Measuring how_;

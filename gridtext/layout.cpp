@@ -33,18 +33,19 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 
 }  // namespace
 
-Layout::Layout(const CellStore& store, const Options& o, const Style& s)
+Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent extent)
     : widths(store.cs), markdown(s.markdown), n_(store.columns()) {
   // A pipe table's delimiter cells are at least three characters.
   if (markdown) {
     for (int64_t& w : widths) w = std::max<int64_t>(w, 1);
   }
-  setTitles(store, o.autoFmt);
   setAlignments(store, o);
-  blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
   const Border drawn = markdown ? Border{true, true, false, false} : o.borders;
   const bool hdrLine = markdown || o.hdrLine, rowLine = !markdown && o.rowLine;
   setEdges(drawn, hdrLine, rowLine, o.newLine, s);
+  if (extent == kWidthsOnly) return;
+  setTitles(store, o.autoFmt);
+  blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
   setFrameBytes(o.newLine);
   topRule = rule(s.top, drawn.Top, false);
   headerRule = rule(s.header, hdrLine, s.alignMarks);

@@ -48,7 +48,9 @@ inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& l
 
 class Layout {
  public:
-  Layout(const CellStore& store, const Options& options, const Style& style);
+  // kWidthsOnly: no titles, frame bytes or rules, for what total() needs.
+  enum Extent { kWhole, kWidthsOnly };
+  Layout(const CellStore& store, const Options& options, const Style& style, Extent extent = kWhole);
 
   size_t columns() const { return n_; }
   int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }

@@ -116,7 +116,7 @@ void Table::fitColumns() {
   CellStore& store = *store_;
   // Each Render fits the cells as given, whatever an earlier one narrowed.
   store.restore();
-  const Layout start(store, options_, style_);
+  const Layout start(store, options_, style_, Layout::kWidthsOnly);
   int64_t excess = start.total() - fitWidth_;
   if (excess <= 0) return;
   const size_t n = store.columns();
@@ -124,22 +124,35 @@ void Table::fitColumns() {
   std::vector<int64_t> block(n, 0);
   for (size_t c = 0; c < n && !start.decInt.empty(); ++c) block[c] = start.decInt[c] + start.decFrac[c];
   auto printed = [&](size_t c, int64_t width) { return std::max(width, block[c]); };
+  auto lowest = [&](size_t c, bool breakWords) { return breakWords ? std::max<int64_t>(block[c], 1) : 1; };
+  // The excess left with every column at `least`, or the table's own when
+  // that is narrower.
+  auto excessAt = [&](const std::vector<int64_t>& least) {
+    int64_t e = excess;
+    for (size_t c = 0; c < n; ++c) e -= printed(c, store.cs[c]) - printed(c, std::min(least[c], store.cs[c]));
+    return e;
+  };
+  // Too wide even with every column down to its widest character (for a
+  // cut, an ellipsis): each goes there at once, one layout per cell.
+  std::vector<int64_t> least(n);
+  const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
+  for (size_t c = 0; c < n; ++c) least[c] = options_.truncate ? ellipsis : store.widestCharacter(c);
+  if (excessAt(least) >= 0) {
+    for (size_t c = 0; c < n; ++c) {
+      if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
+    }
+    return;
+  }
   // First words stay whole; then, when the table is still too wide, they
   // break. Truncation cuts anywhere: its one pass is the second.
   for (const bool breakWords : {false, true}) {
     if (options_.truncate && !breakWords) continue;
-    auto lowest = [&](size_t c) { return breakWords ? std::max<int64_t>(block[c], 1) : 1; };
-    // When even every column at its least leaves the table too wide, each
-    // goes there at once: one layout per cell, not one per column narrowed.
-    std::vector<int64_t> least(n);
-    int64_t leastExcess = excess;
-    for (size_t c = 0; c < n; ++c) {
-      least[c] = std::min(store.cs[c], store.trial(c, lowest(c), breakWords));
-      leastExcess -= printed(c, store.cs[c]) - printed(c, least[c]);
-    }
+    for (size_t c = 0; c < n; ++c) least[c] = std::min(store.cs[c], store.trial(c, lowest(c, breakWords), breakWords));
+    const int64_t leastExcess = excessAt(least);
     if (leastExcess >= 0) {
+      // Even at the least of this pass too wide: the next pass begins there.
       for (size_t c = 0; c < n; ++c) {
-        if (least[c] < store.cs[c]) store.refit(c, lowest(c), breakWords);
+        if (least[c] < store.cs[c]) store.refit(c, lowest(c, breakWords), breakWords);
       }
       excess = leastExcess;
       if (excess == 0) return;
@@ -154,7 +167,7 @@ void Table::fitColumns() {
     while (excess > 0 && !widest.empty()) {
       const auto [width, c] = widest.top();
       widest.pop();
-      const int64_t now = store.refit(c, std::max(width - 1, lowest(c)), breakWords);
+      const int64_t now = store.refit(c, std::max(width - 1, lowest(c, breakWords)), breakWords);
       if (now >= width) continue;  // a word, or a character, as wide as it
       excess -= printed(c, width) - printed(c, now);
       if (now > least[c]) widest.push({now, c});
