@@ -201,7 +201,9 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
     Line l = MakeLine(base, stored, own, escapes);
     if (own > limit) {
       const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
-      const size_t keep = internal::CutAt(stored, limit - ellipsis);
+      // A header is cut where its title reaches the limit (see titled).
+      const size_t keep = header && titled(stored) ? titledAt_[internal::CutAt(titled_, limit - ellipsis)]
+                                                   : internal::CutAt(stored, limit - ellipsis);
       l = MakeLine(base, stored.substr(0, keep), DisplayWidth(stored.substr(0, keep)) + ellipsis, escapes);
       l.cut = 1;
     }
@@ -230,7 +232,7 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
       const std::string_view measured =
           byTitle ? std::string_view(titled_).substr(TitledOffset(at), TitledOffset(at + paragraph.size()) - TitledOffset(at))
                   : paragraph;
-      wrapper.Wrap(measured, lim);  // BREAKWORDS
+      wrapper.Wrap(measured, lim, breakWords ? internal::LongWords::kBreak : internal::LongWords::kRaiseLimit);
       for (const internal::LineSpan& span : wrapper.Lines()) {
         size_t from = span.begin, to = span.begin + span.size;
         if (byTitle) {
@@ -274,9 +276,11 @@ int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
   // 1), or a blank one (" "): the column makes room for it. Titles of
   // printable ASCII never widen.
   for (size_t i = 0; i < cell.count; ++i) {
-    std::string_view line = textOf(lineOf(cell, i));
+    const Line l = lineOf(cell, i);
+    const std::string_view line = textOf(l);
     if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) continue;
-    width = std::max(width, DisplayWidth(Title(line)));
+    const int64_t ellipsis = l.cut ? internal::CodePointWidth(U'\u2026', internal::EastAsianMode()) : 0;
+    width = std::max(width, DisplayWidth(Title(line)) + ellipsis);
   }
   return width;
 }
@@ -410,6 +414,7 @@ int64_t CellStore::trial(size_t c, int64_t limit, bool breakWords) {
 }
 
 int64_t CellStore::widestCharacter(size_t c) const {
+  // The least a column can narrow to, by the measures of wrapping or cutting.
   const bool eastAsian = internal::EastAsianMode();
   auto widest = [&](std::string_view s, bool header) {
     if (internal::scan::ShortPrintable(s.data(), std::min(s.size(), internal::kShortText)) &&
@@ -421,6 +426,9 @@ int64_t CellStore::widestCharacter(size_t c) const {
     for (size_t pos = 0; pos < s.size();) {
       if (s[pos] == '\x1b') {
         if (size_t n = escapes.LengthAt(pos); n > 0) {
+          // Wrapping counts an escape's bytes and never cuts inside one; a cut
+          // counts it as nothing.
+          if (!how_.truncate) w = std::max(w, internal::StringWidth(s.substr(pos, n)));
           pos += n;
           continue;
         }

@@ -1006,6 +1006,8 @@ TEST(Table, HoldsOnRealText) {
         std::string shown = isHeader && o.autoFmt ? Title(cell) : cell;
         for (size_t pos = 0; pos < shown.size();) {
           if (size_t n = internal::EscapeLengthAt(shown, pos); n > 0) {
+            // Wrapping measures an escape by its bytes, and never cuts it.
+            w = std::max(w, internal::StringWidth(shown.substr(pos, n)));
             pos += n;
             continue;
           }
@@ -1018,7 +1020,12 @@ TEST(Table, HoldsOnRealText) {
       for (const auto& r : rows) {
         for (size_t c = 0; c < r.size(); ++c) least[c] = std::max(least[c], widest(r[c], false));
       }
-      if (o.truncate) least.assign(columns, 1);
+      if (o.truncate) {
+        // A cut cell is as narrow as its ellipsis; a title may widen what
+        // stands before it.
+        least.assign(columns, 1);
+        for (size_t c = 0; c < header.size(); ++c) least[c] = widest(header[c], true) + 1;
+      }
       const int64_t edges = style == "plain" ? 0 : 2;
       int64_t frame = edges + (columns > 0 ? int64_t(columns - 1) * (style == "plain" ? 2 : 3) : 0) +
                       (style == "plain" ? 0 : 2);
