@@ -251,29 +251,29 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "+-------+--------+--------------+\n"
        "| Kiwi  | 100    |              |\n"
        "+-------+--------+--------------+\n"},
-      {{"--fit=20"},
+      {{"--fit=24"},
        {},
-       "+-------+--------+------+\n"
-       "| name  |    qty | note |\n"
-       "+-------+--------+------+\n"
-       "| Apple |   1.5  | red  |\n"
-       "|       |        | and  |\n"
-       "|       |        | ripe |\n"
-       "| 梨    |  12.25 | pear |\n"
-       "| Kiwi  | 100    |      |\n"
-       "+-------+--------+------+\n"},
+       "+------+--------+------+\n"
+       "| name |    qty | note |\n"
+       "+------+--------+------+\n"
+       "| Appl |   1.5  | red  |\n"
+       "| e    |        | and  |\n"
+       "|      |        | ripe |\n"
+       "| 梨   |  12.25 | pear |\n"
+       "| Kiwi | 100    |      |\n"
+       "+------+--------+------+\n"},
       // With no terminal anywhere, --fit alone takes COLUMNS.
       {{"--fit"},
-       {"COLUMNS=20"},
-       "+-------+--------+------+\n"
-       "| name  |    qty | note |\n"
-       "+-------+--------+------+\n"
-       "| Apple |   1.5  | red  |\n"
-       "|       |        | and  |\n"
-       "|       |        | ripe |\n"
-       "| 梨    |  12.25 | pear |\n"
-       "| Kiwi  | 100    |      |\n"
-       "+-------+--------+------+\n"},
+       {"COLUMNS=24"},
+       "+------+--------+------+\n"
+       "| name |    qty | note |\n"
+       "+------+--------+------+\n"
+       "| Appl |   1.5  | red  |\n"
+       "| e    |        | and  |\n"
+       "|      |        | ripe |\n"
+       "| 梨   |  12.25 | pear |\n"
+       "| Kiwi | 100    |      |\n"
+       "+------+--------+------+\n"},
       {{"--fit"},
        {"COLUMNS=wide"},
        "+-------+--------+--------------+\n"
@@ -710,15 +710,15 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
 TEST_F(GridtextTest, FitsToTheTerminal) {
   const std::string file = File(kTsv);
   constexpr std::string_view kFitted =
-      "+-------+--------+------+\n"
-      "| name  |    qty | note |\n"
-      "+-------+--------+------+\n"
-      "| Apple |   1.5  | red  |\n"
-      "|       |        | and  |\n"
-      "|       |        | ripe |\n"
-      "| 梨    |  12.25 | pear |\n"
-      "| Kiwi  | 100    |      |\n"
-      "+-------+--------+------+\n";
+      "+------+--------+------+\n"
+      "| name |    qty | note |\n"
+      "+------+--------+------+\n"
+      "| Appl |   1.5  | red  |\n"
+      "| e    |        | and  |\n"
+      "|      |        | ripe |\n"
+      "| 梨   |  12.25 | pear |\n"
+      "| Kiwi | 100    |      |\n"
+      "+------+--------+------+\n";
   constexpr std::string_view kWhole =
       "+-------+--------+--------------+\n"
       "| name  |    qty | note         |\n"
@@ -750,7 +750,7 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
     SCOPED_TRACE(testing::PrintToString(c.args) + " " + std::to_string(static_cast<int>(c.where)));
     std::vector<std::string> args = c.args;
     args.push_back(file);
-    EXPECT_EQ(RunOnTerminal(args, 20, c.where), c.want);
+    EXPECT_EQ(RunOnTerminal(args, 24, c.where), c.want);
   }
 }
 

@@ -385,8 +385,8 @@ TEST(Table, FitsToAWidth) {
             "| one two three   | alpha beta     | x |\n"
             "| four five six   | gamma delta    |   |\n"
             "+-----------------+----------------+---+\n");
-  // Down to the widest words, never further; a table that fits is left alone.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 1}, header, rows),
+  // Down to the widest words while that is enough; a table that fits is left alone.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 21}, header, rows),
             "+-------+-------+---+\n"
             "|   A   |   B   | C |\n"
             "+-------+-------+---+\n"
@@ -397,6 +397,31 @@ TEST(Table, FitsToAWidth) {
             "| five  |       |   |\n"
             "| six   |       |   |\n"
             "+-------+-------+---+\n");
+  // Then words break; before, the table stayed 21 wide.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 17}, header, rows),
+            "+-----+-----+---+\n"
+            "|  A  |  B  | C |\n"
+            "+-----+-----+---+\n"
+            "| one | alp | x |\n"
+            "| two | ha  |   |\n"
+            "| thr | bet |   |\n"
+            "| ee  | a   |   |\n"
+            "| fou | gam |   |\n"
+            "| r   | ma  |   |\n"
+            "| fiv | del |   |\n"
+            "| e   | ta  |   |\n"
+            "| six |     |   |\n"
+            "+-----+-----+---+\n");
+  // No column goes below its widest character, nor splits one.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+            "+----+---+\n"
+            "| \u6F22 |   |\n"
+            "| \u5B57 |   |\n"
+            "+----+---+\n"
+            "| ab | x |\n"
+            "| \u6F22 |   |\n"
+            "| \u5B57 |   |\n"
+            "+----+---+\n");
   EXPECT_EQ(RenderWith(Options{.fitWidth = 80}, header, rows), RenderWith(Options{}, header, rows));
 }
 
@@ -618,7 +643,8 @@ std::vector<std::string> Words(std::string_view s) {
 
 // Over random settings and cells, in every framed style: every line is as
 // wide as the top rule, or (a row with fewer cells) ends at one of its
-// junctions; cut at the junctions, each cell shows all its words in order.
+// junctions; cut at the junctions, each cell shows all its words in order
+// (with fitting, all its characters: a word may break).
 TEST(Table, KeepsItsFrameAndEveryWord) {
   CellMaker make(11);
   const char* styles[] = {"ascii", "light", "heavy", "double", "rounded", nullptr};
@@ -733,7 +759,18 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
         std::string cell = shown[y];
         // The frame's own glyphs end each part; they are not words.
         for (const std::string* g : {&vertical, &s.separator, &s.right}) cell = Blanked(cell, *g);
-        EXPECT_EQ(Words(cell), Words(rows[r][y])) << "row " << r << " cell " << y << ":\n" << out.Text();
+        if (o.fitWidth > 0) {
+          // Fitting may break a word: its characters stay, in order (the
+          // colour carried to a broken word's next line aside).
+          auto joined = [](const std::vector<std::string>& words) {
+            std::string all;
+            for (const auto& w : words) all += w;
+            return internal::StripAnsi(all);
+          };
+          EXPECT_EQ(joined(Words(cell)), joined(Words(rows[r][y]))) << "row " << r << " cell " << y << ":\n" << out.Text();
+        } else {
+          EXPECT_EQ(Words(cell), Words(rows[r][y])) << "row " << r << " cell " << y << ":\n" << out.Text();
+        }
       }
     }
   }
@@ -929,7 +966,10 @@ std::string RealCell(CellMaker& make) {
   static const char* kExtras[] = {"\x1b[1m", "\x1b[0;31mbold", "a|b", "c\\d", "\\", "\u6F22\u5B57\u304B\u306A\u6F22\u5B57",
                                   "/usr/share/doc/averylongpath", "\x1b[m"};
   std::string s = make.Cell();
-  for (int k = make.Below(3); k > 0; --k) s += (make.Below(2) ? " " : "") + std::string(kExtras[make.Below(std::size(kExtras))]);
+  for (int k = make.Below(3); k > 0; --k) {
+    if (make.Below(2)) s += ' ';
+    s += kExtras[make.Below(std::size(kExtras))];
+  }
   return s;
 }
 
