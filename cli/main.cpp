@@ -1,6 +1,5 @@
 // gridtext: prints tab- or comma-separated records as a framed table.
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -141,12 +140,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The table grows a few large arrays by doubling. Kept on the main heap,
-  // and never trimmed, the blocks they leave are reused by the next ones
-  // instead of each growth mapping and faulting in fresh pages: a fifth less
-  // time and memory for a large table.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -142,7 +142,7 @@ inline bool ShortPrintable(const char* p, size_t n) {
   return _mm_movemask_epi8(both) == 0xFFFF;
 }
 
-size_t CountByte(const char* p, size_t n, char c);
+using portable::CountByte;
 
 }  // namespace sse2
 namespace scan = sse2;

@@ -1,9 +1,11 @@
-// The table's storage: growable arrays of plain values whose growth moves
-// pages, not bytes, once they are large.
+// The table's storage: growable arrays of plain values over realloc, which
+// moves large blocks by remapping their pages, not copying their bytes.
+// Internal to gridtext.
 #ifndef GRIDTEXT_FLAT_ARRAY_H_
 #define GRIDTEXT_FLAT_ARRAY_H_
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -11,19 +13,8 @@
 
 namespace gridtext::internal {
 
-// Gives a block of `newBytes` holding the first `used` bytes of `p` (a block
-// of `oldBytes` from here, or null). On Linux, blocks of 256 KiB and more are
-// mappings of their own, aligned to and made of whole huge pages (asked for,
-// not required), that grow by remapping: a table as large as its input is
-// then held once, not twice while it grows, never copied, and its memory is
-// first touched a huge page at a time rather than 4 KiB at a time, which
-// costs more than the table's own work on a large one. The price is at most
-// one huge page of memory beyond what each such array uses. Throws
-// std::bad_alloc.
-void* GrowBlock(void* p, size_t used, size_t oldBytes, size_t newBytes);
-void FreeBlock(void* p, size_t bytes);
-
-// A vector of trivially copyable values over GrowBlock; it grows twofold.
+// A vector of trivially copyable values over realloc; it grows twofold and
+// leaves new room uninitialised. Throws std::bad_alloc.
 template <class T>
 class FlatArray {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -36,7 +27,7 @@ class FlatArray {
   }
   FlatArray& operator=(FlatArray&& o) noexcept {
     if (this != &o) {
-      FreeBlock(data_, cap_ * sizeof(T));
+      std::free(data_);
       data_ = o.data_;
       size_ = o.size_;
       cap_ = o.cap_;
@@ -47,7 +38,7 @@ class FlatArray {
   }
   FlatArray(const FlatArray&) = delete;
   FlatArray& operator=(const FlatArray&) = delete;
-  ~FlatArray() { FreeBlock(data_, cap_ * sizeof(T)); }
+  ~FlatArray() { std::free(data_); }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -95,7 +86,9 @@ class FlatArray {
     size_t cap = cap_ > kMax / 2 ? kMax : 2 * cap_;
     if (cap < need) cap = need;
     if (cap < 16) cap = 16;
-    data_ = static_cast<T*>(GrowBlock(data_, size_ * sizeof(T), cap_ * sizeof(T), cap * sizeof(T)));
+    void* grown = std::realloc(static_cast<void*>(data_), cap * sizeof(T));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(grown);
     cap_ = cap;
   }
 

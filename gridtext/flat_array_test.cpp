@@ -8,9 +8,8 @@
 namespace gridtext::internal {
 namespace {
 
-// Past 256 KiB the array moves to a mapping of its own and grows in it, then
-// by remapping:
-// what it held must come along, whichever way it grew.
+// Small blocks are copied as they grow and large ones remapped: what the
+// array held must come along, whichever way it grew.
 TEST(FlatArray, KeepsItsValuesAcrossEveryKindOfGrowth) {
   FlatArray<uint64_t> a;
   const size_t n = (size_t(6) << 20) / sizeof(uint64_t);  // 6 MiB
@@ -39,8 +38,8 @@ TEST(FlatArray, KeepsItsValuesAcrossEveryKindOfGrowth) {
   EXPECT_EQ(a.size(), 3u);
 }
 
-// Two arrays growing in turn: each is mapped where the other may stand in the
-// way of growing in place, so some growth moves the pages elsewhere.
+// Two arrays growing in turn: each may stand in the way of the other growing
+// in place, so some growth moves it elsewhere.
 TEST(FlatArray, KeepsItsValuesWhenGrowingBesideAnother) {
   FlatArray<uint32_t> a, b;
   const size_t n = (size_t(9) << 20) / sizeof(uint32_t);
