@@ -413,38 +413,63 @@ int64_t CellStore::trial(size_t c, int64_t limit, bool breakWords) {
   return relay(c, limit, breakWords, Relay::kTrial);
 }
 
-int64_t CellStore::widestCharacter(size_t c) const {
-  // The least a column can narrow to, by the measures of wrapping or cutting.
+CellStore::Least CellStore::leastWidths(size_t c) const {
   const bool eastAsian = internal::EastAsianMode();
-  auto widest = [&](std::string_view s, bool header) {
-    if (internal::scan::ShortPrintable(s.data(), std::min(s.size(), internal::kShortText)) &&
-        s.size() <= internal::kShortText) {
-      return int64_t{!s.empty()};
+  Least least;
+  auto measure = [&](std::string_view s, bool header) {
+    int64_t word = 0;  // the columns of the word so far
+    auto endWord = [&] {
+      least.word = std::max(least.word, word);
+      word = 0;
+    };
+    if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
+      // A word a column a byte: the longest run of bits of non-spaces.
+      char block[internal::kShortText] = {};
+      std::memcpy(block, s.data(), s.size());
+      uint32_t letters = ~(internal::scan::ByteMask16(block, ' ') | internal::scan::ByteMask16(block + 16, ' ') << 16);
+      if (s.size() < 32) letters &= (uint32_t{1} << s.size()) - 1;
+      int64_t run = 0;
+      for (; letters != 0; letters &= letters << 1) ++run;
+      least.word = std::max(least.word, run);
+      least.character = std::max<int64_t>(least.character, !s.empty());
+      return;
     }
-    int64_t w = 0;
     internal::EscapeFinder escapes(s);
     for (size_t pos = 0; pos < s.size();) {
       if (s[pos] == '\x1b') {
         if (size_t n = escapes.LengthAt(pos); n > 0) {
-          // Wrapping counts an escape's bytes and never cuts inside one; a cut
-          // counts it as nothing.
-          if (!how_.truncate) w = std::max(w, internal::StringWidth(s.substr(pos, n)));
+          // Wrapping counts an escape's bytes and never cuts inside one; a
+          // word is at least as wide without it.
+          if (!how_.truncate) least.character = std::max(least.character, internal::StringWidth(s.substr(pos, n)));
           pos += n;
           continue;
         }
       }
+      const auto b = static_cast<unsigned char>(s[pos]);
+      if (b == ' ' || b == '\n') {
+        endWord();
+        ++pos;
+        continue;
+      }
+      if (b > 0x20 && b < 0x7F) {  // printable ASCII, title or not
+        ++word;
+        least.character = std::max<int64_t>(least.character, 1);
+        ++pos;
+        continue;
+      }
       char32_t cp = internal::DecodeAt(s, &pos);
       if (header && how_.titles) cp = internal::ToUpper(cp);
-      w = std::max<int64_t>(w, internal::CodePointWidth(cp, eastAsian));
+      const int width = internal::CodePointWidth(cp, eastAsian);
+      word += width;
+      least.character = std::max<int64_t>(least.character, width);
     }
-    return w;
+    endWord();
   };
-  int64_t w = 0;
-  if (c < headers.size()) w = widest(cellTextOf(headers[c]), true);
+  if (c < headers.size()) measure(cellTextOf(headers[c]), true);
   for (const Row& row : lines) {
-    if (c < row.count) w = std::max(w, widest(cellTextOf(cells[row.first + c]), false));
+    if (c < row.count) measure(cellTextOf(cells[row.first + c]), false);
   }
-  return w;
+  return least;
 }
 
 void CellStore::restore() {

@@ -80,8 +80,14 @@ class CellStore {
   int64_t trial(size_t c, int64_t limit, bool breakWords);
   // Every column wrapped at mW again, as it was before any refit.
   void restore();
-  // The widest character in column c, a header's as its title has it.
-  int64_t widestCharacter(size_t c) const;
+  // What column c cannot narrow below, at the least: its widest word, which
+  // wrapping keeps whole, and its widest character (or escape sequence, as
+  // wrapping measures it), which nothing splits; a header's as its title has
+  // them.
+  struct Least {
+    int64_t word = 0, character = 0;
+  };
+  Least leastWidths(size_t c) const;
 
   size_t columns() const { return cs.size(); }
   int64_t heightOf(int64_t rowKey) const {  // rs's entry for the key, or 0

@@ -132,11 +132,18 @@ void Table::fitColumns() {
     for (size_t c = 0; c < n; ++c) e -= printed(c, store.cs[c]) - printed(c, std::min(least[c], store.cs[c]));
     return e;
   };
+  // What each column cannot narrow below, with whole words and without.
+  // These are bounds from below: a column may stop wider, where the lines
+  // its words make are.
+  std::vector<int64_t> wordLeast(n), least(n);
+  const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
+  for (size_t c = 0; c < n; ++c) {
+    const CellStore::Least l = store.leastWidths(c);
+    wordLeast[c] = l.word;
+    least[c] = options_.truncate ? ellipsis : l.character;
+  }
   // Too wide even with every column down to its widest character (for a
   // cut, an ellipsis): each goes there at once, one layout per cell.
-  std::vector<int64_t> least(n);
-  const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
-  for (size_t c = 0; c < n; ++c) least[c] = options_.truncate ? ellipsis : store.widestCharacter(c);
   if (excessAt(least) >= 0) {
     for (size_t c = 0; c < n; ++c) {
       if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
@@ -147,22 +154,48 @@ void Table::fitColumns() {
   // break. Truncation cuts anywhere: its one pass is the second.
   for (const bool breakWords : {false, true}) {
     if (options_.truncate && !breakWords) continue;
-    for (size_t c = 0; c < n; ++c) least[c] = std::min(store.cs[c], store.trial(c, lowest(c, breakWords), breakWords));
-    const int64_t leastExcess = excessAt(least);
+    const std::vector<int64_t>& floor = breakWords ? least : wordLeast;
+    const int64_t leastExcess = excessAt(floor);
     if (leastExcess >= 0) {
       // Even at the least of this pass too wide: the next pass begins there.
       for (size_t c = 0; c < n; ++c) {
-        if (least[c] < store.cs[c]) store.refit(c, lowest(c, breakWords), breakWords);
+        if (floor[c] < store.cs[c]) store.refit(c, lowest(c, breakWords), breakWords);
       }
-      excess = leastExcess;
-      if (excess == 0) return;
+      excess = Layout(store, options_, style_, Layout::kWidthsOnly).total() - fitWidth_;
+      if (excess <= 0) return;
       continue;
     }
-    // Otherwise the widest column narrows by a column at a time, the last of
+    // Otherwise the columns come down together to the lowest level that,
+    // judged by their least widths, still leaves the table too wide: one
+    // layout a cell, not one per column of narrowing.
+    auto reduction = [&](int64_t level) {
+      int64_t r = 0;
+      for (size_t c = 0; c < n; ++c) {
+        r += printed(c, store.cs[c]) - printed(c, std::max(std::min(store.cs[c], level), floor[c]));
+      }
+      return r;
+    };
+    int64_t low = 0, high = *std::max_element(store.cs.begin(), store.cs.end());
+    while (low < high) {  // the highest level whose reduction is enough
+      const int64_t mid = low + (high - low + 1) / 2;
+      if (reduction(mid) >= excess) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    for (size_t c = 0; c < n; ++c) {
+      const int64_t level = low + 1;
+      if (store.cs[c] <= level || floor[c] >= store.cs[c]) continue;
+      const int64_t was = store.cs[c];
+      excess -= printed(c, was) - printed(c, store.refit(c, std::max(level, lowest(c, breakWords)), breakWords));
+    }
+    if (excess <= 0) return;
+    // Then the widest column narrows by a column at a time, the last of
     // equals first, until the table fits.
     std::priority_queue<std::pair<int64_t, size_t>> widest;
     for (size_t c = 0; c < n; ++c) {
-      if (store.cs[c] > least[c]) widest.push({store.cs[c], c});
+      if (store.cs[c] > floor[c]) widest.push({store.cs[c], c});
     }
     while (excess > 0 && !widest.empty()) {
       const auto [width, c] = widest.top();
@@ -170,7 +203,7 @@ void Table::fitColumns() {
       const int64_t now = store.refit(c, std::max(width - 1, lowest(c, breakWords)), breakWords);
       if (now >= width) continue;  // a word, or a character, as wide as it
       excess -= printed(c, width) - printed(c, now);
-      if (now > least[c]) widest.push({now, c});
+      if (now > floor[c]) widest.push({now, c});
     }
     if (excess <= 0) return;
   }
