@@ -57,15 +57,17 @@ void BM_RenderToDevNull(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderToDevNull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A table of one row of many two-word cells, built and rendered without a
-// width (0) and fitted to 80 columns (1), which it cannot reach: every column
-// goes down to its widest character.
+// A table of one row of many cells, without fitting (range 2 = 0) and
+// fitted to 80 columns (1), which it cannot reach: every column goes down to
+// its widest character. Cells of one character (range 1 = 0) measure what
+// fitting itself costs, as no column can narrow; cells of two words (1) are
+// broken a character a line, so the fitted table has eight lines, not one.
 void BM_FitManyColumns(benchmark::State& state) {
   const auto columns = static_cast<size_t>(state.range(0));
   std::vector<std::string> row(columns);
-  for (size_t c = 0; c < columns; ++c) row[c] = "c" + std::to_string(c % 1000) + " word";
+  for (size_t c = 0; c < columns; ++c) row[c] = state.range(1) == 0 ? "x" : "c" + std::to_string(c % 1000) + " word";
   Options o;
-  if (state.range(1) == 1) o.fitWidth = 80;
+  if (state.range(2) == 1) o.fitWidth = 80;
   for (auto _ : state) {
     StringSink out;
     Table t = NewWriter(out, o);
@@ -75,10 +77,7 @@ void BM_FitManyColumns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FitManyColumns)
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
