@@ -26,85 +26,93 @@ void FoldCrlf(std::string& scratch, size_t from) {
 
 }  // namespace
 
-CsvReader::Outcome CsvReader::record(std::string_view text, size_t at, bool last, size_t* next,
+CsvReader::Outcome CsvReader::quotedField(std::string_view text, bool last, Cursor& at) {
+  const size_t n = text.size();
+  const int64_t openedAt = at.lf;
+  size_t q = at.p + 1;
+  bool copied = false;
+  const size_t start = scratch_.size();
+  const size_t contentFrom = q;
+  for (;;) {
+    size_t quote = Find(text, '"', q, n);
+    if (quote == n) {
+      if (!last) return Outcome::kIncomplete;
+      at.lf = openedAt;
+      return Outcome::kUnterminated;
+    }
+    at.lf += std::count(text.begin() + static_cast<ptrdiff_t>(q), text.begin() + static_cast<ptrdiff_t>(quote), '\n');
+    if (quote + 1 == n && !last) return Outcome::kIncomplete;
+    if (quote + 1 < n && text[quote + 1] == '"') {
+      scratch_.append(text, q, quote - q);
+      scratch_ += '"';
+      copied = true;
+      q = quote + 2;
+      continue;
+    }
+    if (copied) scratch_.append(text, q, quote - q);
+    q = quote + 1;
+    break;
+  }
+  // Text after the closing quote, up to the delimiter or the line's end.
+  // The line's end is searched for again only when the quotes held a line
+  // break: searching at every field would cost the rest of the line each
+  // time, quadratic on a line of many quoted fields.
+  if (q > at.lineEnd) at.lineEnd = Find(text, '\n', q, n);
+  if (at.lineEnd == n && !last) return Outcome::kIncomplete;
+  const size_t tailEnd = Find(text, delimiter_, q, at.lineEnd);
+  size_t tailLast = tailEnd;
+  if (tailEnd == at.lineEnd && tailLast > q && text[tailLast - 1] == '\r') --tailLast;
+  const std::string_view content = copied ? std::string_view() : text.substr(contentFrom, q - 1 - contentFrom);
+  const bool crlf =
+      (copied ? std::string_view(scratch_).substr(start) : content).find("\r\n") != std::string_view::npos;
+  if (tailLast > q || crlf) {
+    if (!copied) scratch_.append(content);
+    scratch_.append(text, q, tailLast - q);
+    copied = true;
+    if (crlf) FoldCrlf(scratch_, start);
+  }
+  refs_.push_back(copied ? FieldRef{true, start, scratch_.size() - start}
+                         : FieldRef{false, contentFrom, content.size()});
+  at.p = tailEnd;
+  return Outcome::kRecord;
+}
+
+void CsvReader::plainField(std::string_view text, Cursor& at) {
+  const size_t end = Find(text, delimiter_, at.p, at.lineEnd);
+  size_t fieldEnd = end;
+  if (end == at.lineEnd && fieldEnd > at.p && text[fieldEnd - 1] == '\r') --fieldEnd;
+  refs_.push_back(FieldRef{false, at.p, fieldEnd - at.p});
+  at.p = end;
+}
+
+CsvReader::Outcome CsvReader::record(std::string_view text, size_t from, bool last, size_t* next,
                                      int64_t* lines) {
   const size_t n = text.size();
   refs_.clear();
   scratch_.clear();
-  int64_t lf = 0;
   bool quotedAny = false;
-  size_t p = at;
-  // The end of the physical line that p is on; quoted fields move past it.
-  size_t lineEnd = Find(text, '\n', p, n);
+  // The end of the physical line the field is on; quoted fields move past it.
+  Cursor at{from, Find(text, '\n', from, n), 0};
   for (;;) {
-    if (p < n && text[p] == '"') {
+    if (at.p < n && text[at.p] == '"') {
       quotedAny = true;
-      const int64_t openedAt = lf;
-      size_t q = p + 1;
-      bool copied = false;
-      const size_t start = scratch_.size();
-      size_t contentFrom = q;
-      for (;;) {
-        size_t quote = Find(text, '"', q, n);
-        if (quote == n) {
-          if (!last) return Outcome::kIncomplete;
-          *lines = openedAt;
-          return Outcome::kUnterminated;
-        }
-        lf += std::count(text.begin() + static_cast<ptrdiff_t>(q),
-                         text.begin() + static_cast<ptrdiff_t>(quote), '\n');
-        if (quote + 1 == n && !last) return Outcome::kIncomplete;
-        if (quote + 1 < n && text[quote + 1] == '"') {
-          scratch_.append(text, q, quote - q);
-          scratch_ += '"';
-          copied = true;
-          q = quote + 2;
-          continue;
-        }
-        if (copied) scratch_.append(text, q, quote - q);
-        q = quote + 1;
-        break;
+      if (const Outcome o = quotedField(text, last, at); o != Outcome::kRecord) {
+        *lines = at.lf;
+        return o;
       }
-      // Text after the closing quote, up to the delimiter or the line's end.
-      // The line's end is searched for again only when the quotes held a line
-      // break: searching at every field would cost the rest of the line each
-      // time, quadratic on a line of many quoted fields.
-      if (q > lineEnd) lineEnd = Find(text, '\n', q, n);
-      if (lineEnd == n && !last) return Outcome::kIncomplete;
-      size_t tailEnd = Find(text, delimiter_, q, lineEnd);
-      bool endsRecord = tailEnd == lineEnd;
-      size_t tailLast = tailEnd;
-      if (endsRecord && tailLast > q && text[tailLast - 1] == '\r') --tailLast;
-      std::string_view content = copied ? std::string_view()
-                                        : text.substr(contentFrom, q - 1 - contentFrom);
-      bool crlf = (copied ? std::string_view(scratch_).substr(start) : content).find("\r\n") !=
-                  std::string_view::npos;
-      if (tailLast > q || crlf) {
-        if (!copied) scratch_.append(content);
-        scratch_.append(text, q, tailLast - q);
-        copied = true;
-        if (crlf) FoldCrlf(scratch_, start);
-      }
-      refs_.push_back(copied ? FieldRef{true, start, scratch_.size() - start}
-                             : FieldRef{false, contentFrom, content.size()});
-      p = tailEnd;
     } else {
-      if (lineEnd == n && !last) return Outcome::kIncomplete;
-      size_t end = Find(text, delimiter_, p, lineEnd);
-      size_t fieldEnd = end;
-      if (end == lineEnd && fieldEnd > p && text[fieldEnd - 1] == '\r') --fieldEnd;
-      refs_.push_back(FieldRef{false, p, fieldEnd - p});
-      p = end;
+      if (at.lineEnd == n && !last) return Outcome::kIncomplete;
+      plainField(text, at);
     }
-    if (p == lineEnd) break;
-    ++p;  // past the delimiter
+    if (at.p == at.lineEnd) break;
+    ++at.p;  // past the delimiter
   }
-  if (p < n) {
-    ++lf;
-    ++p;
+  if (at.p < n) {
+    ++at.lf;
+    ++at.p;
   }
-  *next = p;
-  *lines = lf;
+  *next = at.p;
+  *lines = at.lf;
   if (!quotedAny && refs_.size() == 1 && refs_[0].size == 0) return Outcome::kBlank;
   fields_.clear();
   for (const FieldRef& r : refs_) {

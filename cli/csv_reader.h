@@ -43,6 +43,18 @@ class CsvReader final : public RecordReader {
   // and *lines to its line breaks; on kUnterminated sets *lines to the line
   // breaks before the open quote.
   Outcome record(std::string_view text, size_t at, bool last, size_t* next, int64_t* lines);
+  // Where a record's reading stands: its next field, the end of the line
+  // that field is on, the line breaks so far.
+  struct Cursor {
+    size_t p, lineEnd;
+    int64_t lf;
+  };
+  // The field at at.p, which opens with a quote: kRecord once it is read
+  // and at.p is past it, kIncomplete or kUnterminated (at.lf then the line
+  // breaks before the quote) when the text ends inside it.
+  Outcome quotedField(std::string_view text, bool last, Cursor& at);
+  // The unquoted field at at.p, up to its delimiter or the line's end.
+  void plainField(std::string_view text, Cursor& at);
 
   char delimiter_;
   std::vector<FieldRef> refs_;
