@@ -578,6 +578,26 @@ WrappedText WrapString(std::string_view s, int64_t lim) {
   return out;
 }
 
+namespace {
+
+// WrapWords' breaking in T's arithmetic: the next line's first word after
+// each word, into next.
+template <class T>
+void BreakAll(const std::vector<int64_t>& widths, int64_t spc, int64_t lim, int64_t pen, std::vector<size_t>& next) {
+  using Sum = typename T::Sum;
+  using Index = typename T::Index;
+  const size_t n = widths.size();
+  std::vector<Sum> sums(n + 1);
+  for (size_t k = 0; k < n; ++k) sums[k + 1] = static_cast<Sum>(sums[k] + widths[k] + spc);
+  std::vector<typename T::Cost> cost(n);
+  std::vector<Index> breaks(n);
+  std::vector<Index> window;
+  BreakLines<T>(sums.data(), n, Spacing{spc}, lim, pen, cost.data(), breaks.data(), window);
+  std::copy(breaks.begin(), breaks.end(), next.begin());
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& words,
                                                 int64_t spc, int64_t lim, int64_t pen) {
   const size_t n = words.size();
@@ -595,19 +615,9 @@ std::vector<std::vector<std::string>> WrapWords(const std::vector<std::string>& 
   const bool narrow = spc >= 0 && pen >= 0 && pen <= kNarrowPenalty && reach < kNarrowReach &&
                       total < kNarrowReach;
   if (narrow) {
-    std::vector<int32_t> sums(n + 1);
-    for (size_t k = 0; k < n; ++k) sums[k + 1] = static_cast<int32_t>(sums[k] + widths[k] + spc);
-    std::vector<int32_t> cost(n);
-    std::vector<uint32_t> next32(n);
-    std::vector<uint32_t> window;
-    BreakLines<Narrow>(sums.data(), n, Spacing{spc}, lim, pen, cost.data(), next32.data(), window);
-    std::copy(next32.begin(), next32.end(), next.begin());
+    BreakAll<Narrow>(widths, spc, lim, pen, next);
   } else {
-    std::vector<Int128> sums(n + 1);
-    for (size_t k = 0; k < n; ++k) sums[k + 1] = sums[k] + widths[k] + spc;
-    std::vector<Int128> cost(n);
-    std::vector<size_t> window;
-    BreakLines<Wide>(sums.data(), n, Spacing{spc}, lim, pen, cost.data(), next.data(), window);
+    BreakAll<Wide>(widths, spc, lim, pen, next);
   }
   std::vector<std::vector<std::string>> lines;
   ForEachLine(next.data(), n, [&](size_t i, size_t end) {
