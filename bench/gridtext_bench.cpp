@@ -86,7 +86,9 @@ void BM_TableFree(benchmark::State& state) {
     out.reset();
   }
 }
-BENCHMARK(BM_TableFree)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Freeing takes microseconds and building, untimed, milliseconds: a fixed
+// count of iterations, or the benchmark would build for minutes.
+BENCHMARK(BM_TableFree)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gridtext::bench
