@@ -32,18 +32,8 @@ ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
 }
 
 bool LeavesColourSet(std::string_view line) {
-  bool set = false;
-  for (size_t at = line.find('\x1b'); at != std::string_view::npos; at = line.find('\x1b', at)) {
-    size_t n = AnsiLengthAt(line, at);
-    if (n == 0) {
-      ++at;
-      continue;
-    }
-    std::string_view sequence = line.substr(at, n);
-    at += n;
-    if (sequence.back() == 'm') set = sequence != "\x1b[0m" && sequence != "\x1b[m";
-  }
-  return set;
+  ColourCarry carry;
+  return carry.Next(line).closes;
 }
 
 }  // namespace gridtext::internal

@@ -11,30 +11,11 @@
 #include "gridtext/internal.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
+#include "testing/legal_cuts.h"
 
 namespace gridtext::internal {
 namespace {
 
-// The cuts a plain reader of the rules allows: sequences found left to right
-// by std::regex, code points decoded one by one, no cut before one of no
-// width.
-std::vector<size_t> LegalCuts(const std::string& s) {
-  static const std::regex sequence("\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^]*?(?:\x07|\x1b\\\\))");
-  std::vector<size_t> cuts = {0};
-  for (size_t pos = 0; pos < s.size();) {
-    std::smatch m;
-    if (std::regex_search(s.begin() + static_cast<ptrdiff_t>(pos), s.end(), m, sequence,
-                          std::regex_constants::match_continuous)) {
-      if (cuts.back() != pos) cuts.push_back(pos);
-      pos += static_cast<size_t>(m.length(0));
-      continue;
-    }
-    size_t at = pos;
-    if (CodePointWidth(DecodeAt(s, &pos), EastAsianMode()) != 0 && cuts.back() != at) cuts.push_back(at);
-  }
-  if (cuts.back() != s.size()) cuts.push_back(s.size());
-  return cuts;
-}
 
 const std::vector<std::string_view> kPieces = {
     "a", " ", "\xe6\xbc\xa2", "\xcc\x81", "\xe2\x80\x8b", "\t", "\xc3\xa9", "\xff",
@@ -52,7 +33,7 @@ TEST(CutAt, AgreesWithTheRulesAndDisplayWidth) {
   std::mt19937 rng(11);
   for (int i = 0; i < 20000; ++i) {
     std::string s = RandomText(rng, kPieces);
-    auto cuts = LegalCuts(s);
+    auto cuts = testing_support::LegalCuts(s);
     for (int64_t width = -1; width <= gridtext::DisplayWidth(s) + 1; ++width) {
       size_t want = 0;
       for (size_t cut : cuts) {
@@ -69,7 +50,7 @@ TEST(Cutter, StringMeasureAgreesWithStringWidth) {
   std::mt19937 rng(12);
   for (int i = 0; i < 20000; ++i) {
     std::string s = RandomText(rng, kPieces);
-    auto cuts = LegalCuts(s);
+    auto cuts = testing_support::LegalCuts(s);
     Cutter cutter(s, Cutter::Measure::kString);
     for (size_t k = 0; k < cuts.size(); ++k) {
       size_t from = cuts[k];

@@ -10,6 +10,7 @@
 #include "gridtext/internal.h"
 #include "gridtext/wrap_internal.h"
 #include "gtest/gtest.h"
+#include "testing/legal_cuts.h"
 
 namespace gridtext {
 namespace {
@@ -252,29 +253,6 @@ TEST(LineWrapper, BreaksWordsWiderThanTheLimit) {
   }
 }
 
-// The cuts within a word that the rules allow, found plainly: sequences by
-// std::regex, code points one by one, none before a zero-width one.
-std::vector<size_t> LegalCuts(const std::string& s) {
-  static const std::regex sequence("\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^]*?(?:\x07|\x1b\\\\))");
-  std::vector<size_t> cuts = {0};
-  for (size_t pos = 0; pos < s.size();) {
-    std::smatch m;
-    if (std::regex_search(s.begin() + static_cast<ptrdiff_t>(pos), s.end(), m, sequence,
-                          std::regex_constants::match_continuous)) {
-      if (cuts.back() != pos) cuts.push_back(pos);
-      pos += static_cast<size_t>(m.length(0));
-      continue;
-    }
-    size_t at = pos;
-    if (internal::CodePointWidth(internal::DecodeAt(s, &pos), internal::EastAsianMode()) != 0 &&
-        cuts.back() != at) {
-      cuts.push_back(at);
-    }
-  }
-  if (cuts.back() != s.size()) cuts.push_back(s.size());
-  return cuts;
-}
-
 // The broken wrap by its definition: words wider than lim cut greedily at
 // legal cuts, then the quadratic breaker with no space before a piece.
 Lines BrokenReference(const std::string& text, int64_t lim, int64_t* used) {
@@ -291,7 +269,7 @@ Lines BrokenReference(const std::string& text, int64_t lim, int64_t* used) {
     size_t end = std::min(flat.find(' ', from), flat.size());
     std::string word = flat.substr(from, end - from);
     if (internal::StringWidth(word) > lim) {
-      auto cuts = LegalCuts(word);
+      auto cuts = testing_support::LegalCuts(word);
       for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         *used = std::max(*used, internal::StringWidth(word.substr(cuts[k], cuts[k + 1] - cuts[k])));
       }
@@ -307,7 +285,7 @@ Lines BrokenReference(const std::string& text, int64_t lim, int64_t* used) {
     if (width <= lim) {
       tokens.push_back({from, word.size(), width, 1});
     } else {
-      auto cuts = LegalCuts(word);
+      auto cuts = testing_support::LegalCuts(word);
       for (size_t k = 0; k + 1 < cuts.size();) {
         size_t m = k + 1;
         while (m + 1 < cuts.size() && internal::StringWidth(word.substr(cuts[k], cuts[m + 1] - cuts[k])) <= lim) ++m;
