@@ -41,7 +41,7 @@ struct Number {
 };
 
 // The number that `line` reads as, white space around it aside.
-Number NumberOf(std::string_view line) {
+inline Number NumberOf(std::string_view line) {
   if (line.empty()) return {};
   const auto lead = static_cast<unsigned char>(line.front());
   const auto last = static_cast<unsigned char>(line.back());
@@ -67,8 +67,13 @@ Number NumberOf(std::string_view line) {
   }
   Number n;
   n.point = internal::NumberPoint(number);
-  // The default alignment's numbers are some of these.
-  n.decimal = n.point >= 0 && internal::DecimalPoint(number) >= 0;
+  // The default alignment's numbers are these without a '+', a fraction
+  // alone or an exponent: the same digits and groups otherwise.
+  if (n.point >= 0) {
+    const size_t sign = number[0] == '-' || number[0] == '+';
+    n.decimal = number[0] != '+' && number[sign] != '.' &&
+                std::none_of(number.begin(), number.end(), [](char c) { return c == 'e' || c == 'E'; });
+  }
   return n;
 }
 

@@ -41,6 +41,9 @@ struct Placed {
 // The columns of a number line before its point and from its point on, the
 // white space around the number included: it is kept, not cut.
 inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
+  // A number starts and ends with an ASCII character: most lines need no trimming.
+  auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
+  if (plain(s.front()) && plain(s.back())) return {line.point, line.width - line.point};
   std::string_view number = internal::TrimSpace(s);
   int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
   return {lead + line.point, line.width - lead - line.point};
