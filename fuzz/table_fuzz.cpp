@@ -1,22 +1,35 @@
 // Fuzzes Table with headers and rows cut from arbitrary bytes: 0x01 ends a
 // row, 0x02 ends a cell, and the first row is the header (unless the input
-// starts with 0x03). Checks that rendering twice gives the same text, that
-// every separator line equals the top border, and that every line is as wide
-// as the top border or ends at one of its junctions; then renders the same
-// cells again with settings taken from the input's last bytes, checks the
-// frame the same way, and renders them once more into a sink that offers room
-// to lay lines out in.
+// starts with 0x03); a few other control bytes stand for pieces of real text
+// that random bytes seldom spell (colours left open, CJK without spaces, long
+// words, hyperlinks, numbers). Checks that rendering twice gives the same
+// text, that every separator line equals the top border, and that every line
+// is as wide as the top border or ends at one of its junctions; then renders
+// the same cells again with settings taken from the input's last bytes,
+// checks the frame the same way, and renders them once more into a sink that
+// offers room to lay lines out in. Last, the cells in any preset, Markdown
+// included, truncated, fitted to small widths or with decimal columns: no
+// line ends with a colour set, Markdown reads back cell for cell, a fitted
+// table with room for its widest characters fits, a truncated row is one
+// line, no sink is told fewer bytes than it gets, and Render after more rows
+// prints what one Render of all of them does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 #include "testing/gathering_sink.h"
+#include "testing/gfm_rows.h"
 
 namespace {
 
@@ -39,6 +52,268 @@ void CheckFrame(std::string_view text, std::string_view junction) {
     for (int64_t e : ends) atJunction = atJunction || e == w;
     GRIDTEXT_CHECK(w == width || atJunction);
     from = end + 1;
+  }
+}
+
+// The pieces that bytes 0x04-0x08 and 0x0E-0x1A stand for, in that order.
+constexpr std::string_view kPieces[] = {
+    "\x1b[1m", "\x1b[0;31mbold", "\x1b[m", "\u6F22\u5B57\u304B\u306A\u6F22\u5B57",
+    "averyveryverylongwordthatiswiderthanthirtycolumns",
+    "/usr/share/doc/averylongpath", "1,234.5", ".5", "2.5E-3", "e\u0301", "\u0345",
+    "\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "a|b\\c", "-7", "\x1b[31mred\x1b[0m", "\u3000",
+    "+12e3", "\x1b[2K"};
+
+std::string_view PieceFor(unsigned char c) {
+  if (c >= 0x04 && c <= 0x08) return kPieces[c - 0x04];
+  if (c >= 0x0E && c <= 0x1A) return kPieces[c - 0x0E + 5];
+  return {};
+}
+
+// Whether a colour sequence is still set at the end of `line`: a table's
+// lines must each close what their cells open.
+bool EndsColoured(std::string_view line) {
+  bool set = false;
+  for (size_t pos = 0; pos < line.size(); ++pos) {
+    const size_t n = gridtext::internal::AnsiLengthAt(line, pos);
+    if (n == 0 || line[pos + n - 1] != 'm') continue;
+    const std::string_view seq = line.substr(pos, n);
+    set = seq != "\x1b[0m" && seq != "\x1b[m";
+    pos += n - 1;
+  }
+  return set;
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find('\n', from);
+    GRIDTEXT_CHECK(end != std::string_view::npos);
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// The widest character of a cell as fitting measures it: a code point, or an
+// escape sequence by its bytes as the wrapper counts them.
+int64_t WidestCharacter(std::string_view shown) {
+  int64_t w = 0;
+  for (size_t pos = 0; pos < shown.size();) {
+    if (size_t n = gridtext::internal::EscapeLengthAt(shown, pos); n > 0) {
+      w = std::max(w, gridtext::internal::StringWidth(shown.substr(pos, n)));
+      pos += n;
+      continue;
+    }
+    w = std::max<int64_t>(w, gridtext::internal::CodePointWidth(gridtext::internal::DecodeAt(shown, &pos),
+                                                                gridtext::internal::EastAsianMode()));
+  }
+  return w;
+}
+
+// The widest integer part and fraction of the numbers a cell's words can
+// be, as a decimal column lines them up: more than any wrapping of the cell
+// gives, as a number line holds one word.
+void NumberBlock(std::string_view cell, int64_t& whole, int64_t& fraction) {
+  for (size_t from = 0; from <= cell.size();) {
+    size_t end = std::min(cell.find_first_of(" \n", from), cell.size());
+    const std::string_view word = gridtext::internal::TrimSpace(cell.substr(from, end - from));
+    const int64_t point = gridtext::internal::NumberPoint(word);
+    if (point >= 0) {
+      const int64_t w = gridtext::DisplayWidth(word);
+      whole = std::max(whole, point);
+      fraction = std::max(fraction, w - point);
+    }
+    from = end + 1;
+  }
+}
+
+// A sink that counts what it gets against what it was told would come, and
+// offers room, when asked, in blocks of exactly the asked size, so that a
+// row laid out past its room writes out of bounds.
+class CountingSink final : public gridtext::Sink {
+ public:
+  explicit CountingSink(bool offersRoom) : offersRoom_(offersRoom) {}
+  void Write(std::string_view piece) override {
+    Drain();
+    text_ += piece;
+  }
+  void SizeHint(size_t bytes) override {
+    Drain();
+    hint_ += bytes;
+  }
+  const std::string& Text() {
+    Drain();
+    return text_;
+  }
+  size_t Hinted() const { return hint_; }
+
+ protected:
+  char* Grow(size_t n) override {
+    Drain();
+    if (!offersRoom_) return nullptr;
+    block_ = std::make_unique<char[]>(n + 1);
+    room_ = block_.get();
+    roomEnd_ = block_.get() + n + 1;
+    return room_;
+  }
+
+ private:
+  void Drain() {
+    if (block_) text_.append(block_.get(), static_cast<size_t>(room_ - block_.get()));
+    block_.reset();
+    room_ = roomEnd_ = nullptr;
+  }
+  bool offersRoom_;
+  std::unique_ptr<char[]> block_;
+  std::string text_;
+  size_t hint_ = 0;
+};
+
+// Renders the cells in a look chosen by byte(9) on, with the checks of the
+// property test of tables on real text.
+template <class Byte>
+void CheckRealText(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                   Byte byte) {
+  static const char* kStyles[] = {"ascii", "light", "heavy", "double", "rounded", "plain", "markdown", "markdown"};
+  static const int64_t kAligns[] = {gridtext::ALIGN_DEFAULT, gridtext::ALIGN_LEFT, gridtext::ALIGN_RIGHT,
+                                    gridtext::ALIGN_CENTER, gridtext::ALIGN_DECIMAL, gridtext::ALIGN_DECIMAL};
+  const std::string style = kStyles[byte(9) % std::size(kStyles)];
+  const uint8_t flags = byte(10);
+  gridtext::Options o;
+  o.style = gridtext::StyleNamed(style);
+  o.truncate = (flags & 1) != 0;
+  o.autoWrap = (flags & 2) == 0;
+  o.reflowText = (flags & 4) == 0;
+  o.autoFmt = (flags & 8) == 0;
+  o.rowLine = (flags & 16) != 0;
+  o.hdrLine = (flags & 32) == 0;
+  if ((flags & 64) == 0) o.fitWidth = byte(11) % 96;
+  o.mW = 1 + byte(12) % 32;
+  o.align = kAligns[byte(13) % std::size(kAligns)];
+  o.columnAlign = {kAligns[byte(14) % std::size(kAligns)], kAligns[byte(15) % std::size(kAligns)],
+                   kAligns[byte(16) % std::size(kAligns)]};
+  if ((flags & 128) != 0) o.columnAlign.clear();
+
+  // Rendered once after all the cells, or once more before row
+  // `renderAfter` comes.
+  auto render = [&](gridtext::Sink& sink, size_t renderAfter) {
+    gridtext::Table t = gridtext::NewWriter(sink, o);
+    if (!header.empty()) t.SetHeader(header);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (r == renderAfter) t.Render();
+      t.Append(rows[r]);
+    }
+    t.Render();
+  };
+  gridtext::StringSink out;
+  render(out, SIZE_MAX);
+  const std::string text = out.Text();
+  // The same into sinks that count what they are told against what they
+  // get, with room and without.
+  for (const bool room : {false, true}) {
+    CountingSink counted(room);
+    render(counted, SIZE_MAX);
+    GRIDTEXT_CHECK(counted.Text() == text);
+    GRIDTEXT_CHECK(counted.Hinted() >= text.size());
+  }
+  // A Render before the last rows came leaves the last Render printing the
+  // table of all of them.
+  if (!rows.empty()) {
+    gridtext::StringSink twice;
+    render(twice, byte(17) % rows.size());
+    const std::string& both = twice.Text();
+    GRIDTEXT_CHECK(both.size() >= text.size() && both.compare(both.size() - text.size(), text.size(), text) == 0);
+  }
+
+  const std::vector<std::string_view> lines = LinesOf(text);
+  for (std::string_view line : lines) GRIDTEXT_CHECK(!EndsColoured(line));
+
+  size_t columns = header.size();
+  for (const auto& r : rows) columns = std::max(columns, r.size());
+  if (style == "markdown") {
+    if (columns == 0) {
+      GRIDTEXT_CHECK(text.empty());
+      return;
+    }
+    // A reader finds the header row, the delimiter row and every row with
+    // cells, each cell as given.
+    auto want = [](const std::string& cell) {
+      std::string w;
+      for (size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
+        w += cell[i] == '\n' || cell[i] == '\r' ? std::string("<br>") : std::string(1, cell[i]);
+      }
+      // A colour left open is closed at the end of its line.
+      if (EndsColoured(w)) w += "\x1b[0m";
+      auto space = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+      size_t from = 0, to = w.size();
+      while (from < to && space(w[from])) ++from;
+      while (to > from && space(w[to - 1])) --to;
+      return w.substr(from, to - from);
+    };
+    std::vector<std::vector<std::string>> read;
+    for (std::string_view line : lines) {
+      auto cells = testing_support::GfmRowCells(line);
+      GRIDTEXT_CHECK(cells.has_value());
+      read.push_back(*cells);
+    }
+    GRIDTEXT_CHECK(read.size() >= 2);
+    GRIDTEXT_CHECK(read[0].size() == columns);
+    GRIDTEXT_CHECK(testing_support::GfmDelimiterRow(lines[1]).has_value());
+    for (const auto& cell : read[1]) GRIDTEXT_CHECK(cell.size() >= 3);
+    if (!o.autoFmt) {
+      for (size_t c = 0; c < columns; ++c) GRIDTEXT_CHECK(read[0][c] == (c < header.size() ? want(header[c]) : ""));
+    }
+    size_t r = 2;
+    for (const auto& row : rows) {
+      if (row.empty()) continue;
+      GRIDTEXT_CHECK(r < read.size());
+      GRIDTEXT_CHECK(read[r].size() == row.size());
+      for (size_t c = 0; c < row.size(); ++c) GRIDTEXT_CHECK(read[r][c] == want(row[c]));
+      ++r;
+    }
+    GRIDTEXT_CHECK(r == read.size());
+    return;
+  }
+
+  // Fitting to a width the frame and each column's widest character (a
+  // decimal column's block of numbers) leave room for, every line is at
+  // most that wide.
+  if (o.fitWidth > 0 && (o.autoWrap || o.truncate)) {
+    std::vector<int64_t> least(columns, 1);
+    std::vector<int64_t> whole(columns, 0), fraction(columns, 0);
+    auto shown = [&](const std::string& h) { return o.autoFmt ? gridtext::Title(h) : h; };
+    for (size_t c = 0; c < header.size(); ++c) least[c] = std::max(least[c], WidestCharacter(shown(header[c])));
+    for (const auto& r : rows) {
+      for (size_t c = 0; c < r.size(); ++c) {
+        least[c] = std::max(least[c], WidestCharacter(r[c]));
+        const int64_t align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
+        if (align == gridtext::ALIGN_DECIMAL) NumberBlock(r[c], whole[c], fraction[c]);
+      }
+    }
+    if (o.truncate) {
+      // A cut cell is as narrow as its ellipsis; a title may widen what
+      // stands before it.
+      least.assign(columns, 1);
+      for (size_t c = 0; c < header.size(); ++c) least[c] = WidestCharacter(shown(header[c])) + 1;
+    }
+    const bool plain = style == "plain";
+    int64_t frame = columns == 0 ? 0 : plain ? 2 * int64_t(columns - 1) : 3 * int64_t(columns) + 1;
+    for (size_t c = 0; c < columns; ++c) frame += std::max(least[c], whole[c] + fraction[c]);
+    if (o.fitWidth >= frame) {
+      for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) <= o.fitWidth);
+    }
+  }
+  // Truncated, every row is one line.
+  if (o.truncate) {
+    size_t printed = 0;
+    for (const auto& r : rows) printed += !r.empty();
+    const bool headed = !header.empty();
+    size_t rules = 0;
+    if (style != "plain") {
+      rules = 2 + (headed && o.hdrLine) + (o.rowLine && printed > 1 ? printed - 1 : 0);
+    }
+    GRIDTEXT_CHECK(lines.size() == headed + printed + rules);
   }
 }
 
@@ -65,7 +340,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       cell.clear();
       cellOpen = false;
     } else {
-      cell += c;
+      const std::string_view piece = PieceFor(static_cast<unsigned char>(c));
+      if (piece.empty()) {
+        cell += c;
+      } else {
+        cell += piece;
+      }
       cellOpen = true;
     }
   }
@@ -130,5 +410,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   inRoom.AppendBulk({rows.begin() + static_cast<ptrdiff_t>(first), rows.end()});
   inRoom.Render();
   GRIDTEXT_CHECK(gathered.Text() == styled.Text());
+
+  CheckRealText(withHeader ? rows[0] : std::vector<std::string>(),
+                {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
   return 0;
 }
