@@ -121,14 +121,24 @@ CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
 }
 
 bool CellStore::titled(std::string_view s) {
-  if (!how_.titles || s.empty() || std::memchr(s.data(), '\x1b', s.size()) != nullptr) return false;
+  if (!how_.titles || s.empty()) return false;
   titled_.clear();
   titledAt_.clear();
   bool differs = false;
   const bool eastAsian = internal::EastAsianMode();
+  internal::EscapeFinder escapes(s);
   for (size_t pos = 0; pos < s.size();) {
     const size_t at = pos;
     const auto b = static_cast<unsigned char>(s[pos]);
+    if (b == 0x1b) {
+      // Title keeps escape sequences as they are.
+      if (const size_t n = escapes.LengthAt(pos); n > 0) {
+        titled_.append(s, pos, n);
+        for (size_t k = 0; k < n; ++k) titledAt_.push_back(static_cast<uint32_t>(pos + k));
+        pos += n;
+        continue;
+      }
+    }
     if (b < 0x80) {
       titled_ += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
       titledAt_.push_back(static_cast<uint32_t>(at));
@@ -148,7 +158,8 @@ bool CellStore::titled(std::string_view s) {
 
 inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
   // Short printable ASCII that fits: as wide as it is long, its own line.
-  if (str.size() <= internal::kShortText && (!how_.autoWrap || static_cast<int64_t>(str.size()) <= limit) &&
+  const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
+  if (str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
       !how_.markdown && internal::scan::ShortPrintable(str.data(), str.size())) {
     const auto width = static_cast<int64_t>(str.size());
     return {storeLine(str, width, false), width, width};
@@ -204,13 +215,16 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
   if (how_.truncate) {
     // One line: the text, or as much of it as leaves room for "…".
     Line l = MakeLine(base, stored, own, escapes);
-    if (own > limit) {
+    // A header is cut where its title reaches the limit (see titled).
+    const bool byTitle = header && titled(stored);
+    if ((byTitle ? DisplayWidth(titled_) : own) > limit) {
       const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
-      // A header is cut where its title reaches the limit (see titled).
-      const size_t keep = header && titled(stored) ? titledAt_[internal::CutAt(titled_, limit - ellipsis)]
-                                                   : internal::CutAt(stored, limit - ellipsis);
+      const size_t keep = byTitle ? titledAt_[internal::CutAt(titled_, limit - ellipsis)]
+                                  : internal::CutAt(stored, limit - ellipsis);
       l = MakeLine(base, stored.substr(0, keep), DisplayWidth(stored.substr(0, keep)) + ellipsis, escapes);
       l.cut = 1;
+      l.point = -1;  // the start of a text is no number of it
+      l.decimal = 0;
     }
     lineTable.push_back(l);
     m.width = l.width;
@@ -246,6 +260,11 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
           to = titledAt_[t0 + to] - at;
         }
         addLine(base + at + from, paragraph.substr(from, to - from), escapes);
+        if (breakWords && ((from > 0 && paragraph[from - 1] != ' ') || (to < paragraph.size() && paragraph[to] != ' '))) {
+          // A piece of a broken word is no number, whatever its digits.
+          lineTable.back().point = -1;
+          lineTable.back().decimal = 0;
+        }
         m.width = std::max<int64_t>(m.width, lineTable.back().width);
       }
     };
@@ -301,7 +320,10 @@ CellStore::Measured CellStore::parseDimension(std::string_view str, int64_t colK
   const auto col = static_cast<size_t>(colKey);
   if (col >= cs.size()) {
     cs.resize(col + 1);
-    if (how_.refit) limits.resize(col + 1, how_.mW);
+    if (how_.refit) {
+      limits.resize(col + 1, how_.mW);
+      refitted_.resize(col + 1, false);
+    }
   }
   cs[col] = std::max(cs[col], m.width);
   int64_t& height = rowHeight(rowKey);
@@ -317,7 +339,7 @@ void CellStore::setHeader(const Cells& keys) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const Measured m = parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), kHeaderRow);
     headers.push_back(m.cell);
-    if (how_.refit) headerOwn.push_back(static_cast<int32_t>(m.own));
+    if (how_.refit) headerOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(keys.begin()[i].size())});
   }
 }
 
@@ -332,6 +354,7 @@ void CellStore::append(const Cells& row) {
   cs.reserve(n);
   if (how_.refit) {
     limits.reserve(n);
+    refitted_.reserve(n);
     cellOwn.reserve(cellOwn.size() + n);
   }
   rs.reserve(static_cast<size_t>(static_cast<int64_t>(lines.size()) - kHeaderRow) + 1);
@@ -351,7 +374,7 @@ void CellStore::append(const Cells& row) {
       out[i] = m.cell;
       rowWidths[i] = m.width;
       height = std::max(height, static_cast<int64_t>(m.cell.count));
-      if (how_.refit) cellOwn.push_back(static_cast<int32_t>(m.own));
+      if (how_.refit) cellOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(str.size())});
     }
   } catch (...) {
     cells.resize(first);
@@ -366,7 +389,10 @@ void CellStore::append(const Cells& row) {
 void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height) {
   if (n > cs.size()) {
     cs.resize(n);
-    if (how_.refit) limits.resize(n, how_.mW);
+    if (how_.refit) {
+      limits.resize(n, how_.mW);
+      refitted_.resize(n, false);
+    }
   }
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
   // A row without cells has no height to keep.
@@ -418,7 +444,7 @@ int64_t CellStore::trial(size_t c, int64_t limit, bool breakWords) {
   return relay(c, limit, breakWords, Relay::kTrial);
 }
 
-CellStore::Least CellStore::leastWidths(size_t c) const {
+CellStore::Least CellStore::leastWidths(size_t c) {
   const bool eastAsian = internal::EastAsianMode();
   Least least;
   auto measure = [&](std::string_view s, bool header) {
@@ -471,16 +497,27 @@ CellStore::Least CellStore::leastWidths(size_t c) const {
     endWord();
   };
   if (c < headers.size()) measure(cellTextOf(headers[c]), true);
-  for (const Row& row : lines) {
-    if (c < row.count) measure(cellTextOf(cells[row.first + c]), false);
+  indexRows();
+  for (const size_t r : rowsByCount_) {
+    const Row row = lines[r];
+    if (row.count <= c) break;
+    measure(cellTextOf(cells[row.first + c]), false);
   }
   return least;
+}
+
+void CellStore::indexRows() {
+  if (rowsByCount_.size() == lines.size()) return;
+  rowsByCount_.resize(lines.size());
+  for (size_t r = 0; r < lines.size(); ++r) rowsByCount_[r] = r;
+  std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(),
+                   [&](size_t a, size_t b) { return lines[a].count > lines[b].count; });
 }
 
 void CellStore::restore() {
   if (!how_.refit) return;
   for (size_t c = 0; c < cs.size(); ++c) {
-    if (limits[c] != how_.mW) relay(c, how_.mW, false, Relay::kRestore);
+    if (refitted_[c]) relay(c, how_.mW, false, Relay::kRestore);
   }
 }
 
@@ -496,23 +533,28 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   int64_t width = 0;
   // A cell no wider than the new limit wraps as it did: only the others are
   // laid out again.
-  auto redo = [&](Cell& cell, int64_t own, bool header, size_t row) {
+  auto redo = [&](Cell& cell, Kept kept, bool header, size_t row) {
+    const int64_t own = kept.own;
     // Escapes count as bytes to the wrapper and as nothing here: such a
-    // cell is laid out again whatever its width says.
+    // cell is laid out again whatever its width says; a cut one is too, as
+    // its line shows only the start of its text.
     const int64_t now = widthAt(cell, own, limits[c], header);
-    if (mode != Relay::kRestore && now <= limit && !cell.escapes) {
+    if (mode != Relay::kRestore && now <= limit && !cell.escapes && !cell.cut) {
       width = std::max(width, now);
       return;
     }
-    const size_t start = textStart(cell);
-    Measured m = layOut(start, textEnd(cell) - start, own, limit, header, breakWords);
+    Measured m = layOut(textStart(cell), kept.bytes, own, limit, header, breakWords);
     changes.push_back({&cell, m, row, extraBytes(cell)});
     width = std::max(width, m.width);
   };
   if (c < headers.size()) redo(headers[c], headerOwn[c], true, SIZE_MAX);
-  for (size_t r = 0; r < lines.size(); ++r) {
+  // Only the rows that reach column c: a ragged table of many columns would
+  // otherwise pass over every row for each of them.
+  indexRows();
+  for (const size_t r : rowsByCount_) {
     const Row row = lines[r];
-    if (c < row.count) redo(cells[row.first + c], cellOwn[row.first + c], false, r);
+    if (row.count <= c) break;
+    redo(cells[row.first + c], cellOwn[row.first + c], false, r);
   }
   if (mode == Relay::kTrial || (mode == Relay::kNarrow && width >= cs[c])) {
     // A trial keeps nothing, nor does a column that cannot narrow (a word,
@@ -521,6 +563,8 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
     return mode == Relay::kTrial ? width : cs[c];
   }
   limits[c] = limit;
+  // A column refit at mW with words broken differs from its first layout too.
+  refitted_[c] = mode != Relay::kRestore;
   cs[c] = width;
   bool headerShrank = false;
   for (const Change& ch : changes) {

@@ -87,7 +87,7 @@ class CellStore {
   struct Least {
     int64_t word = 0, character = 0;
   };
-  Least leastWidths(size_t c) const;
+  Least leastWidths(size_t c);
 
   size_t columns() const { return cs.size(); }
   int64_t heightOf(int64_t rowKey) const {  // rs's entry for the key, or 0
@@ -133,8 +133,8 @@ class CellStore {
   size_t extraBytes(const Cell& cell);
   // Whether a header's title measures otherwise than its text (U+0345 is 0
   // columns wide, its capital 1), and if so its code points upper-cased in
-  // titled_, each byte's offset in s in titledAt_ (and s's size after them).
-  // Texts with escapes are measured as they are.
+  // titled_ (escape sequences as they are, as Title keeps them), each
+  // byte's offset in s in titledAt_ (and s's size after them).
   bool titled(std::string_view s);
   Measured asCell(size_t firstLine, Measured m);
   int64_t widthWithTitles(const Cell& cell, int64_t width) const;
@@ -153,17 +153,24 @@ class CellStore {
     size_t oldExtra;  // what printing added to the cell's lines before
   };
   std::vector<Change> changes_;  // relay's scratch
+  void indexRows();
+  std::vector<size_t> rowsByCount_;  // the rows, those of most cells first
   int64_t relay(size_t c, int64_t limit, bool breakWords, Relay mode);
 
   Measuring how_;
   Array<char> text;        // every cell's text
   Array<Line> lineTable;   // the lines of cells of several lines
   Array<Cell> cells;       // data cells, row after row
-  // With refitting: the width of each cell's own lines (header cells first,
-  // data cells in order), and the limit each column is wrapped at.
-  std::vector<int32_t> headerOwn;
-  Array<int32_t> cellOwn;
+  // With refitting: what each cell keeps of its own text (header cells
+  // first, data cells in order), and the limit each column is wrapped at.
+  struct Kept {
+    int32_t own;     // the width of the cell's own lines
+    uint32_t bytes;  // its text, which a cut line shows only the start of
+  };
+  std::vector<Kept> headerOwn;
+  Array<Kept> cellOwn;
   std::vector<int64_t> limits;
+  std::vector<bool> refitted_;  // whether each column was laid out again since its first layout
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
   std::string markdown_;           // measure's scratch: a cell written for Markdown

@@ -37,6 +37,7 @@ class Sink {
   // sink's Write would have done, without the virtual call.
   void Put(std::string_view piece) {
     if (piece.size() < static_cast<size_t>(roomEnd_ - room_)) {
+      if (piece.empty()) return;  // an empty piece's data may be null
       std::memcpy(room_, piece.data(), piece.size());
       room_ += piece.size();
       return;

@@ -113,9 +113,19 @@ void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) { appe
 void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { appendBulk(rows); }
 
 void Table::fitColumns() {
-  CellStore& store = *store_;
   // Each Render fits the cells as given, whatever an earlier one narrowed.
-  store.restore();
+  store_->restore();
+  // Lines that narrowing makes may be numbers that widen a decimal column's
+  // block: narrowing goes on from there while it changes anything.
+  for (int round = 0; round < 4; ++round) {
+    const std::vector<int64_t> before = store_->cs;
+    narrowColumns();
+    if (store_->cs == before || Layout(*store_, options_, style_, Layout::kWidthsOnly).total() <= fitWidth_) return;
+  }
+}
+
+void Table::narrowColumns() {
+  CellStore& store = *store_;
   const Layout start(store, options_, style_, Layout::kWidthsOnly);
   int64_t excess = start.total() - fitWidth_;
   if (excess <= 0) return;
@@ -319,7 +329,9 @@ size_t Table::Printer::sizeBound() const {
   for (size_t r = 0; r < store_.lines.size(); ++r) {
     const int64_t height = store_.heightOf(static_cast<int64_t>(r));
     printed += height > 0;
-    total += Int128(height) * layout_.lineBound[store_.lines[r].count] + store_.lines[r].bytes;
+    const Row& row = store_.lines[r];
+    // A row of more bytes than its count holds is bounded by all the text.
+    total += Int128(height) * layout_.lineBound[row.count] + (row.bytes == kMaxBytes ? store_.textBytes() : row.bytes);
   }
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);

@@ -118,6 +118,7 @@ class Table {
   template <class Rows>
   void appendBulk(const Rows& rows);
   void fitColumns();
+  void narrowColumns();  // fitColumns' one pass
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;

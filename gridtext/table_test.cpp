@@ -894,6 +894,8 @@ TEST(Table, TruncatesWhenAsked) {
             "| two \u2026 | z     |\n"
             "| \x1b[31mredr\u2026\x1b[0m | \u6F22\u5B57\u2026 |\n"
             "+-------+-------+\n");
+  // Without wrapping too: before, short cells of plain text were left whole.
+  EXPECT_EQ(Rendered(Options{.autoWrap = false, .mW = 3, .truncate = true}, {}, {{"abcdef"}}), "+-----+\n| ab\u2026 |\n+-----+\n");
   // A limit narrower than the ellipsis leaves it alone.
   EXPECT_EQ(Rendered(Options{.mW = 1, .truncate = true}, {}, {{"\u6F22\u5B57"}}), "+---+\n| \u2026 |\n+---+\n");
 }
