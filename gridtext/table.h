@@ -71,6 +71,8 @@ struct Options {
   bool truncate = false;
 };
 
+// A table may be moved, not copied; a table moved from may only be assigned
+// to or destroyed.
 class Table {
  public:
   Table(Table&&) noexcept;
