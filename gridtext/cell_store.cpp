@@ -510,8 +510,9 @@ void CellStore::indexRows() {
   if (rowsByCount_.size() == lines.size()) return;
   rowsByCount_.resize(lines.size());
   for (size_t r = 0; r < lines.size(); ++r) rowsByCount_[r] = r;
-  std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(),
-                   [&](size_t a, size_t b) { return lines[a].count > lines[b].count; });
+  std::sort(rowsByCount_.begin(), rowsByCount_.end(), [&](size_t a, size_t b) {
+    return lines[a].count != lines[b].count ? lines[a].count > lines[b].count : a < b;
+  });
 }
 
 void CellStore::restore() {
