@@ -217,11 +217,11 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
     Line l = MakeLine(base, stored, own, escapes);
     // A header is cut where its title reaches the limit (see titled).
     const bool byTitle = header && titled(stored);
-    if ((byTitle ? DisplayWidth(titled_) : own) > limit) {
-      const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
-      const size_t keep = byTitle ? titledAt_[internal::CutAt(titled_, limit - ellipsis)]
-                                  : internal::CutAt(stored, limit - ellipsis);
-      l = MakeLine(base, stored.substr(0, keep), DisplayWidth(stored.substr(0, keep)) + ellipsis, escapes);
+    const internal::Truncation t = internal::TruncationAt(byTitle ? std::string_view(titled_) : stored, limit);
+    if (t.cut) {
+      const size_t keep = byTitle ? titledAt_[t.keep] : t.keep;
+      const std::string_view kept = stored.substr(0, keep);
+      l = MakeLine(base, kept, DisplayWidth(kept) + DisplayWidth(internal::kEllipsis), escapes);
       l.cut = 1;
       l.point = -1;  // the start of a text is no number of it
       l.decimal = 0;
@@ -289,8 +289,7 @@ size_t CellStore::extraBytes(const Cell& cell) {
   for (size_t i = 0; i < cell.count; ++i) {
     const Line l = lineOf(cell, i);
     const internal::ColourCarry::Line c = carry_.Next(textOf(l));
-    extra += c.prefix.size() + (c.closes || l.cut ? internal::kColourReset.size() : 0) +
-             (l.cut ? sizeof("\u2026") - 1 : 0);
+    extra += c.prefix.size() + TailOf(l, c.closes).size();
   }
   return extra;
 }
@@ -303,7 +302,7 @@ int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
     const Line l = lineOf(cell, i);
     const std::string_view line = textOf(l);
     if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) continue;
-    const int64_t ellipsis = l.cut ? internal::CodePointWidth(U'\u2026', internal::EastAsianMode()) : 0;
+    const int64_t ellipsis = l.cut ? DisplayWidth(internal::kEllipsis) : 0;
     width = std::max(width, DisplayWidth(Title(line)) + ellipsis);
   }
   return width;

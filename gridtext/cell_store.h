@@ -35,6 +35,13 @@ inline constexpr uint32_t kMaxLines = (uint32_t{1} << 29) - 1;
 // of lines and says how many it has.
 using Cell = Line;
 
+// What printing puts right after a line's text: the ellipsis of a cut, and a
+// reset when a colour is still set at its end (`closes`, ColourCarry's).
+inline std::string_view TailOf(const Line& l, bool closes) {
+  static constexpr std::string_view kTails[] = {"", "\x1b[0m", "\u2026", "\u2026\x1b[0m"};
+  return kTails[(l.cut ? 2 : 0) + (closes ? 1 : 0)];
+}
+
 // A data row: a range of the stored cells.
 struct Row {
   uint64_t first = 0;  // its first cell

@@ -6,7 +6,6 @@
 namespace gridtext::internal {
 
 namespace {
-constexpr std::string_view kEllipsis = "\xe2\x80\xa6";
 }  // namespace
 
 Cutter::Cutter(std::string_view s, Measure measure)
@@ -65,15 +64,20 @@ Cutter::Piece Cutter::CharacterAt(size_t from) {
 
 size_t CutAt(std::string_view s, int64_t width) { return Cutter(s).CutFrom(0, width).end; }
 
-std::string_view Truncate(std::string_view s, int64_t limit, std::string& scratch) {
+Truncation TruncationAt(std::string_view s, int64_t limit) {
   Cutter cutter(s);
   // Mostly the walk up to the limit says it; a sequence inside the bytes of
   // a code point can make it say too much.
-  if (cutter.CutFrom(0, limit).end == s.size() || gridtext::DisplayWidth(s) <= limit) return s;
-  size_t keep = cutter.CutFrom(0, limit - gridtext::DisplayWidth(kEllipsis)).end;
-  scratch.assign(s.substr(0, keep));
+  if (cutter.CutFrom(0, limit).end == s.size() || gridtext::DisplayWidth(s) <= limit) return {s.size(), false};
+  return {cutter.CutFrom(0, limit - gridtext::DisplayWidth(kEllipsis)).end, true};
+}
+
+std::string_view Truncate(std::string_view s, int64_t limit, std::string& scratch) {
+  const Truncation t = TruncationAt(s, limit);
+  if (!t.cut) return s;
+  scratch.assign(s.substr(0, t.keep));
   scratch += kEllipsis;
-  if (LeavesColourSet(s.substr(0, keep))) scratch += kColourReset;
+  if (LeavesColourSet(s.substr(0, t.keep))) scratch += kColourReset;
   return scratch;
 }
 

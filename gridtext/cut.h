@@ -68,6 +68,16 @@ class Cutter {
 // as the text stands; the prefix is then never wider than DisplayWidth says.
 size_t CutAt(std::string_view s, int64_t width);
 
+inline constexpr std::string_view kEllipsis = "\u2026";
+
+// Where Truncate cuts: the bytes of `s` it keeps, and whether it cuts (and
+// so adds "…") at all.
+struct Truncation {
+  size_t keep;
+  bool cut;
+};
+Truncation TruncationAt(std::string_view s, int64_t limit);
+
 // `s` as one line no wider than `limit`: `s` itself when it fits; else its
 // longest prefix that leaves room for "…" (U+2026, one column, two in the
 // East Asian mode), cut as CutAt cuts, followed by "…", and by ESC "[0m"

@@ -72,10 +72,9 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
       // A colour set in a title's line stays inside its cell; a cut title
       // ends in an ellipsis.
       const internal::ColourCarry::Line colour = carry.Next(title);
-      if (l.cut) title += "\u2026";
-      titleWidths[line * n_ + c] = Width(title);
+      title += TailOf(l, colour.closes);
+      titleWidths[line * n_ + c] = Width(title);  // the reset counts nothing
       if (!colour.prefix.empty()) title.insert(0, colour.prefix);
-      if (colour.closes || (l.cut && l.escapes)) title += internal::kColourReset;
     }
   }
 }

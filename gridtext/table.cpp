@@ -9,6 +9,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/colour.h"
+#include "gridtext/cut.h"
 #include "gridtext/internal.h"
 #include "gridtext/layout.h"
 #include "gridtext/small_copy.h"
@@ -146,7 +147,7 @@ void Table::narrowColumns() {
   // These are bounds from below: a column may stop wider, where the lines
   // its words make are.
   std::vector<int64_t> wordLeast(n), least(n);
-  const int64_t ellipsis = internal::CodePointWidth(U'\u2026', internal::EastAsianMode());
+  const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
   for (size_t c = 0; c < n; ++c) {
     const CellStore::Least l = store.leastWidths(c);
     wordLeast[c] = l.word;
@@ -252,8 +253,6 @@ class Table::Printer {
   static constexpr size_t kSlack = 64;
   static_assert(kSlack >= 32 + 16);
   static constexpr char kSpaces[17] = "                ";
-  static constexpr std::string_view kEllipsis = "\u2026";
-  static constexpr std::string_view kEllipsisReset = "\u2026\x1b[0m";
 
   Sink& out_;
   const CellStore& store_;
@@ -397,8 +396,7 @@ inline Placed Table::Printer::placeAt(const Row& row, size_t line, size_t c) {
       if (cell.escapes || l.cut) {
         const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
         p.lead = colour.prefix;
-        const bool reset = colour.closes || (l.cut && l.escapes);
-        p.tail = l.cut ? (reset ? kEllipsisReset : kEllipsis) : reset ? internal::kColourReset : std::string_view();
+        p.tail = TailOf(l, colour.closes);
       }
     }
     return p;
