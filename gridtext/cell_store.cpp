@@ -439,10 +439,6 @@ int64_t CellStore::refit(size_t c, int64_t limit, bool breakWords) {
   return relay(c, limit, breakWords, Relay::kNarrow);
 }
 
-int64_t CellStore::trial(size_t c, int64_t limit, bool breakWords) {
-  return relay(c, limit, breakWords, Relay::kTrial);
-}
-
 CellStore::Least CellStore::leastWidths(size_t c) {
   const bool eastAsian = internal::EastAsianMode();
   Least least;
@@ -556,11 +552,11 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
     if (row.count <= c) break;
     redo(cells[row.first + c], cellOwn[row.first + c], false, r);
   }
-  if (mode == Relay::kTrial || (mode == Relay::kNarrow && width >= cs[c])) {
-    // A trial keeps nothing, nor does a column that cannot narrow (a word,
-    // or a character, as wide as it).
+  if (mode == Relay::kNarrow && width >= cs[c]) {
+    // A column that cannot narrow (a word, or a character, as wide as it)
+    // keeps what it had.
     lineTable.resize(keepLines);
-    return mode == Relay::kTrial ? width : cs[c];
+    return cs[c];
   }
   limits[c] = limit;
   // A column refit at mW with words broken differs from its first layout too.

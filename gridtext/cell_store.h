@@ -83,8 +83,6 @@ class CellStore {
   // or its width unchanged (and nothing else) when a word is wider.
   // With breakWords, words wider than the limit are broken to fit it.
   int64_t refit(size_t c, int64_t limit, bool breakWords);
-  // The width refit would give column c, nothing changed.
-  int64_t trial(size_t c, int64_t limit, bool breakWords);
   // Every column wrapped at mW again, as it was before any refit.
   void restore();
   // What column c cannot narrow below, at the least: its widest word, which
@@ -107,7 +105,9 @@ class CellStore {
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   const char* textData() const { return text.data(); }
   const Line* lineData() const { return lineTable.data(); }
-  size_t textBytes() const { return text.size(); }
+  // The most a row's lines hold beyond their widths: its count, or all the
+  // text for a row past what the count holds.
+  size_t bytesOf(const Row& row) const { return row.bytes == kMaxBytes ? text.size() : row.bytes; }
   const Cell& cell(const Row& row, size_t c) const { return cells[row.first + c]; }
 
   template <class T>
@@ -152,7 +152,7 @@ class CellStore {
   int64_t& rowHeight(int64_t rowKey);  // rs's entry for the key, made if missing
   void keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height);  // cs, rs and lines
   void compactLines();
-  enum class Relay { kNarrow, kTrial, kRestore };
+  enum class Relay { kNarrow, kRestore };
   struct Change {     // a cell relay lays out again
     Cell* cell;
     Measured m;

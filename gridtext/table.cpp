@@ -277,7 +277,7 @@ Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout,
   size_t widest = layout.blanks.size(), rowBytes = 0;
   bool extras = false;
   for (const Row& row : store.lines) {
-    rowBytes = std::max<size_t>(rowBytes, row.bytes == kMaxBytes ? store.textBytes() : row.bytes);
+    rowBytes = std::max(rowBytes, store.bytesOf(row));
     extras = extras || row.extras;
   }
   padded_.resize(widest + rowBytes);
@@ -329,8 +329,7 @@ size_t Table::Printer::sizeBound() const {
     const int64_t height = store_.heightOf(static_cast<int64_t>(r));
     printed += height > 0;
     const Row& row = store_.lines[r];
-    // A row of more bytes than its count holds is bounded by all the text.
-    total += Int128(height) * layout_.lineBound[row.count] + (row.bytes == kMaxBytes ? store_.textBytes() : row.bytes);
+    total += Int128(height) * layout_.lineBound[row.count] + store_.bytesOf(row);
   }
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
