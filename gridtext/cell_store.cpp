@@ -451,7 +451,7 @@ CellStore::Least CellStore::leastWidths(size_t c) {
     if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
       // A word a column a byte: the longest run of bits of non-spaces.
       char block[internal::kShortText] = {};
-      std::memcpy(block, s.data(), s.size());
+      if (!s.empty()) std::memcpy(block, s.data(), s.size());  // an empty view may hold no pointer
       uint32_t letters = ~(internal::scan::ByteMask16(block, ' ') | internal::scan::ByteMask16(block + 16, ' ') << 16);
       if (s.size() < 32) letters &= (uint32_t{1} << s.size()) - 1;
       int64_t run = 0;
