@@ -69,6 +69,20 @@ struct Options {
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut.
   bool truncate = false;
+  // Streaming: with stream = N > 0 the table keeps at most N data rows. When
+  // row N+1 arrives (or at Render, if none does) the column widths are fixed
+  // from the header and the kept rows, fitted and truncated as a whole table
+  // is, and the top rule, the header and the kept rows are written; each
+  // later Append writes its row at once and keeps nothing. A later cell wider
+  // than its column is wrapped to it, words broken where they must be (a
+  // Markdown table's cells are never wrapped). 0 keeps the whole table until
+  // Render.
+  size_t stream = 0;
+  // The widths of columns 0, 1, ..., in columns of text (padding aside),
+  // declared instead of measured; fitting fixes the other columns' widths.
+  // The table streams, `stream` being how many rows it keeps before it
+  // starts, which may be 0: a header is then written as it is set.
+  std::vector<int64_t> columnWidths = {};
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -88,7 +102,8 @@ class Table {
   void SetHeader(std::span<const std::string_view> keys);
   void SetHeader(std::initializer_list<std::string_view> keys);
 
-  // Measures and stores one data row. Rows may have any number of cells: the
+  // Measures and stores one data row (a streamed table may write it at
+  // once instead, see Options::stream). Rows may have any number of cells: the
   // table has as many columns as its widest row or header. The text is copied;
   // views need to live only during the call. A line of 2 GiB or more throws
   // std::length_error, and a row that throws is not added.
@@ -110,6 +125,12 @@ class Table {
   // cell, at a junction of the rules; a row without cells prints nothing; a
   // table without header prints no header rule. Lines of a cell shorter than
   // its row are blank. Rendering again writes the same text.
+  //
+  // A streamed table writes, once it has started, only what it still keeps
+  // and the bottom rule; that ends it, and a later Render writes nothing.
+  // Once it has started, a row with more cells than its columns throws
+  // std::invalid_argument and is not added; SetHeader then, and Append after
+  // the end, throw std::logic_error.
   void Render();
 
  private:
