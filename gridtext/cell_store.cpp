@@ -158,7 +158,7 @@ bool CellStore::titled(std::string_view s) {
 
 inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
   // Short printable ASCII that fits: as wide as it is long, its own line.
-  const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
+  const bool cuts = wraps() || how_.truncate;  // whether a width past the limit matters
   if (str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
       !how_.markdown && internal::scan::ShortPrintable(str.data(), str.size())) {
     const auto width = static_cast<int64_t>(str.size());
@@ -181,7 +181,7 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
   }
   bool controls = false;
   int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
-  const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
+  const bool cuts = wraps() || how_.truncate;  // whether a width past the limit matters
   if (!controls && (width <= limit || !cuts)) {
     // Without line breaks or escapes, a text no wider than the limit is its
     // own single wrapped line: its words' widths and spaces add up to it.
@@ -199,9 +199,9 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
   if (how_.truncate) {
     std::replace(stored, stored + str.size(), '\n', ' ');
     own = DisplayWidth({stored, str.size()});
-  } else if (how_.autoWrap) {
+  } else if (wraps()) {
     ForEachLine(str, [&](size_t, std::string_view raw) { own = std::max(own, DisplayWidth(raw)); });
-    if (how_.reflowText) std::replace(stored, stored + str.size(), '\n', ' ');
+    if (reflows()) std::replace(stored, stored + str.size(), '\n', ' ');
   }
   return layOut(base, str.size(), own, limit, header, false);
 }
@@ -228,7 +228,7 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
     }
     lineTable.push_back(l);
     m.width = l.width;
-  } else if (!how_.autoWrap) {
+  } else if (!wraps()) {
     ForEachLine(stored, [&](size_t at, std::string_view raw) {
       addLine(base + at, raw, escapes);
       m.width = std::max<int64_t>(m.width, lineTable.back().width);
@@ -268,7 +268,7 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
         m.width = std::max<int64_t>(m.width, lineTable.back().width);
       }
     };
-    if (how_.reflowText) {
+    if (reflows()) {
       wrap(0, stored);
     } else {
       ForEachLine(stored, wrap);
@@ -317,13 +317,7 @@ int64_t& CellStore::rowHeight(int64_t rowKey) {
 CellStore::Measured CellStore::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
   const Measured m = measure(str, how_.mW, rowKey == kHeaderRow);
   const auto col = static_cast<size_t>(colKey);
-  if (col >= cs.size()) {
-    cs.resize(col + 1);
-    if (how_.refit) {
-      limits.resize(col + 1, how_.mW);
-      refitted_.resize(col + 1, false);
-    }
-  }
+  ensureColumns(col + 1);
   cs[col] = std::max(cs[col], m.width);
   int64_t& height = rowHeight(rowKey);
   height = std::max(height, static_cast<int64_t>(m.cell.count));
@@ -354,6 +348,7 @@ void CellStore::append(const Cells& row) {
   if (how_.refit) {
     limits.reserve(n);
     refitted_.reserve(n);
+    broken_.reserve(n);
     cellOwn.reserve(cellOwn.size() + n);
   }
   rs.reserve(static_cast<size_t>(static_cast<int64_t>(lines.size()) - kHeaderRow) + 1);
@@ -367,7 +362,7 @@ void CellStore::append(const Cells& row) {
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
-      const Measured m = measure(str, how_.mW, false);
+      Measured m = fixed_.empty() ? measure(str, how_.mW, false) : measureFixed(str, i);
       bytes += str.size() + m.extra;
       extras = extras || m.extra > 0;
       out[i] = m.cell;
@@ -385,14 +380,90 @@ void CellStore::append(const Cells& row) {
   keepRow(first, n, bytes, extras, height);
 }
 
-void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height) {
-  if (n > cs.size()) {
-    cs.resize(n);
-    if (how_.refit) {
-      limits.resize(n, how_.mW);
-      refitted_.resize(n, false);
+CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
+  const size_t base = text.size();  // where measure stores the text, whole
+  Measured m = measure(str, how_.mW, false);
+  if (how_.markdown) return m;  // a pipe table's cells are never wrapped
+  // Laid out as a whole table lays out a cell of a column refit once...
+  if (refitted_[c] && (m.width > limits[c] || m.cell.escapes || m.cell.cut)) {
+    m = layOut(base, str.size(), m.own, limits[c], false, broken_[c]);
+  }
+  // ...and a cell wider than the column wrapped to it, words broken: the
+  // frame was drawn already.
+  if (m.width > fixed_[c]) {
+    forceWrap_ = true;
+    m = layOut(base, str.size(), m.own, fixed_[c], false, true);
+    forceWrap_ = false;
+  }
+  // The wrapper counts an escape sequence's bytes, and so may raise its
+  // limit past the column: such lines are cut again by what they show.
+  if (m.width > fixed_[c]) m = cutLines(m, fixed_[c]);
+  return m;
+}
+
+CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
+  const size_t first = lineTable.size();
+  for (size_t i = 0; i < m.cell.count; ++i) {
+    const Line l = lineOf(m.cell, i);
+    if (l.width <= width) {
+      lineTable.push_back(l);
+      continue;
+    }
+    const std::string_view line = textOf(l);
+    internal::Cutter cutter(line);
+    for (size_t from = 0; from < line.size();) {
+      internal::Cutter::Piece piece = cutter.CutFrom(from, width);
+      if (piece.end == from) piece = cutter.CharacterAt(from);  // wider than the column
+      addLine(l.off + from, line.substr(from, piece.end - from), l.escapes);
+      lineTable.back().point = -1;  // a piece of a word is no number
+      lineTable.back().decimal = 0;
+      from = piece.end;
     }
   }
+  m.width = 0;
+  for (size_t i = first; i < lineTable.size(); ++i) m.width = std::max<int64_t>(m.width, lineTable[i].width);
+  m = asCell(first, m);
+  m.extra = extraBytes(m.cell);
+  return m;
+}
+
+void CellStore::fixWidths(const std::vector<int64_t>& widths) {
+  fixed_ = widths;
+  dropRows();
+}
+
+int64_t CellStore::narrowTo(size_t c, int64_t width) {
+  forceWrap_ = true;  // own lines or not: the column is declared
+  const int64_t now = relay(c, width, true, Relay::kNarrow);
+  forceWrap_ = false;
+  return now;
+}
+
+void CellStore::dropRows() {
+  lines.resize(0);
+  cells.resize(0);
+  text.resize(0);
+  lineTable.resize(0);
+  rs.resize(0);
+  cellOwn.resize(0);
+  headers.clear();
+  headerOwn.clear();
+  rowsByCount_.clear();
+  liveLines_ = 0;
+}
+
+void CellStore::ensureColumns(size_t n) {
+  if (n <= cs.size()) return;
+  cs.resize(n);
+  if (how_.refit) {
+    limits.resize(n, how_.mW);
+    refitted_.resize(n, false);
+    broken_.resize(n, false);
+  }
+}
+
+void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height) {
+  ensureColumns(n);
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
   // A row without cells has no height to keep.
   if (n > 0) {
@@ -430,7 +501,7 @@ size_t CellStore::textEnd(const Cell& cell) const {
 }
 
 int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const {
-  int64_t width = how_.truncate ? 0 : how_.autoWrap ? std::min(own, limit) : own;
+  int64_t width = how_.truncate ? 0 : wraps() ? std::min(own, limit) : own;
   for (size_t i = 0; i < cell.count; ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
   return header && how_.titles ? widthWithTitles(cell, width) : width;
 }
@@ -561,6 +632,7 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   limits[c] = limit;
   // A column refit at mW with words broken differs from its first layout too.
   refitted_[c] = mode != Relay::kRestore;
+  broken_[c] = breakWords;
   cs[c] = width;
   bool headerShrank = false;
   for (const Change& ch : changes) {

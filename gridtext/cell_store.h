@@ -94,6 +94,17 @@ class CellStore {
   };
   Least leastWidths(size_t c);
 
+  // Streaming. Columns 0 .. n-1 at least.
+  void ensureColumns(size_t n);
+  // refit, words broken and own lines wrapped too, for a declared width.
+  int64_t narrowTo(size_t c, int64_t width);
+  // The rows and the header let go, and every later cell laid out as the
+  // table laid out those before, then wrapped to its column's width there
+  // when wider, words broken and own lines wrapped too.
+  void fixWidths(const std::vector<int64_t>& widths);
+  // Every row and header cell let go; the columns' widths stay.
+  void dropRows();
+
   size_t columns() const { return cs.size(); }
   int64_t heightOf(int64_t rowKey) const {  // rs's entry for the key, or 0
     size_t slot = static_cast<size_t>(rowKey - kHeaderRow);
@@ -131,6 +142,10 @@ class CellStore {
   // text stored once.
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
+  Measured measureFixed(std::string_view str, size_t c);  // a streamed row's cell
+  Measured cutLines(Measured m, int64_t width);  // its lines cut to `width`, by what they show
+  bool wraps() const { return how_.autoWrap || forceWrap_; }
+  bool reflows() const { return how_.reflowText && how_.autoWrap; }  // own lines joined
   // The cell whose text is stored at [base, base + len), laid out in lines
   // at `limit`; its lines go to the line table, its text stays where it is.
   // With breakWords, words wider than the limit are broken.
@@ -178,6 +193,7 @@ class CellStore {
   Array<Kept> cellOwn;
   std::vector<int64_t> limits;
   std::vector<bool> refitted_;  // whether each column was laid out again since its first layout
+  std::vector<bool> broken_;    // whether its words were broken then
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
   std::string markdown_;           // measure's scratch: a cell written for Markdown
@@ -185,6 +201,8 @@ class CellStore {
   std::string titled_;             // titled's
   std::vector<uint32_t> titledAt_;
   internal::ColourCarry carry_;    // extraBytes's scratch
+  std::vector<int64_t> fixed_;     // a streamed table's widths, once fixed
+  bool forceWrap_ = false;         // cells wrapped whatever autoWrap says
 };
 
 }  // namespace gridtext

@@ -101,13 +101,16 @@ inline Placed Layout::place(std::string_view s, const Line& line, size_t c) cons
   const int64_t w = widths[c];
   const int64_t a = aligns[c];
   Placed p{0, s, 0, {}, {}};
-  if (a == ALIGN_DECIMAL && line.point >= 0) {
-    auto [whole, fraction] = NumberParts(s, line);
-    p.before = w - decInt[c] - decFrac[c] + (decInt[c] - whole);
-    p.after = decFrac[c] - fraction;
+  std::pair<int64_t, int64_t> parts;
+  // A streamed row's number may not fit the block its column was fixed
+  // with: it is placed as other text then.
+  if (a == ALIGN_DECIMAL && line.point >= 0 &&
+      ((parts = NumberParts(s, line)).first <= decInt[c] && parts.second <= decFrac[c])) {
+    p.before = w - decInt[c] - decFrac[c] + (decInt[c] - parts.first);
+    p.after = decFrac[c] - parts.second;
   } else {
     const int64_t gap = std::max<int64_t>(w - line.width, 0);
-    const bool right = a == ALIGN_RIGHT || (a == ALIGN_DEFAULT && line.point >= 0);
+    const bool right = a == ALIGN_RIGHT || ((a == ALIGN_DEFAULT || a == ALIGN_DECIMAL) && line.point >= 0);
     p.before = right ? gap : a == ALIGN_CENTER ? gap / 2 : 0;
     p.after = gap - p.before;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <queue>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "gridtext/cell_store.h"
@@ -83,35 +84,15 @@ Table::Table(Sink& sink, Options o)
   m.truncate = options_.truncate && !markdown;
   m.markdown = markdown;
   fitWidth_ = m.autoWrap || m.truncate ? std::max<int64_t>(options_.fitWidth, 0) : 0;
-  m.refit = fitWidth_ > 0;
+  streams_ = options_.stream > 0 || !options_.columnWidths.empty();
+  // Declared widths narrow their columns as fitting does.
+  m.refit = fitWidth_ > 0 || streams_;
   store_ = std::make_unique<CellStore>(m);
 }
 
 Table::Table(Table&&) noexcept = default;
 Table& Table::operator=(Table&&) noexcept = default;
 Table::~Table() = default;
-
-void Table::SetHeader(const std::vector<std::string>& keys) { store_->setHeader(keys); }
-void Table::SetHeader(std::span<const std::string_view> keys) { store_->setHeader(keys); }
-void Table::SetHeader(std::initializer_list<std::string_view> keys) { store_->setHeader(keys); }
-void Table::Append(const std::vector<std::string>& row) { store_->append(row); }
-void Table::Append(std::span<const std::string_view> row) { store_->append(row); }
-void Table::Append(std::initializer_list<std::string_view> row) { store_->append(row); }
-
-template <class Rows>
-void Table::appendBulk(const Rows& rows) {
-  // Room for all of it at once: the arrays then grow no more while appending.
-  size_t cellCount = 0, bytes = 0;
-  for (const auto& row : rows) {
-    cellCount += row.size();
-    for (const auto& c : row) bytes += c.size();
-  }
-  store_->reserve(rows.size(), cellCount, bytes);
-  for (const auto& row : rows) store_->append(row);
-}
-
-void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) { appendBulk(rows); }
-void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { appendBulk(rows); }
 
 void Table::fitColumns() {
   // Each Render fits the cells as given, whatever an earlier one narrowed.
@@ -259,6 +240,7 @@ class Table::Printer {
   const Layout& layout_;
   const std::string& newLine_;
   bool inRoom_ = false;  // whether rows may be laid out in the sink's room
+  bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
   std::string header_;        // where a header piece is
@@ -287,7 +269,107 @@ Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout,
   if (extras) carries_.resize(layout.columns());
 }
 
+// A streamed table, once its widths are fixed: the layout they make, and
+// the printer that writes each row as it comes.
+struct Table::Stream {
+  Stream(Sink& out, const CellStore& store, Layout l, std::string nl)
+      : layout(std::move(l)), newLine(std::move(nl)), printer(out, store, layout, newLine) {}
+  Layout layout;
+  std::string newLine;
+  Printer printer;
+};
+
+void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
+void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); }
+void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); }
+void Table::Append(const std::vector<std::string>& row) { append(row); }
+void Table::Append(std::span<const std::string_view> row) { append(row); }
+void Table::Append(std::initializer_list<std::string_view> row) { append(row); }
+
+template <class Cells>
+void Table::setHeader(const Cells& keys) {
+  if (!streams_) {
+    store_->setHeader(keys);
+    return;
+  }
+  if (stream_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
+  store_->setHeader(keys);
+  if (options_.stream == 0) startStream();
+}
+
+template <class Cells>
+void Table::append(const Cells& row) {
+  if (!streams_) {
+    store_->append(row);
+    return;
+  }
+  if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
+  if (!stream_ && store_->lines.size() >= options_.stream) startStream();
+  if (!stream_) {
+    store_->append(row);
+    return;
+  }
+  if (row.size() > store_->columns()) {
+    throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
+                                std::to_string(store_->columns()) + " columns");
+  }
+  store_->append(row);  // measured at the fixed widths
+  stream_->printer.printRows();
+  store_->dropRows();
+}
+
+template <class Rows>
+void Table::appendBulk(const Rows& rows) {
+  if (streams_) {
+    for (const auto& row : rows) append(row);
+    return;
+  }
+  // Room for all of it at once: the arrays then grow no more while appending.
+  size_t cellCount = 0, bytes = 0;
+  for (const auto& row : rows) {
+    cellCount += row.size();
+    for (const auto& c : row) bytes += c.size();
+  }
+  store_->reserve(rows.size(), cellCount, bytes);
+  for (const auto& row : rows) store_->append(row);
+}
+
+void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) { appendBulk(rows); }
+void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { appendBulk(rows); }
+
+void Table::startStream() {
+  CellStore& store = *store_;
+  if (fitWidth_ > 0) fitColumns();
+  const std::vector<int64_t>& declared = options_.columnWidths;
+  store.ensureColumns(declared.size());
+  for (size_t c = 0; c < store.columns(); ++c) {
+    // Two columns hold any character: a later row's too.
+    const int64_t width = std::max<int64_t>(c < declared.size() ? declared[c] : store.cs[c], 2);
+    if (store.cs[c] > width) store.narrowTo(c, width);
+    store.cs[c] = std::max(store.cs[c], width);  // wider only where a character is
+  }
+  stream_ = std::make_unique<Stream>(*out, store, Layout(store, options_, style_), options_.newLine);
+  const Layout& layout = stream_->layout;
+  Printer& p = stream_->printer;
+  // A pipe table of no columns is no table, as in Render.
+  if (!(style_.markdown && store.columns() == 0)) {
+    out->SizeHint(p.sizeBound());
+    if (layout.topRule.draw) p.printLine(layout.topRule);
+    p.printHeading();
+    p.printRows();
+  }
+  store.fixWidths(layout.widths);
+}
+
 void Table::Render() {
+  if (streams_) {
+    if (ended_) return;
+    if (!stream_) startStream();
+    ended_ = true;
+    if (style_.markdown && stream_->layout.columns() == 0) return;
+    if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);
+    return;
+  }
   if (fitWidth_ > 0) {
     // Fitted again only when cells came in since the last fit.
     const Shape now{store_->lines.size(), store_->headers.size()};
@@ -360,13 +442,12 @@ void Table::Printer::printHeading() {
 }
 
 void Table::Printer::printRows() {
-  bool printed = false;
   for (size_t i = 0; i < store_.lines.size(); ++i) {
     // A row without cells prints nothing, and no rule for it either.
     if (store_.heightOf(static_cast<int64_t>(i)) == 0) continue;
-    if (printed && layout_.rowRule.draw) printLine(layout_.rowRule);
+    if (printedRow_ && layout_.rowRule.draw) printLine(layout_.rowRule);
     printRow(i);
-    printed = true;
+    printedRow_ = true;
   }
 }
 
@@ -375,6 +456,8 @@ void Table::Printer::printRow(size_t rowIdx) {
   const auto height = static_cast<size_t>(store_.heightOf(static_cast<int64_t>(rowIdx)));
   if (height == 0) return;
   if (row.extras) {
+    // Sized before the first row unless only a streamed row needs it.
+    if (carries_.size() < row.count) carries_.resize(layout_.columns());
     for (size_t c = 0; c < row.count; ++c) carries_[c].Clear();
     if (!printRowInRoom<true>(row, height)) printRowPieceByPiece<true>(row, height);
   } else if (!printRowInRoom<false>(row, height)) {

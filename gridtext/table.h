@@ -75,8 +75,8 @@ struct Options {
   // is, and the top rule, the header and the kept rows are written; each
   // later Append writes its row at once and keeps nothing. A later cell wider
   // than its column is wrapped to it, words broken where they must be (a
-  // Markdown table's cells are never wrapped). 0 keeps the whole table until
-  // Render.
+  // Markdown table's cells are never wrapped); a column is at least two
+  // wide, so that any character fits. 0 keeps the whole table until Render.
   size_t stream = 0;
   // The widths of columns 0, 1, ..., in columns of text (padding aside),
   // declared instead of measured; fitting fixes the other columns' widths.
@@ -140,6 +140,12 @@ class Table {
   Table(Sink& sink, Options options);
   template <class Rows>
   void appendBulk(const Rows& rows);
+  template <class Cells>
+  void setHeader(const Cells& keys);
+  template <class Cells>
+  void append(const Cells& row);
+  struct Stream;        // a streamed table's state once it has started
+  void startStream();   // the widths fixed, and what is kept written
   void fitColumns();
   void narrowColumns();  // fitColumns' one pass
 
@@ -154,6 +160,9 @@ class Table {
   int64_t fitWidth_;                 // 0 without autoWrap
   std::unique_ptr<CellStore> store_;  // the cells: lines, cs, rs, headers
   std::optional<Shape> fitted_;      // the cells the last fit saw
+  bool streams_ = false;             // Options::stream or columnWidths
+  bool ended_ = false;               // a streamed table's Render is done
+  std::unique_ptr<Stream> stream_;   // once it has started
 };
 
 // Returns an empty table that renders to `out`, with the default settings or

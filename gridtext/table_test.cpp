@@ -15,11 +15,16 @@
 #include "gtest/gtest.h"
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
+#include "testing/random_cells.h"
 
 namespace gridtext {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = testing_support::Rows;
+using testing_support::CellMaker;
+using testing_support::EndsColoured;
+using testing_support::LinesOf;
+using testing_support::RealCell;
 
 const std::vector<std::string> kRosterHeader = {"Name", "Speed", "Power", "Location"};
 const Rows kRosterRows = {
@@ -441,36 +446,6 @@ TEST(Table, MovesAndTellsItsSize) {
 namespace gridtext {
 namespace {
 
-// Random cells: words of every kind the measuring knows, joined by spaces or
-// line breaks.
-class CellMaker {
- public:
-  explicit CellMaker(uint32_t seed) : rng_(seed) {}
-  std::string Cell() {
-    static const char* kWords[] = {
-        "a",     "bb",   "ccc",   "word", "漢字", "é", "e\u0301", "\x1b[31mred\x1b[0m", "15", "-7",
-        "1,234.5", "0.25", "x.y", "first_name", "ς", "\u0345", "\t", "", "\u3000",
-        "averyveryverylongwordthatiswiderthanthirtycolumns"};
-    std::string s;
-    for (int n = Below(8); n > 0; --n) {
-      if (!s.empty() || Below(6) == 0) s += Below(5) == 0 ? "\n" : " ";
-      s += kWords[Below(std::size(kWords))];
-    }
-    return s;
-  }
-  Rows Table(size_t maxCols, size_t maxRows) {
-    Rows rows(static_cast<size_t>(Below(maxRows + 1)));
-    for (auto& r : rows) {
-      r.resize(static_cast<size_t>(Below(maxCols + 1)));
-      for (auto& c : r) c = Cell();
-    }
-    return rows;
-  }
-  int Below(size_t n) { return static_cast<int>(rng_() % n); }
-
- private:
-  std::mt19937 rng_;
-};
 
 // The table as its definition reads, written out step by step with the
 // public text functions: the reference for the default look.
@@ -930,50 +905,8 @@ TEST(Table, RefusesFrameGlyphsThatBreakTheFrame) {
   EXPECT_NO_THROW(NewWriter(out, Options{.pColumn = "\x1b[34m|\x1b[0m"}));
 }
 
-// Whether a colour sequence is still set at the end of `line`: a table's
-// lines must each close what their cells open.
-bool EndsColoured(std::string_view line) {
-  bool set = false;
-  for (size_t pos = 0; pos < line.size(); ++pos) {
-    const size_t n = internal::AnsiLengthAt(line, pos);
-    if (n == 0 || line[pos + n - 1] != 'm') continue;
-    const std::string_view seq = line.substr(pos, n);
-    set = seq != "\x1b[0m" && seq != "\x1b[m";
-    if (set) {
-      // Any colour is set until a reset; a later one does not undo it.
-      size_t reset = std::min(line.find("\x1b[0m", pos), line.find("\x1b[m", pos));
-      if (reset == std::string_view::npos) return true;
-      pos = reset;
-      set = false;
-      continue;
-    }
-    pos += n - 1;
-  }
-  return set;
-}
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t from = 0; from < text.size();) {
-    size_t end = text.find('\n', from);
-    lines.push_back(text.substr(from, end - from));
-    from = end + 1;
-  }
-  return lines;
-}
 
-// Cells with what breaks tables on real text: colours left open, pipes and
-// backslashes, long words and CJK without spaces.
-std::string RealCell(CellMaker& make) {
-  static const char* kExtras[] = {"\x1b[1m", "\x1b[0;31mbold", "a|b", "c\\d", "\\", "\u6F22\u5B57\u304B\u306A\u6F22\u5B57",
-                                  "/usr/share/doc/averylongpath", "\x1b[m"};
-  std::string s = make.Cell();
-  for (int k = make.Below(3); k > 0; --k) {
-    if (make.Below(2)) s += ' ';
-    s += kExtras[make.Below(std::size(kExtras))];
-  }
-  return s;
-}
 
 TEST(Table, HoldsOnRealText) {
   CellMaker make(23);
