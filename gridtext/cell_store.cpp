@@ -33,50 +33,6 @@ void ForEachLine(std::string_view str, F&& line) {
 
 [[noreturn, gnu::cold]] void LineTooLong() { throw std::length_error("gridtext: line too long"); }
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-struct Number {
-  int64_t point = -1;    // NumberPoint of the trimmed line
-  bool decimal = false;  // whether DecimalPoint reads it too
-};
-
-// The number that `line` reads as, white space around it aside.
-inline Number NumberOf(std::string_view line) {
-  if (line.empty()) return {};
-  const auto lead = static_cast<unsigned char>(line.front());
-  const auto last = static_cast<unsigned char>(line.back());
-  std::string_view number;
-  if (IsDigit(lead) || lead == '-' || lead == '+' || lead == '.') {
-    // A number ends with a digit: only white space after it needs trimming.
-    if (IsDigit(last)) {
-      number = line;
-    } else if (last == ' ' || (last >= '\t' && last <= '\r') || last >= 0x80) {
-      number = internal::TrimSpace(line);
-    } else {
-      return {};
-    }
-  } else if (lead == ' ' || (lead >= '\t' && lead <= '\r')) {
-    number = internal::TrimSpace(line);
-  } else if (lead >= 0x80) {
-    // Other than ASCII, only white space may stand before a number.
-    size_t pos = 0;
-    if (!internal::IsWhiteSpace(internal::DecodeAt(line, &pos))) return {};
-    number = internal::TrimSpace(line);
-  } else {
-    return {};
-  }
-  Number n;
-  n.point = internal::NumberPoint(number);
-  // The default alignment's numbers are these without a '+', a fraction
-  // alone or an exponent: the same digits and groups otherwise.
-  if (n.point >= 0) {
-    const size_t sign = number[0] == '-' || number[0] == '+';
-    n.decimal = number[0] != '+' && number[sign] != '.' &&
-                std::none_of(number.begin(), number.end(), [](char c) { return c == 'e' || c == 'E'; });
-  }
-  return n;
-}
-
 }  // namespace
 
 void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
@@ -89,18 +45,24 @@ void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
 
 // A line of `width` columns at `off`; `escapes` when it may hold an ESC byte.
 inline Line MakeLine(size_t off, std::string_view line, int64_t width, bool escapes) {
-  const Number n = NumberOf(line);
+  const internal::Number n = internal::NumberOf(line);
   Line l{off, static_cast<uint32_t>(line.size()), static_cast<int32_t>(width), static_cast<int32_t>(n.point),
-         1, n.decimal, 0, 0};
+         n.decimal, 0, 0};
   l.escapes = escapes && !line.empty() && std::memchr(line.data(), '\x1b', line.size()) != nullptr;
   return l;
 }
 
-inline Line CellStore::storeLine(std::string_view line, int64_t width, bool escapes) {
+inline Cell CellStore::storeLine(std::string_view line, int64_t width, bool escapes) {
   if (line.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
   const Line l = MakeLine(text.size(), line, width, escapes);
   internal::CopySmall(text.extend(line.size()), line.data(), line.size());
-  return l;
+  return cellOf(l);
+}
+
+Cell CellStore::cellOf(const Line& l) {
+  if (Cell::Holds(l)) return Cell::Of(l);
+  lineTable.push_back(l);
+  return Cell::Lines(lineTable.size() - 1, 1, l.escapes);
 }
 
 void CellStore::addLine(size_t off, std::string_view line, bool escapes) {
@@ -110,12 +72,13 @@ void CellStore::addLine(size_t off, std::string_view line, bool escapes) {
 CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
   const size_t count = lineTable.size() - firstLine;
   if (count > kMaxLines) LineTooLong();
-  if (count == 1) {
-    m.cell = lineTable.back();
+  if (count == 1 && Cell::Holds(lineTable.back())) {
+    m.cell = Cell::Of(lineTable.back());
     lineTable.pop_back();
   } else {
-    m.cell = {firstLine, 0, 0, -1, static_cast<uint32_t>(count), 0, 0, 0};
-    for (size_t i = firstLine; i < lineTable.size(); ++i) m.cell.escapes |= lineTable[i].escapes;
+    bool escapes = false;
+    for (size_t i = firstLine; i < lineTable.size(); ++i) escapes = escapes || lineTable[i].escapes;
+    m.cell = Cell::Lines(firstLine, count, escapes);
   }
   return m;
 }
@@ -286,7 +249,7 @@ size_t CellStore::extraBytes(const Cell& cell) {
   // reset after each that ends with one set, and the ellipsis of a cut.
   size_t extra = 0;
   carry_.Clear();
-  for (size_t i = 0; i < cell.count; ++i) {
+  for (size_t i = 0; i < cell.count(); ++i) {
     const Line l = lineOf(cell, i);
     const internal::ColourCarry::Line c = carry_.Next(textOf(l));
     extra += c.prefix.size() + TailOf(l, c.closes).size();
@@ -298,7 +261,7 @@ int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
   // A title can be wider than its text (U+0345 upper-cases from 0 columns to
   // 1), or a blank one (" "): the column makes room for it. Titles of
   // printable ASCII never widen.
-  for (size_t i = 0; i < cell.count; ++i) {
+  for (size_t i = 0; i < cell.count(); ++i) {
     const Line l = lineOf(cell, i);
     const std::string_view line = textOf(l);
     if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) continue;
@@ -320,7 +283,7 @@ CellStore::Measured CellStore::parseDimension(std::string_view str, int64_t colK
   ensureColumns(col + 1);
   cs[col] = std::max(cs[col], m.width);
   int64_t& height = rowHeight(rowKey);
-  height = std::max(height, static_cast<int64_t>(m.cell.count));
+  height = std::max(height, static_cast<int64_t>(m.cell.count()));
   return m;
 }
 
@@ -367,7 +330,7 @@ void CellStore::append(const Cells& row) {
       extras = extras || m.extra > 0;
       out[i] = m.cell;
       rowWidths[i] = m.width;
-      height = std::max(height, static_cast<int64_t>(m.cell.count));
+      height = std::max(height, static_cast<int64_t>(m.cell.count()));
       if (how_.refit) cellOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(str.size())});
     }
   } catch (...) {
@@ -403,7 +366,7 @@ CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
 
 CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
   const size_t first = lineTable.size();
-  for (size_t i = 0; i < m.cell.count; ++i) {
+  for (size_t i = 0; i < m.cell.count(); ++i) {
     const Line l = lineOf(m.cell, i);
     if (l.width <= width) {
       lineTable.push_back(l);
@@ -492,17 +455,17 @@ std::string_view CellStore::cellTextOf(const Cell& cell) const {
 }
 
 size_t CellStore::textStart(const Cell& cell) const {
-  return cell.count == 1 ? cell.off : lineTable[cell.off].off;
+  return cell.several ? lineTable[cell.off()].off : cell.off();
 }
 
 size_t CellStore::textEnd(const Cell& cell) const {
-  const Line last = lineOf(cell, cell.count - 1);
+  const Line last = lineOf(cell, cell.count() - 1);
   return last.off + last.len;
 }
 
 int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const {
   int64_t width = how_.truncate ? 0 : wraps() ? std::min(own, limit) : own;
-  for (size_t i = 0; i < cell.count; ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
+  for (size_t i = 0; i < cell.count(); ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
   return header && how_.titles ? widthWithTitles(cell, width) : width;
 }
 
@@ -636,7 +599,7 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   cs[c] = width;
   bool headerShrank = false;
   for (const Change& ch : changes) {
-    const uint32_t before = ch.cell->count, after = ch.m.cell.count;
+    const size_t before = ch.cell->count(), after = ch.m.cell.count();
     *ch.cell = ch.m.cell;
     if (ch.row == SIZE_MAX) {
       headerShrank = headerShrank || after < before;
@@ -657,12 +620,12 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
       // The row's tallest cell got shorter: its height is found again.
       const Row row = lines[ch.row];
       height = 0;
-      for (size_t y = 0; y < row.count; ++y) height = std::max<int64_t>(height, cells[row.first + y].count);
+      for (size_t y = 0; y < row.count; ++y) height = std::max<int64_t>(height, cells[row.first + y].count());
     }
   }
   if (headerShrank) {
     int64_t height = 0;
-    for (const Cell& h : headers) height = std::max<int64_t>(height, h.count);
+    for (const Cell& h : headers) height = std::max<int64_t>(height, h.count());
     rowHeight(kHeaderRow) = height;
   }
   // The lines the re-wrapped cells left behind are garbage: once it is as
@@ -676,10 +639,10 @@ void CellStore::compactLines() {
   Array<Line> fresh;
   fresh.reserve(lineTable.size() / 2);
   auto relocate = [&](Cell& cell) {
-    if (cell.count == 1) return;
+    if (!cell.several) return;
     const size_t first = fresh.size();
-    fresh.append(lineTable.data() + cell.off, cell.count);
-    cell.off = first;
+    fresh.append(lineTable.data() + cell.off(), cell.count());
+    cell.setOff(first);
   };
   for (Cell& h : headers) relocate(h);
   for (Cell& cell : cells) relocate(cell);

@@ -20,20 +20,73 @@ inline constexpr int64_t kHeaderRow = -1;  // the header's row key
 
 // One line of a cell: a piece of the store's text, measured once.
 struct Line {
-  uint64_t off;    // its bytes in the text; for a cell of several lines, its first in the line table
+  uint64_t off;    // its bytes in the text
   uint32_t len;    // its bytes
   int32_t width;   // its display width, "…" included when cut
   int32_t point;   // a number as decimal alignment reads them: columns before
-                   // its point (the trimmed text's); otherwise -1
-  uint32_t count : 29;  // 1 for a line; a cell's number of lines
+                   // its point (the trimmed text's); kPointUnread when the
+                   // line is a number not yet read (PointOf); otherwise -1
   uint32_t decimal : 1;  // a number as the default alignment reads them
   uint32_t cut : 1;      // truncated: "…" follows its text
-  uint32_t escapes : 1;  // it (or, for a cell, one of its lines) holds an ESC byte
+  uint32_t escapes : 1;  // it holds an ESC byte
+  bool isNumber() const { return point != -1; }
 };
-inline constexpr uint32_t kMaxLines = (uint32_t{1} << 29) - 1;
-// A cell of one line is that line; a cell of several points into the table
+inline constexpr int32_t kPointUnread = -2;
+
+// A cell in 12 bytes: a cell of one line is that line, without its point
+// (read again from the text when a decimal column needs it); a cell of
+// several lines, or of one too long for these fields, points into the table
 // of lines and says how many it has.
-using Cell = Line;
+struct Cell {
+  uint32_t offLow = 0;
+  uint32_t offHigh : 8 = 0;
+  uint32_t len : 24 = 0;    // one line: its bytes; several: the low bits of their count
+  uint32_t width : 25 = 0;  // one line: its width; several: the high bits of their count
+  uint32_t number : 1 = 0;  // one line: NumberPoint reads it (Line::point >= 0)
+  uint32_t decimal : 1 = 0;
+  uint32_t cut : 1 = 0;
+  uint32_t escapes : 1 = 0;  // one of its lines holds an ESC byte
+  uint32_t several : 1 = 0;  // its lines are in the table of lines, from off()
+  uint32_t : 2;
+
+  static constexpr uint64_t kMaxOff = (uint64_t{1} << 40) - 1;
+  uint64_t off() const { return offLow | uint64_t{offHigh} << 32; }
+  size_t count() const { return several ? len | size_t{width} << 24 : 1; }
+  // Whether a line fits these fields as a cell of its own.
+  static bool Holds(const Line& l) {
+    return l.off <= kMaxOff && l.len < (1u << 24) && static_cast<uint32_t>(l.width) < (1u << 25);
+  }
+  static Cell Of(const Line& l) {  // one that Holds
+    Cell c;
+    c.setOff(l.off);
+    c.len = l.len;
+    c.width = static_cast<uint32_t>(l.width);
+    c.number = l.point >= 0 || l.point == kPointUnread;
+    c.decimal = l.decimal;
+    c.cut = l.cut;
+    c.escapes = l.escapes;
+    return c;
+  }
+  static Cell Lines(uint64_t first, size_t count, bool escapes) {
+    Cell c;
+    c.setOff(first);
+    c.len = static_cast<uint32_t>(count & ((1u << 24) - 1));
+    c.width = static_cast<uint32_t>(count >> 24);
+    c.escapes = escapes;
+    c.several = 1;
+    return c;
+  }
+  Line line() const {  // a cell of one line, as a Line
+    Line l{off(), len, static_cast<int32_t>(width), number ? kPointUnread : -1, decimal, cut, escapes};
+    return l;
+  }
+  void setOff(uint64_t off) {
+    offLow = static_cast<uint32_t>(off);
+    offHigh = static_cast<uint32_t>(off >> 32);
+  }
+};
+static_assert(sizeof(Cell) == 12);
+inline constexpr size_t kMaxLines = (size_t{1} << 49) - 1;
 
 // What printing puts right after a line's text: the ellipsis of a cut, and a
 // reset when a colour is still set at its end (`closes`, ColourCarry's).
@@ -111,7 +164,7 @@ class CellStore {
     return slot < rs.size() ? rs[slot] : 0;  // a row without cells has no entry
   }
   Line lineOf(const Cell& cell, size_t line) const {
-    return cell.count == 1 ? cell : lineTable[cell.off + line];
+    return cell.several ? lineTable[cell.off() + line] : cell.line();
   }
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   const char* textData() const { return text.data(); }
@@ -150,7 +203,8 @@ class CellStore {
   // at `limit`; its lines go to the line table, its text stays where it is.
   // With breakWords, words wider than the limit are broken.
   Measured layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header, bool breakWords);
-  Line storeLine(std::string_view line, int64_t width, bool escapes);  // its text stored first
+  Cell storeLine(std::string_view line, int64_t width, bool escapes);  // its text stored first
+  Cell cellOf(const Line& l);  // in the line table when too long for a Cell's fields
   void addLine(size_t off, std::string_view line, bool escapes);       // a piece of stored text
   size_t extraBytes(const Cell& cell);
   // Whether a header's title measures otherwise than its text (U+0345 is 0

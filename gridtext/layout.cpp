@@ -63,7 +63,7 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
   for (size_t c = 0; c < n_; ++c) {
     carry.Clear();
     for (size_t line = 0; line < headerHeight; ++line) {
-      const bool own = c < store.headers.size() && line < store.headers[c].count;
+      const bool own = c < store.headers.size() && line < store.headers[c].count();
       const Line l = own ? store.lineOf(store.headers[c], line) : Line{};
       const std::string_view h = own ? store.textOf(l) : std::string_view();
       std::string& title = titles[line * n_ + c];
@@ -95,9 +95,9 @@ void Layout::setAlignments(const CellStore& store, const Options& o) {
     for (size_t c = 0; c < row.count; ++c) {
       if (aligns[c] != ALIGN_DECIMAL) continue;
       const Cell& cell = store.cell(row, c);
-      for (size_t i = 0; i < cell.count; ++i) {
+      for (size_t i = 0; i < cell.count(); ++i) {
         const Line line = store.lineOf(cell, i);
-        if (line.point < 0) continue;
+        if (!line.isNumber()) continue;
         auto [whole, fraction] = NumberParts(store.textOf(line), line);
         decInt[c] = std::max(decInt[c], whole);
         decFrac[c] = std::max(decFrac[c], fraction);

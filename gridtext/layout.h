@@ -14,6 +14,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 
@@ -41,12 +42,13 @@ struct Placed {
 // The columns of a number line before its point and from its point on, the
 // white space around the number included: it is kept, not cut.
 inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
+  const int64_t point = line.point == kPointUnread ? internal::NumberOf(s).point : line.point;
   // A number starts and ends with an ASCII character: most lines need no trimming.
   auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
-  if (plain(s.front()) && plain(s.back())) return {line.point, line.width - line.point};
+  if (plain(s.front()) && plain(s.back())) return {point, line.width - point};
   std::string_view number = internal::TrimSpace(s);
   int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
-  return {lead + line.point, line.width - lead - line.point};
+  return {lead + point, line.width - lead - point};
 }
 
 class Layout {
@@ -104,13 +106,13 @@ inline Placed Layout::place(std::string_view s, const Line& line, size_t c) cons
   std::pair<int64_t, int64_t> parts;
   // A streamed row's number may not fit the block its column was fixed
   // with: it is placed as other text then.
-  if (a == ALIGN_DECIMAL && line.point >= 0 &&
+  if (a == ALIGN_DECIMAL && line.isNumber() &&
       ((parts = NumberParts(s, line)).first <= decInt[c] && parts.second <= decFrac[c])) {
     p.before = w - decInt[c] - decFrac[c] + (decInt[c] - parts.first);
     p.after = decFrac[c] - parts.second;
   } else {
     const int64_t gap = std::max<int64_t>(w - line.width, 0);
-    const bool right = a == ALIGN_RIGHT || ((a == ALIGN_DEFAULT || a == ALIGN_DECIMAL) && line.point >= 0);
+    const bool right = a == ALIGN_RIGHT || ((a == ALIGN_DEFAULT || a == ALIGN_DECIMAL) && line.isNumber());
     p.before = right ? gap : a == ALIGN_CENTER ? gap / 2 : 0;
     p.after = gap - p.before;
   }

@@ -3,8 +3,11 @@
 #ifndef GRIDTEXT_NUMBER_H_
 #define GRIDTEXT_NUMBER_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+
+#include "gridtext/internal.h"
 
 namespace gridtext::internal {
 
@@ -74,6 +77,51 @@ inline int64_t NumberPoint(std::string_view s) {
   }
   return p == end ? point - begin : -1;
 }
+
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+struct Number {
+  int64_t point = -1;    // NumberPoint of the trimmed line
+  bool decimal = false;  // whether DecimalPoint reads it too
+};
+
+// The number that `line` reads as, white space around it aside.
+inline Number NumberOf(std::string_view line) {
+  if (line.empty()) return {};
+  const auto lead = static_cast<unsigned char>(line.front());
+  const auto last = static_cast<unsigned char>(line.back());
+  std::string_view number;
+  if (IsDigit(lead) || lead == '-' || lead == '+' || lead == '.') {
+    // A number ends with a digit: only white space after it needs trimming.
+    if (IsDigit(last)) {
+      number = line;
+    } else if (last == ' ' || (last >= '\t' && last <= '\r') || last >= 0x80) {
+      number = TrimSpace(line);
+    } else {
+      return {};
+    }
+  } else if (lead == ' ' || (lead >= '\t' && lead <= '\r')) {
+    number = TrimSpace(line);
+  } else if (lead >= 0x80) {
+    // Other than ASCII, only white space may stand before a number.
+    size_t pos = 0;
+    if (!IsWhiteSpace(DecodeAt(line, &pos))) return {};
+    number = TrimSpace(line);
+  } else {
+    return {};
+  }
+  Number n;
+  n.point = NumberPoint(number);
+  // The default alignment's numbers are these without a '+', a fraction
+  // alone or an exponent: the same digits and groups otherwise.
+  if (n.point >= 0) {
+    const size_t sign = number[0] == '-' || number[0] == '+';
+    n.decimal = number[0] != '+' && number[sign] != '.' &&
+                std::none_of(number.begin(), number.end(), [](char c) { return c == 'e' || c == 'E'; });
+  }
+  return n;
+}
+
 
 }  // namespace gridtext::internal
 

@@ -471,8 +471,8 @@ void Table::Printer::printRow(size_t rowIdx) {
 template <bool kExtras>
 inline Placed Table::Printer::placeAt(const Row& row, size_t line, size_t c) {
   const Cell& cell = store_.cell(row, c);
-  if (line < cell.count) {
-    const Line l = cell.count == 1 ? cell : store_.lineData()[cell.off + line];
+  if (line < cell.count()) {
+    const Line l = store_.lineOf(cell, line);
     Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c);
     if constexpr (kExtras) {
       if (cell.escapes || l.cut) {
