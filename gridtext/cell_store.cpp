@@ -39,7 +39,6 @@ void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
   lines.reserve(lines.size() + rows);
   cells.reserve(cells.size() + cellCount);
   text.reserve(text.size() + bytes);
-  rs.reserve(static_cast<size_t>(-kHeaderRow) + lines.size() + rows);
   if (how_.refit) cellOwn.reserve(cellOwn.size() + cellCount);
 }
 
@@ -271,19 +270,12 @@ int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
   return width;
 }
 
-int64_t& CellStore::rowHeight(int64_t rowKey) {
-  size_t slot = static_cast<size_t>(rowKey - kHeaderRow);
-  if (slot >= rs.size()) rs.resize(slot + 1);
-  return rs[slot];
-}
-
 CellStore::Measured CellStore::parseDimension(std::string_view str, int64_t colKey, int64_t rowKey) {
   const Measured m = measure(str, how_.mW, rowKey == kHeaderRow);
   const auto col = static_cast<size_t>(colKey);
   ensureColumns(col + 1);
   cs[col] = std::max(cs[col], m.width);
-  int64_t& height = rowHeight(rowKey);
-  height = std::max(height, static_cast<int64_t>(m.cell.count()));
+  if (rowKey == kHeaderRow) headerHeight_ = std::max(headerHeight_, static_cast<int64_t>(m.cell.count()));
   return m;
 }
 
@@ -314,12 +306,10 @@ void CellStore::append(const Cells& row) {
     broken_.reserve(n);
     cellOwn.reserve(cellOwn.size() + n);
   }
-  rs.reserve(static_cast<size_t>(static_cast<int64_t>(lines.size()) - kHeaderRow) + 1);
   lines.reserve(lines.size() + 1);
   const size_t first = cells.size(), textBefore = text.size(), linesBefore = lineTable.size(),
                ownBefore = cellOwn.size();
   Cell* out = cells.extend(n);
-  int64_t height = 0;
   uint64_t bytes = 0;
   bool extras = false;
   try {
@@ -330,7 +320,6 @@ void CellStore::append(const Cells& row) {
       extras = extras || m.extra > 0;
       out[i] = m.cell;
       rowWidths[i] = m.width;
-      height = std::max(height, static_cast<int64_t>(m.cell.count()));
       if (how_.refit) cellOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(str.size())});
     }
   } catch (...) {
@@ -340,7 +329,7 @@ void CellStore::append(const Cells& row) {
     cellOwn.resize(ownBefore);
     throw;
   }
-  keepRow(first, n, bytes, extras, height);
+  keepRow(n, bytes, extras);
 }
 
 CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
@@ -407,7 +396,7 @@ void CellStore::dropRows() {
   cells.resize(0);
   text.resize(0);
   lineTable.resize(0);
-  rs.resize(0);
+  headerHeight_ = 0;
   cellOwn.resize(0);
   headers.clear();
   headerOwn.clear();
@@ -425,20 +414,10 @@ void CellStore::ensureColumns(size_t n) {
   }
 }
 
-void CellStore::keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height) {
+void CellStore::keepRow(size_t n, uint64_t bytes, bool extras) {
   ensureColumns(n);
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
-  // A row without cells has no height to keep.
-  if (n > 0) {
-    const auto slot = static_cast<size_t>(static_cast<int64_t>(lines.size()) - kHeaderRow);
-    if (slot > rs.size()) rs.resize(slot);
-    if (slot == rs.size()) {
-      rs.push_back(height);  // the common case: rows come in order
-    } else {
-      rs[slot] = height;
-    }
-  }
-  lines.push_back({first, static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes)), extras});
+  lines.push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes)), extras});
 }
 
 template void CellStore::setHeader(const std::vector<std::string>&);
@@ -527,10 +506,9 @@ CellStore::Least CellStore::leastWidths(size_t c) {
   };
   if (c < headers.size()) measure(cellTextOf(headers[c]), true);
   indexRows();
-  for (const size_t r : rowsByCount_) {
-    const Row row = lines[r];
-    if (row.count <= c) break;
-    measure(cellTextOf(cells[row.first + c]), false);
+  for (const RowAt& at : rowsByCount_) {
+    if (lines[at.row].count <= c) break;
+    measure(cellTextOf(cells[at.first + c]), false);
   }
   return least;
 }
@@ -538,10 +516,13 @@ CellStore::Least CellStore::leastWidths(size_t c) {
 void CellStore::indexRows() {
   if (rowsByCount_.size() == lines.size()) return;
   rowsByCount_.resize(lines.size());
-  for (size_t r = 0; r < lines.size(); ++r) rowsByCount_[r] = r;
-  std::sort(rowsByCount_.begin(), rowsByCount_.end(), [&](size_t a, size_t b) {
-    return lines[a].count != lines[b].count ? lines[a].count > lines[b].count : a < b;
-  });
+  uint64_t first = 0;
+  for (size_t r = 0; r < lines.size(); ++r) {
+    rowsByCount_[r] = {r, first};
+    first += lines[r].count;
+  }
+  std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(),
+                   [&](const RowAt& a, const RowAt& b) { return lines[a.row].count > lines[b.row].count; });
 }
 
 void CellStore::restore() {
@@ -581,10 +562,9 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   // Only the rows that reach column c: a ragged table of many columns would
   // otherwise pass over every row for each of them.
   indexRows();
-  for (const size_t r : rowsByCount_) {
-    const Row row = lines[r];
-    if (row.count <= c) break;
-    redo(cells[row.first + c], cellOwn[row.first + c], false, r);
+  for (const RowAt& at : rowsByCount_) {
+    if (lines[at.row].count <= c) break;
+    redo(cells[at.first + c], cellOwn[at.first + c], false, at.row);
   }
   if (mode == Relay::kNarrow && width >= cs[c]) {
     // A column that cannot narrow (a word, or a character, as wide as it)
@@ -603,7 +583,7 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
     *ch.cell = ch.m.cell;
     if (ch.row == SIZE_MAX) {
       headerShrank = headerShrank || after < before;
-      rowHeight(kHeaderRow) = std::max<int64_t>(rowHeight(kHeaderRow), after);
+      headerHeight_ = std::max<int64_t>(headerHeight_, static_cast<int64_t>(after));
       continue;
     }
     if ((ch.m.extra > 0 || ch.oldExtra > 0) && lines[ch.row].bytes != kMaxBytes) {
@@ -613,20 +593,11 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
       row.bytes = static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes));
       row.extras = row.extras || ch.m.extra > 0;
     }
-    int64_t& height = rowHeight(static_cast<int64_t>(ch.row));
-    if (after >= height) {
-      height = after;
-    } else if (before == height) {
-      // The row's tallest cell got shorter: its height is found again.
-      const Row row = lines[ch.row];
-      height = 0;
-      for (size_t y = 0; y < row.count; ++y) height = std::max<int64_t>(height, cells[row.first + y].count());
-    }
   }
   if (headerShrank) {
     int64_t height = 0;
     for (const Cell& h : headers) height = std::max<int64_t>(height, h.count());
-    rowHeight(kHeaderRow) = height;
+    headerHeight_ = height;
   }
   // The lines the re-wrapped cells left behind are garbage: once it is as
   // large as what was live after the last copy, the lines are copied afresh

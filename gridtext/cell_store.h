@@ -1,10 +1,10 @@
 // The cells of a table as they are kept: every cell's text once, its lines
-// as measured pieces of that text, the data rows, the column widths (`cs`)
-// and the row heights (`rs`). Internal to gridtext; may change between
-// releases.
+// as measured pieces of that text, the data rows and the column widths
+// (`cs`). Internal to gridtext; may change between releases.
 #ifndef GRIDTEXT_CELL_STORE_H_
 #define GRIDTEXT_CELL_STORE_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -95,9 +95,9 @@ inline std::string_view TailOf(const Line& l, bool closes) {
   return kTails[(l.cut ? 2 : 0) + (closes ? 1 : 0)];
 }
 
-// A data row: a range of the stored cells.
+// A data row: the next `count` stored cells, after those of the rows before
+// it. Its height is its tallest cell's.
 struct Row {
-  uint64_t first = 0;  // its first cell
   uint32_t count = 0;  // cells
   // The most its lines can hold beyond their widths, however wrapped: the
   // cells' text and the colour its lines carry, or kMaxBytes for that much
@@ -105,6 +105,7 @@ struct Row {
   uint32_t bytes : 31 = 0;
   uint32_t extras : 1 = 0;  // printing adds to some of its lines (extraBytes)
 };
+static_assert(sizeof(Row) == 8);
 inline constexpr uint32_t kMaxBytes = (uint32_t{1} << 31) - 1;
 
 // How cells are measured, fixed for the store's life.
@@ -159,9 +160,12 @@ class CellStore {
   void dropRows();
 
   size_t columns() const { return cs.size(); }
-  int64_t heightOf(int64_t rowKey) const {  // rs's entry for the key, or 0
-    size_t slot = static_cast<size_t>(rowKey - kHeaderRow);
-    return slot < rs.size() ? rs[slot] : 0;  // a row without cells has no entry
+  int64_t headerHeight() const { return headerHeight_; }
+  // A row's height: its tallest cell's lines, 0 without cells.
+  static size_t HeightOf(const Cell* cells, size_t n) {
+    size_t height = 0;
+    for (size_t c = 0; c < n; ++c) height = std::max(height, cells[c].count());
+    return height;
   }
   Line lineOf(const Cell& cell, size_t line) const {
     return cell.several ? lineTable[cell.off() + line] : cell.line();
@@ -172,14 +176,13 @@ class CellStore {
   // The most a row's lines hold beyond their widths: its count, or all the
   // text for a row past what the count holds.
   size_t bytesOf(const Row& row) const { return row.bytes == kMaxBytes ? text.size() : row.bytes; }
-  const Cell& cell(const Row& row, size_t c) const { return cells[row.first + c]; }
+  const Cell* cellsFrom(uint64_t first) const { return cells.data() + first; }  // a row's, at its first
 
   template <class T>
   using Array = internal::FlatArray<T>;
 
   Array<Row> lines;            // data rows in append order
   std::vector<int64_t> cs;     // column index -> width; its size is the column count
-  Array<int64_t> rs;           // row key + 1 -> height in lines (slot 0: the header)
   std::vector<Cell> headers;   // header cells, not yet formatted
 
  private:
@@ -189,7 +192,8 @@ class CellStore {
     int64_t own;    // the width of its widest own line
     size_t extra = 0;  // the bytes printing adds to its lines (extraBytes)
   };
-  // A header cell measured and its width and height folded into cs and rs.
+  // A header cell measured and its width and height folded into cs and the
+  // header's height.
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   // The one path of every cell, header or data: measured at `limit`, its
   // text stored once.
@@ -218,8 +222,7 @@ class CellStore {
   std::string_view cellTextOf(const Cell& cell) const;
   size_t textStart(const Cell& cell) const;
   size_t textEnd(const Cell& cell) const;
-  int64_t& rowHeight(int64_t rowKey);  // rs's entry for the key, made if missing
-  void keepRow(size_t first, size_t n, uint64_t bytes, bool extras, int64_t height);  // cs, rs and lines
+  void keepRow(size_t n, uint64_t bytes, bool extras);  // cs and lines
   void compactLines();
   enum class Relay { kNarrow, kRestore };
   struct Change {     // a cell relay lays out again
@@ -230,7 +233,11 @@ class CellStore {
   };
   std::vector<Change> changes_;  // relay's scratch
   void indexRows();
-  std::vector<size_t> rowsByCount_;  // the rows, those of most cells first
+  struct RowAt {
+    size_t row;
+    uint64_t first;  // its first cell
+  };
+  std::vector<RowAt> rowsByCount_;  // the rows, those of most cells first
   int64_t relay(size_t c, int64_t limit, bool breakWords, Relay mode);
 
   Measuring how_;
@@ -256,6 +263,7 @@ class CellStore {
   std::vector<uint32_t> titledAt_;
   internal::ColourCarry carry_;    // extraBytes's scratch
   std::vector<int64_t> fixed_;     // a streamed table's widths, once fixed
+  int64_t headerHeight_ = 0;       // the header's tallest cell's lines
   bool forceWrap_ = false;         // cells wrapped whatever autoWrap says
 };
 

@@ -56,7 +56,7 @@ Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent 
 void Layout::setTitles(const CellStore& store, bool autoFmt) {
   if (store.headers.empty() && !markdown) return;
   // A pipe table has a header row, empty when the table has no header.
-  headerHeight = std::max<size_t>(static_cast<size_t>(store.heightOf(kHeaderRow)), markdown ? 1 : 0);
+  headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), markdown ? 1 : 0);
   titles.resize(headerHeight * n_);
   titleWidths.resize(headerHeight * n_);
   internal::ColourCarry carry;
@@ -91,10 +91,11 @@ void Layout::setAlignments(const CellStore& store, const Options& o) {
   // fraction.
   decInt.assign(n_, 0);
   decFrac.assign(n_, 0);
+  const Cell* cells = store.cellsFrom(0);
   for (const Row& row : store.lines) {
     for (size_t c = 0; c < row.count; ++c) {
       if (aligns[c] != ALIGN_DECIMAL) continue;
-      const Cell& cell = store.cell(row, c);
+      const Cell& cell = cells[c];
       for (size_t i = 0; i < cell.count(); ++i) {
         const Line line = store.lineOf(cell, i);
         if (!line.isNumber()) continue;
@@ -103,6 +104,7 @@ void Layout::setAlignments(const CellStore& store, const Options& o) {
         decFrac[c] = std::max(decFrac[c], fraction);
       }
     }
+    cells += row.count;
   }
   for (size_t c = 0; c < n_; ++c) widths[c] = std::max(widths[c], decInt[c] + decFrac[c]);
 }

@@ -213,11 +213,11 @@ class Table::Printer {
   void printLine(const RuleText& rule);
   void printHeading();
   void printRows();
-  void printRow(size_t rowIdx);
+  void printRow(const Row& row, const Cell* cells);  // cells: the row's
 
  private:
   template <bool kExtras>
-  Placed placeAt(const Row& row, size_t line, size_t c);
+  Placed placeAt(size_t line, size_t c);  // of the row being printed
   template <bool kExtras>
   bool printRowInRoom(const Row& row, size_t height);
   template <bool kExtras>
@@ -241,6 +241,7 @@ class Table::Printer {
   const std::string& newLine_;
   bool inRoom_ = false;  // whether rows may be laid out in the sink's room
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
+  const Cell* rowCells_ = nullptr;  // the cells of the row being printed
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
   std::string header_;        // where a header piece is
@@ -407,10 +408,11 @@ size_t Table::Printer::sizeBound() const {
     for (const std::string& t : layout_.titles) total += t.size();
   }
   size_t printed = 0;
-  for (size_t r = 0; r < store_.lines.size(); ++r) {
-    const int64_t height = store_.heightOf(static_cast<int64_t>(r));
+  const Cell* cells = store_.cellsFrom(0);
+  for (const Row& row : store_.lines) {
+    const size_t height = CellStore::HeightOf(cells, row.count);
+    cells += row.count;
     printed += height > 0;
-    const Row& row = store_.lines[r];
     total += Int128(height) * layout_.lineBound[row.count] + store_.bytesOf(row);
   }
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
@@ -442,19 +444,21 @@ void Table::Printer::printHeading() {
 }
 
 void Table::Printer::printRows() {
-  for (size_t i = 0; i < store_.lines.size(); ++i) {
+  const Cell* cells = store_.cellsFrom(0);
+  for (const Row& row : store_.lines) {
     // A row without cells prints nothing, and no rule for it either.
-    if (store_.heightOf(static_cast<int64_t>(i)) == 0) continue;
-    if (printedRow_ && layout_.rowRule.draw) printLine(layout_.rowRule);
-    printRow(i);
-    printedRow_ = true;
+    if (row.count > 0) {
+      if (printedRow_ && layout_.rowRule.draw) printLine(layout_.rowRule);
+      printRow(row, cells);
+      printedRow_ = true;
+    }
+    cells += row.count;
   }
 }
 
-void Table::Printer::printRow(size_t rowIdx) {
-  const Row row = store_.lines[rowIdx];
-  const auto height = static_cast<size_t>(store_.heightOf(static_cast<int64_t>(rowIdx)));
-  if (height == 0) return;
+void Table::Printer::printRow(const Row& row, const Cell* cells) {
+  const size_t height = CellStore::HeightOf(cells, row.count);
+  rowCells_ = cells;
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
     if (carries_.size() < row.count) carries_.resize(layout_.columns());
@@ -469,8 +473,8 @@ void Table::Printer::printRow(size_t rowIdx) {
 // the end of a line that keeps no trailing blanks. With kExtras, lines are
 // asked in order, each once, as the colour carried follows them.
 template <bool kExtras>
-inline Placed Table::Printer::placeAt(const Row& row, size_t line, size_t c) {
-  const Cell& cell = store_.cell(row, c);
+inline Placed Table::Printer::placeAt(size_t line, size_t c) {
+  const Cell& cell = rowCells_[c];
   if (line < cell.count()) {
     const Line l = store_.lineOf(cell, line);
     Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c);
@@ -514,7 +518,7 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
   };
   for (size_t line = 0; line < height; ++line) {
     for (size_t c = 0; c < row.count; ++c) {
-      const Placed p = placeAt<kExtras>(row, line, c);
+      const Placed p = placeAt<kExtras>(line, c);
       const Edge& edge = c > 0 ? sepEdge_ : leftEdge_;
       std::memcpy(to, edge.bytes, sizeof edge.bytes);
       to += edge.size;
@@ -540,7 +544,7 @@ void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
           c > 0 ? std::string_view(layout_.sepV) : layout_.leftEdge ? layout_.leftV : std::string_view();
       if (!edge.empty()) out_.Put(edge);
       if (layout_.padBefore(c)) out_.Put(" ");
-      const Placed p = placeAt<kExtras>(row, line, c);
+      const Placed p = placeAt<kExtras>(line, c);
       std::string_view piece = p.text;
       if (p.before > 0 || p.after > 0 || !p.lead.empty() || !p.tail.empty()) {
         const auto before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
