@@ -232,9 +232,15 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
 
   // Streamed in a framed look, after a few rows or in declared widths: no
   // line passes the bottom rule, whatever the later rows hold, nor ends
-  // coloured. An OSC sequence measures its bytes and is never cut: it may
-  // be wider than its column.
-  auto osc = [](const std::string& cell) { return cell.find("\x1b]") != std::string::npos; };
+  // coloured. An escape sequence other than the `ansi` ones (an OSC, a CSI
+  // of another final byte) measures its bytes and is never cut: it may be
+  // wider than its column.
+  auto osc = [](const std::string& cell) {
+    for (size_t at = cell.find('\x1b'); at != std::string::npos; at = cell.find('\x1b', at + 1)) {
+      if (gridtext::internal::EscapeLengthAt(cell, at) > 0 && gridtext::internal::AnsiLengthAt(cell, at) == 0) return true;
+    }
+    return false;
+  };
   bool oscs = std::any_of(header.begin(), header.end(), osc);
   for (const auto& r : rows) oscs = oscs || std::any_of(r.begin(), r.end(), osc);
   if (style != "markdown" && style != "plain") {
