@@ -835,7 +835,7 @@ TEST_F(GridtextTest, PrintsTheWholeTableOrNothingWhenMemoryRunsOut) {
   const std::string file = File(std::string(kCell, 'x'));
   const std::string rule = "+" + std::string(kCell + 2, '-') + "+\n";
   int whole = 0, none = 0;
-  for (int limit = 60000; limit <= 130000; limit += 5000) {
+  for (int limit = 30000; limit <= 130000; limit += 5000) {
     SCOPED_TRACE(limit);
     Result r = RunProgram({"/bin/sh", "-c", "ulimit -v \"$2\" && exec \"$0\" \"$1\"", GRIDTEXT_PATH,
                            file, std::to_string(limit)});

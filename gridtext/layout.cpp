@@ -153,27 +153,45 @@ RuleText Layout::rule(const Style::Rule& g, bool drawn, bool marks) const {
   RuleText r;
   r.draw = drawn && g.draw;
   if (!r.draw) return r;
-  const int64_t hw = Width(g.horizontal);
-  if (leftEdge) r.left = Filled(g.left, wl_, g.horizontal, hw);
-  const std::string junction = Filled(g.junction, ws_, g.horizontal, hw);
-  r.segments.reserve(n_);
-  for (size_t c = 0; c < n_; ++c) {
-    std::string seg;
-    int64_t run = padBefore(c) + widths[c] + padAfter(c);
-    bool markL = marks && (aligns[c] == ALIGN_LEFT || aligns[c] == ALIGN_CENTER);
-    bool markR = marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
-    if (markL + markR > run) markL = markR = false;
-    if (markL) seg += ':';
-    Fill(seg, g.horizontal, hw, run - markL - markR);
-    if (markR) seg += ':';
-    if (c + 1 < n_) {
-      seg += junction;
-    } else if (rightEdge) {
-      seg += Filled(g.right, wr_, g.horizontal, hw);
-    }
-    r.segments.push_back(std::move(seg));
-  }
+  r.horizontal = g.horizontal;
+  r.horizontalWidth = Width(g.horizontal);
+  r.marks = marks;
+  if (leftEdge) r.left = Filled(g.left, wl_, g.horizontal, r.horizontalWidth);
+  r.junction = Filled(g.junction, ws_, g.horizontal, r.horizontalWidth);
+  if (rightEdge) r.right = Filled(g.right, wr_, g.horizontal, r.horizontalWidth);
   return r;
+}
+
+void Layout::segment(const RuleText& r, size_t c, std::string& out) const {
+  out.clear();
+  const int64_t run = padBefore(c) + widths[c] + padAfter(c);
+  bool markL = r.marks && (aligns[c] == ALIGN_LEFT || aligns[c] == ALIGN_CENTER);
+  bool markR = r.marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
+  if (markL + markR > run) markL = markR = false;
+  if (markL) out += ':';
+  Fill(out, r.horizontal, r.horizontalWidth, run - markL - markR);
+  if (markR) out += ':';
+  out += c + 1 < n_ ? r.junction : r.right;
+}
+
+size_t Layout::ruleBytes(const RuleText& r) const {
+  if (!r.draw) return 0;
+  // A run of glyphs, and spaces for what a whole glyph does not fill.
+  auto runBytes = [&](int64_t cols) -> size_t {
+    if (cols <= 0) return 0;
+    if (r.horizontalWidth <= 0) return static_cast<size_t>(cols);
+    return static_cast<size_t>(cols / r.horizontalWidth) * r.horizontal.size() +
+           static_cast<size_t>(cols % r.horizontalWidth);
+  };
+  size_t bytes = r.left.size();
+  for (size_t c = 0; c < n_; ++c) {
+    const int64_t run = padBefore(c) + widths[c] + padAfter(c);
+    bool markL = r.marks && (aligns[c] == ALIGN_LEFT || aligns[c] == ALIGN_CENTER);
+    bool markR = r.marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
+    if (markL + markR > run) markL = markR = false;
+    bytes += markL + markR + runBytes(run - markL - markR) + (c + 1 < n_ ? r.junction.size() : r.right.size());
+  }
+  return bytes;
 }
 
 int64_t Layout::total() const {

@@ -21,11 +21,15 @@
 namespace gridtext {
 
 // A rule's pieces: its left end, then per column its run with the junction
-// or right end after it.
+// or right end after it (Layout::segment), made as they are written, so that
+// a table of many columns keeps no text for them.
 struct RuleText {
   bool draw = false;
-  std::string left;
-  std::vector<std::string> segments;
+  std::string left;              // filled out to the left edge's width
+  std::string junction, right;   // filled out to their edges' widths
+  std::string horizontal;        // the run's glyph
+  int64_t horizontalWidth = 0;
+  bool marks = false;            // alignment colons at the ends of a run
 };
 
 // Where a line's text stands in its column: blanks before, the text,
@@ -86,6 +90,10 @@ class Layout {
   std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
   std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
   RuleText topRule, headerRule, rowRule, bottomRule;
+  // Column c's piece of a rule, in `out` (cleared first).
+  void segment(const RuleText& r, size_t c, std::string& out) const;
+  // The bytes of a rule's line, its line break aside.
+  size_t ruleBytes(const RuleText& r) const;
   int64_t edgeWidth = 0;
 
  private:

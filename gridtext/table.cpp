@@ -244,7 +244,7 @@ class Table::Printer {
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
-  std::string header_;        // where a header piece is
+  std::string piece_;        // where a header or a rule piece is made
   std::vector<internal::ColourCarry> carries_;  // per column: the colour its cell's lines carry
 };
 
@@ -266,7 +266,13 @@ Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout,
   padded_.resize(widest + rowBytes);
   size_t title = 0;
   for (const std::string& t : layout.titles) title = std::max(title, t.size());
-  header_.reserve(widest + title + layout.sepV.size() + layout.rightV.size() + 2);
+  size_t piece = widest + title + layout.sepV.size() + layout.rightV.size() + 2;
+  for (const RuleText* r : {&layout.topRule, &layout.headerRule, &layout.rowRule, &layout.bottomRule}) {
+    // A run of the column's padded width in glyphs (or spaces), its marks and its end.
+    const size_t glyph = std::max<size_t>(r->horizontal.size(), 1);
+    piece = std::max(piece, (widest + 2) * glyph + std::max(r->junction.size(), r->right.size()) + 2);
+  }
+  piece_.reserve(piece);
   if (extras) carries_.resize(layout.columns());
 }
 
@@ -394,13 +400,7 @@ void Table::Render() {
 
 size_t Table::Printer::sizeBound() const {
   using internal::Int128;
-  auto ruleSize = [&](const RuleText& r) {
-    Int128 s = r.draw ? r.left.size() + newLine_.size() : 0;
-    if (r.draw) {
-      for (const auto& seg : r.segments) s += seg.size();
-    }
-    return s;
-  };
+  auto ruleSize = [&](const RuleText& r) { return Int128(r.draw ? layout_.ruleBytes(r) + newLine_.size() : 0); };
   const size_t n = layout_.columns();
   Int128 total = ruleSize(layout_.topRule) + ruleSize(layout_.bottomRule);
   if (layout_.headerHeight > 0) {
@@ -421,13 +421,16 @@ size_t Table::Printer::sizeBound() const {
 
 void Table::Printer::printLine(const RuleText& r) {
   if (!r.left.empty()) out_.Put(r.left);
-  for (const std::string& seg : r.segments) out_.Put(seg);
+  for (size_t c = 0; c < layout_.columns(); ++c) {
+    layout_.segment(r, c, piece_);
+    out_.Put(piece_);
+  }
   out_.Put(newLine_);
 }
 
 void Table::Printer::printHeading() {
   const size_t n = layout_.columns();
-  std::string& piece = header_;
+  std::string& piece = piece_;
   for (size_t line = 0; line < layout_.headerHeight; ++line) {
     if (layout_.leftEdge) out_.Put(layout_.leftV);
     for (size_t c = 0; c < n; ++c) {
