@@ -57,24 +57,30 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
   if (store.headers.empty() && !markdown) return;
   // A pipe table has a header row, empty when the table has no header.
   headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), markdown ? 1 : 0);
-  titles.resize(headerHeight * n_);
+  // Column after column, line after line, in one string: a table of many
+  // columns keeps no string for each.
+  titleEnds.resize(headerHeight * n_);
   titleWidths.resize(headerHeight * n_);
   internal::ColourCarry carry;
+  std::string title;
   for (size_t c = 0; c < n_; ++c) {
     carry.Clear();
     for (size_t line = 0; line < headerHeight; ++line) {
+      const size_t at = c * headerHeight + line;
       const bool own = c < store.headers.size() && line < store.headers[c].count();
-      const Line l = own ? store.lineOf(store.headers[c], line) : Line{};
-      const std::string_view h = own ? store.textOf(l) : std::string_view();
-      std::string& title = titles[line * n_ + c];
-      title = autoFmt ? Title(h) : std::string(h);
-      if (!own) continue;
-      // A colour set in a title's line stays inside its cell; a cut title
-      // ends in an ellipsis.
-      const internal::ColourCarry::Line colour = carry.Next(title);
-      title += TailOf(l, colour.closes);
-      titleWidths[line * n_ + c] = Width(title);  // the reset counts nothing
-      if (!colour.prefix.empty()) title.insert(0, colour.prefix);
+      if (own) {
+        const Line l = store.lineOf(store.headers[c], line);
+        const std::string_view h = store.textOf(l);
+        title = autoFmt ? Title(h) : std::string(h);
+        // A colour set in a title's line stays inside its cell; a cut title
+        // ends in an ellipsis.
+        const internal::ColourCarry::Line colour = carry.Next(title);
+        title += TailOf(l, colour.closes);
+        titleWidths[at] = Width(title);  // the reset counts nothing
+        titleText += colour.prefix;
+        titleText += title;
+      }
+      titleEnds[at] = titleText.size();
     }
   }
 }
@@ -201,11 +207,11 @@ int64_t Layout::total() const {
 }
 
 Placed Layout::placeHeader(size_t line, size_t c) const {
-  const size_t at = line * n_ + c;
+  const size_t at = c * headerHeight + line;
   const int64_t a = headerAligns[c];
   const int64_t gap = std::max<int64_t>(widths[c] - titleWidths[at], 0);
   const int64_t before = a == ALIGN_RIGHT ? gap : a == ALIGN_LEFT ? 0 : gap / 2;
-  return {before, titles[at], trimsRight(c) ? 0 : gap - before};
+  return {before, title(at), trimsRight(c) ? 0 : gap - before};
 }
 
 }  // namespace gridtext

@@ -77,10 +77,15 @@ class Layout {
   std::vector<int64_t> aligns;           // data alignment per column
   std::vector<int64_t> headerAligns;     // header alignment per column
   std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction
-  // The header as printed, line after line, column after column, with the
+  // The header as printed, column after column, line after line, with the
   // widths of their text.
   size_t headerHeight = 0;
-  std::vector<std::string> titles;
+  std::string titleText;              // the titles, column after column
+  std::vector<size_t> titleEnds;       // where each ends in titleText
+  std::string_view title(size_t at) const {
+    const size_t from = at == 0 ? 0 : titleEnds[at - 1];
+    return std::string_view(titleText).substr(from, titleEnds[at] - from);
+  }
   std::vector<int64_t> titleWidths;
   bool markdown = false;
   bool leftEdge = false, rightEdge = false;

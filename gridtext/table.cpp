@@ -265,7 +265,7 @@ Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout,
   }
   padded_.resize(widest + rowBytes);
   size_t title = 0;
-  for (const std::string& t : layout.titles) title = std::max(title, t.size());
+  for (size_t at = 0; at < layout.titleEnds.size(); ++at) title = std::max(title, layout.title(at).size());
   size_t piece = widest + title + layout.sepV.size() + layout.rightV.size() + 2;
   for (const RuleText* r : {&layout.topRule, &layout.headerRule, &layout.rowRule, &layout.bottomRule}) {
     // A run of the column's padded width in glyphs (or spaces), its marks and its end.
@@ -405,7 +405,7 @@ size_t Table::Printer::sizeBound() const {
   Int128 total = ruleSize(layout_.topRule) + ruleSize(layout_.bottomRule);
   if (layout_.headerHeight > 0) {
     total += ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound[n];
-    for (const std::string& t : layout_.titles) total += t.size();
+    total += layout_.titleText.size();
   }
   size_t printed = 0;
   const Cell* cells = store_.cellsFrom(0);
