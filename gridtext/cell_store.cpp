@@ -51,6 +51,12 @@ inline Line MakeLine(size_t off, std::string_view line, int64_t width, bool esca
   return l;
 }
 
+inline Cell CellStore::cellOf(const Line& l) {
+  if (Cell::Holds(l)) [[likely]] return Cell::Of(l);
+  lineTable.push_back(l);
+  return Cell::Lines(lineTable.size() - 1, 1, l.escapes);
+}
+
 inline Cell CellStore::storeLine(std::string_view line, int64_t width, bool escapes) {
   if (line.size() > static_cast<size_t>(INT32_MAX)) LineTooLong();
   const Line l = MakeLine(text.size(), line, width, escapes);
@@ -58,11 +64,7 @@ inline Cell CellStore::storeLine(std::string_view line, int64_t width, bool esca
   return cellOf(l);
 }
 
-Cell CellStore::cellOf(const Line& l) {
-  if (Cell::Holds(l)) return Cell::Of(l);
-  lineTable.push_back(l);
-  return Cell::Lines(lineTable.size() - 1, 1, l.escapes);
-}
+
 
 void CellStore::addLine(size_t off, std::string_view line, bool escapes) {
   lineTable.push_back(MakeLine(off, line, DisplayWidth(line), escapes));

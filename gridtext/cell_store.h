@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,23 +34,26 @@ struct Line {
 };
 inline constexpr int32_t kPointUnread = -2;
 
-// A cell in 12 bytes: a cell of one line is that line, without its point
-// (read again from the text when a decimal column needs it); a cell of
-// several lines, or of one too long for these fields, points into the table
-// of lines and says how many it has.
+// A cell in 12 bytes: a cell of one line is that line (a number's point
+// beside its width when both are small, else read again from the text when a
+// decimal column needs it); a cell of several lines, or of one too long for
+// these fields, points into the table of lines and says how many it has.
 struct Cell {
   uint32_t offLow = 0;
   uint32_t offHigh : 8 = 0;
   uint32_t len : 24 = 0;    // one line: its bytes; several: the low bits of their count
-  uint32_t width : 25 = 0;  // one line: its width; several: the high bits of their count
-  uint32_t number : 1 = 0;  // one line: NumberPoint reads it (Line::point >= 0)
+  uint32_t width : 25 = 0;  // one line: its width, and with `pointed` its point above
+                            // bit 12; several: the high bits of their count
+  uint32_t number : 1 = 0;  // one line: NumberPoint reads it (Line::isNumber)
   uint32_t decimal : 1 = 0;
   uint32_t cut : 1 = 0;
   uint32_t escapes : 1 = 0;  // one of its lines holds an ESC byte
   uint32_t several : 1 = 0;  // its lines are in the table of lines, from off()
-  uint32_t : 2;
+  uint32_t pointed : 1 = 0;  // a number whose width and point share `width`
+  uint32_t : 1;
 
   static constexpr uint64_t kMaxOff = (uint64_t{1} << 40) - 1;
+  static constexpr uint32_t kPointedWidth = 1u << 12, kPointedPoint = 1u << 13;
   uint64_t off() const { return offLow | uint64_t{offHigh} << 32; }
   size_t count() const { return several ? len | size_t{width} << 24 : 1; }
   // Whether a line fits these fields as a cell of its own.
@@ -57,19 +61,24 @@ struct Cell {
     return l.off <= kMaxOff && l.len < (1u << 24) && static_cast<uint32_t>(l.width) < (1u << 25);
   }
   static Cell Of(const Line& l) {  // one that Holds
+    // Built as its three words, low fields first, as GCC and Clang lay out
+    // bit-fields: one store each, where field by field costs a read and a
+    // write apiece.
+    const auto w = static_cast<uint32_t>(l.width);
+    const bool pointed = l.point >= 0 && w < kPointedWidth && static_cast<uint32_t>(l.point) < kPointedPoint;
+    const uint32_t words[3] = {
+        static_cast<uint32_t>(l.off), static_cast<uint32_t>(l.off >> 32) | l.len << 8,
+        (pointed ? w | static_cast<uint32_t>(l.point) << 12 : w) |
+            uint32_t{l.point >= 0 || l.point == kPointUnread} << 25 | uint32_t{l.decimal} << 26 |
+            uint32_t{l.cut} << 27 | uint32_t{l.escapes} << 28 | uint32_t{pointed} << 30};
     Cell c;
-    c.setOff(l.off);
-    c.len = l.len;
-    c.width = static_cast<uint32_t>(l.width);
-    c.number = l.point >= 0 || l.point == kPointUnread;
-    c.decimal = l.decimal;
-    c.cut = l.cut;
-    c.escapes = l.escapes;
+    std::memcpy(static_cast<void*>(&c), words, sizeof c);
     return c;
   }
   static Cell Lines(uint64_t first, size_t count, bool escapes) {
     Cell c;
-    c.setOff(first);
+    c.offLow = static_cast<uint32_t>(first);
+    c.offHigh = static_cast<uint32_t>(first >> 32);
     c.len = static_cast<uint32_t>(count & ((1u << 24) - 1));
     c.width = static_cast<uint32_t>(count >> 24);
     c.escapes = escapes;
@@ -77,8 +86,9 @@ struct Cell {
     return c;
   }
   Line line() const {  // a cell of one line, as a Line
-    Line l{off(), len, static_cast<int32_t>(width), number ? kPointUnread : -1, decimal, cut, escapes};
-    return l;
+    const uint32_t w = pointed ? width & (kPointedWidth - 1) : width;
+    const int32_t point = !number ? -1 : pointed ? static_cast<int32_t>(width >> 12) : kPointUnread;
+    return Line{off(), len, static_cast<int32_t>(w), point, decimal, cut, escapes};
   }
   void setOff(uint64_t off) {
     offLow = static_cast<uint32_t>(off);
