@@ -245,7 +245,7 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
 }
 
 size_t CellStore::extraBytes(const Cell& cell) {
-  if (!cell.escapes && !cell.cut) return 0;
+  if (!cell.escapes() && !cell.cut()) return 0;
   // What printing adds to the lines: the colours carried into each, the
   // reset after each that ends with one set, and the ellipsis of a cut.
   size_t extra = 0;
@@ -339,7 +339,7 @@ CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
   Measured m = measure(str, how_.mW, false);
   if (how_.markdown) return m;  // a pipe table's cells are never wrapped
   // Laid out as a whole table lays out a cell of a column refit once...
-  if (refitted_[c] && (m.width > limits[c] || m.cell.escapes || m.cell.cut)) {
+  if (refitted_[c] && (m.width > limits[c] || m.cell.escapes() || m.cell.cut())) {
     m = layOut(base, str.size(), m.own, limits[c], false, broken_[c]);
   }
   // ...and a cell wider than the column wrapped to it, words broken: the
@@ -436,7 +436,7 @@ std::string_view CellStore::cellTextOf(const Cell& cell) const {
 }
 
 size_t CellStore::textStart(const Cell& cell) const {
-  return cell.several ? lineTable[cell.off()].off : cell.off();
+  return cell.several() ? lineTable[cell.off()].off : cell.off();
 }
 
 size_t CellStore::textEnd(const Cell& cell) const {
@@ -552,7 +552,7 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
     // cell is laid out again whatever its width says; a cut one is too, as
     // its line shows only the start of its text.
     const int64_t now = widthAt(cell, own, limits[c], header);
-    if (mode != Relay::kRestore && now <= limit && !cell.escapes && !cell.cut) {
+    if (mode != Relay::kRestore && now <= limit && !cell.escapes() && !cell.cut()) {
       width = std::max(width, now);
       return;
     }
@@ -612,7 +612,7 @@ void CellStore::compactLines() {
   Array<Line> fresh;
   fresh.reserve(lineTable.size() / 2);
   auto relocate = [&](Cell& cell) {
-    if (!cell.several) return;
+    if (!cell.several()) return;
     const size_t first = fresh.size();
     fresh.append(lineTable.data() + cell.off(), cell.count());
     cell.setOff(first);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,62 +37,63 @@ inline constexpr int32_t kPointUnread = -2;
 // beside its width when both are small, else read again from the text when a
 // decimal column needs it); a cell of several lines, or of one too long for
 // these fields, points into the table of lines and says how many it has.
-struct Cell {
-  uint32_t offLow = 0;
-  uint32_t offHigh : 8 = 0;
-  uint32_t len : 24 = 0;    // one line: its bytes; several: the low bits of their count
-  uint32_t width : 25 = 0;  // one line: its width, and with `pointed` its point above
-                            // bit 12; several: the high bits of their count
-  uint32_t number : 1 = 0;  // one line: NumberPoint reads it (Line::isNumber)
-  uint32_t decimal : 1 = 0;
-  uint32_t cut : 1 = 0;
-  uint32_t escapes : 1 = 0;  // one of its lines holds an ESC byte
-  uint32_t several : 1 = 0;  // its lines are in the table of lines, from off()
-  uint32_t pointed : 1 = 0;  // a number whose width and point share `width`
-  uint32_t : 1;
-
+// Three words, built and read by shifts: stores of bit-fields would cost a
+// read and a write apiece, and the words a stall when passed on whole.
+class Cell {
+ public:
   static constexpr uint64_t kMaxOff = (uint64_t{1} << 40) - 1;
-  static constexpr uint32_t kPointedWidth = 1u << 12, kPointedPoint = 1u << 13;
-  uint64_t off() const { return offLow | uint64_t{offHigh} << 32; }
-  size_t count() const { return several ? len | size_t{width} << 24 : 1; }
+
+  uint64_t off() const { return w0_ | uint64_t{w1_ & 0xFF} << 32; }
+  // One line: its bytes and width; several: how many lines.
+  size_t count() const { return several() ? (w1_ >> 8) | size_t{w2_ & kWidthMask} << 24 : 1; }
+  bool several() const { return (w2_ & kSeveral) != 0; }
+  bool escapes() const { return (w2_ & kEscapes) != 0; }  // one of its lines holds an ESC byte
+  bool cut() const { return (w2_ & kCut) != 0; }
+
   // Whether a line fits these fields as a cell of its own.
   static bool Holds(const Line& l) {
-    return l.off <= kMaxOff && l.len < (1u << 24) && static_cast<uint32_t>(l.width) < (1u << 25);
+    return l.off <= kMaxOff && l.len < (1u << 24) && static_cast<uint32_t>(l.width) <= kWidthMask;
   }
   static Cell Of(const Line& l) {  // one that Holds
-    // Built as its three words, low fields first, as GCC and Clang lay out
-    // bit-fields: one store each, where field by field costs a read and a
-    // write apiece.
     const auto w = static_cast<uint32_t>(l.width);
+    // A number's point beside its width, when both are small.
     const bool pointed = l.point >= 0 && w < kPointedWidth && static_cast<uint32_t>(l.point) < kPointedPoint;
-    const uint32_t words[3] = {
-        static_cast<uint32_t>(l.off), static_cast<uint32_t>(l.off >> 32) | l.len << 8,
-        (pointed ? w | static_cast<uint32_t>(l.point) << 12 : w) |
-            uint32_t{l.point >= 0 || l.point == kPointUnread} << 25 | uint32_t{l.decimal} << 26 |
-            uint32_t{l.cut} << 27 | uint32_t{l.escapes} << 28 | uint32_t{pointed} << 30};
     Cell c;
-    std::memcpy(static_cast<void*>(&c), words, sizeof c);
+    c.w0_ = static_cast<uint32_t>(l.off);
+    c.w1_ = static_cast<uint32_t>(l.off >> 32) | l.len << 8;
+    c.w2_ = (pointed ? w | static_cast<uint32_t>(l.point) << 12 : w) |
+            (l.point >= 0 || l.point == kPointUnread ? kNumber : 0) | (l.decimal ? kDecimal : 0) |
+            (l.cut ? kCut : 0) | (l.escapes ? kEscapes : 0) | (pointed ? kPointed : 0);
     return c;
   }
   static Cell Lines(uint64_t first, size_t count, bool escapes) {
     Cell c;
-    c.offLow = static_cast<uint32_t>(first);
-    c.offHigh = static_cast<uint32_t>(first >> 32);
-    c.len = static_cast<uint32_t>(count & ((1u << 24) - 1));
-    c.width = static_cast<uint32_t>(count >> 24);
-    c.escapes = escapes;
-    c.several = 1;
+    c.w0_ = static_cast<uint32_t>(first);
+    c.w1_ = static_cast<uint32_t>(first >> 32) | static_cast<uint32_t>(count << 8);
+    c.w2_ = static_cast<uint32_t>(count >> 24) | kSeveral | (escapes ? kEscapes : 0);
     return c;
   }
   Line line() const {  // a cell of one line, as a Line
-    const uint32_t w = pointed ? width & (kPointedWidth - 1) : width;
-    const int32_t point = !number ? -1 : pointed ? static_cast<int32_t>(width >> 12) : kPointUnread;
-    return Line{off(), len, static_cast<int32_t>(w), point, decimal, cut, escapes};
+    const uint32_t field = w2_ & kWidthMask;
+    const bool pointed = (w2_ & kPointed) != 0;
+    const int32_t point = (w2_ & kNumber) == 0 ? -1 : pointed ? static_cast<int32_t>(field >> 12) : kPointUnread;
+    return Line{off(), w1_ >> 8, static_cast<int32_t>(pointed ? field & (kPointedWidth - 1) : field), point,
+                (w2_ & kDecimal) != 0, cut(), escapes()};
   }
   void setOff(uint64_t off) {
-    offLow = static_cast<uint32_t>(off);
-    offHigh = static_cast<uint32_t>(off >> 32);
+    w0_ = static_cast<uint32_t>(off);
+    w1_ = (w1_ & ~0xFFu) | static_cast<uint32_t>(off >> 32);
   }
+
+ private:
+  static constexpr uint32_t kWidthMask = (1u << 25) - 1;  // w2's width, or a count's high bits
+  static constexpr uint32_t kNumber = 1u << 25, kDecimal = 1u << 26, kCut = 1u << 27, kEscapes = 1u << 28,
+                            kSeveral = 1u << 29, kPointed = 1u << 30;
+  static constexpr uint32_t kPointedWidth = 1u << 12, kPointedPoint = 1u << 13;
+
+  uint32_t w0_ = 0;  // the offset's low 32 bits
+  uint32_t w1_ = 0;  // its high 8, then a line's bytes (or a count's low bits)
+  uint32_t w2_ = 0;  // width (and point), then the flags
 };
 static_assert(sizeof(Cell) == 12);
 inline constexpr size_t kMaxLines = (size_t{1} << 49) - 1;
@@ -178,7 +178,7 @@ class CellStore {
     return height;
   }
   Line lineOf(const Cell& cell, size_t line) const {
-    return cell.several ? lineTable[cell.off() + line] : cell.line();
+    return cell.several() ? lineTable[cell.off() + line] : cell.line();
   }
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   const char* textData() const { return text.data(); }

@@ -27,7 +27,7 @@ TEST(Cell, HoldsALineWhole) {
     ASSERT_TRUE(Cell::Holds(c.line));
     const Cell cell = Cell::Of(c.line);
     const Line back = cell.line();
-    EXPECT_FALSE(cell.several);
+    EXPECT_FALSE(cell.several());
     EXPECT_EQ(cell.count(), 1u);
     EXPECT_EQ(back.off, c.line.off);
     EXPECT_EQ(back.len, c.line.len);
@@ -41,7 +41,7 @@ TEST(Cell, HoldsALineWhole) {
   EXPECT_FALSE(Cell::Holds({0, 1u << 24, 1, -1, 0, 0, 0}));
   EXPECT_FALSE(Cell::Holds({0, 1, 1 << 25, -1, 0, 0, 0}));
   const Cell lines = Cell::Lines(77, (size_t{1} << 40) + 3, true);
-  EXPECT_TRUE(lines.several);
+  EXPECT_TRUE(lines.several());
   EXPECT_EQ(lines.off(), 77u);
   EXPECT_EQ(lines.count(), (size_t{1} << 40) + 3);
 }

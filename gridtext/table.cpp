@@ -482,7 +482,7 @@ inline Placed Table::Printer::placeAt(size_t line, size_t c) {
     const Line l = store_.lineOf(cell, line);
     Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c);
     if constexpr (kExtras) {
-      if (cell.escapes || l.cut) {
+      if (cell.escapes() || l.cut) {
         const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
         p.lead = colour.prefix;
         p.tail = TailOf(l, colour.closes);
