@@ -1,0 +1,58 @@
+// A library caller's whole program, to time against the command: reads a TSV
+// file with read(2), appends its rows as views, renders the default table
+// into a StringSink and writes the string out.
+//   build/bin/tsv_table FILE > /dev/null
+// beside `gridtext --title -w 30 --align=a --header-align=c FILE`, which
+// asks the command for the same table.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gridtext/table.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tsv_table FILE\n");
+    return 2;
+  }
+  const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::string data;
+  char buf[1 << 16];
+  for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(got));
+  close(fd);
+
+  gridtext::StringSink out;
+  gridtext::Table table = gridtext::NewWriter(out);
+  std::vector<std::string_view> row;
+  bool header = true;
+  std::string_view rest = data;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    row.clear();
+    for (size_t from = 0;;) {
+      const size_t tab = line.find('\t', from);
+      row.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+      if (tab == std::string_view::npos) break;
+      from = tab + 1;
+    }
+    if (header) {
+      table.SetHeader(std::span<const std::string_view>(row));
+      header = false;
+    } else {
+      table.Append(std::span<const std::string_view>(row));
+    }
+  }
+  table.Render();
+  gridtext::FdSink(STDOUT_FILENO).Write(out.Text());
+  return 0;
+}
