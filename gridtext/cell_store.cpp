@@ -305,7 +305,7 @@ void CellStore::append(const Cells& row) {
   if (how_.refit) {
     limits.reserve(n);
     refitted_.reserve(n);
-    broken_.reserve(n);
+    relays_.reserve(n);
     cellOwn.reserve(cellOwn.size() + n);
   }
   lines.reserve(lines.size() + 1);
@@ -338,9 +338,16 @@ CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
   const size_t base = text.size();  // where measure stores the text, whole
   Measured m = measure(str, how_.mW, false);
   if (how_.markdown) return m;  // a pipe table's cells are never wrapped
-  // Laid out as a whole table lays out a cell of a column refit once...
-  if (refitted_[c] && (m.width > limits[c] || m.cell.escapes() || m.cell.cut())) {
-    m = layOut(base, str.size(), m.own, limits[c], false, broken_[c]);
+  // Laid out as the table laid out those before it: again at each limit its
+  // column was narrowed to where it was wider then, as relay does...
+  int64_t before = how_.mW;
+  for (const Relaid& r : relays_[c]) {
+    if (widthAt(m.cell, m.own, before, false) > r.limit || m.cell.escapes() || m.cell.cut()) {
+      forceWrap_ = r.forced;
+      m = layOut(base, str.size(), m.own, r.limit, false, r.breakWords);
+      forceWrap_ = false;
+    }
+    before = r.limit;
   }
   // ...and a cell wider than the column wrapped to it, words broken: the
   // frame was drawn already.
@@ -412,7 +419,7 @@ void CellStore::ensureColumns(size_t n) {
   if (how_.refit) {
     limits.resize(n, how_.mW);
     refitted_.resize(n, false);
-    broken_.resize(n, false);
+    relays_.resize(n);
   }
 }
 
@@ -577,7 +584,11 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   limits[c] = limit;
   // A column refit at mW with words broken differs from its first layout too.
   refitted_[c] = mode != Relay::kRestore;
-  broken_[c] = breakWords;
+  if (mode == Relay::kRestore) {
+    relays_[c].clear();
+  } else {
+    relays_[c].push_back({limit, breakWords, forceWrap_});
+  }
   cs[c] = width;
   bool headerShrank = false;
   for (const Change& ch : changes) {

@@ -264,7 +264,11 @@ class CellStore {
   Array<Kept> cellOwn;
   std::vector<int64_t> limits;
   std::vector<bool> refitted_;  // whether each column was laid out again since its first layout
-  std::vector<bool> broken_;    // whether its words were broken then
+  struct Relaid {  // a column laid out again, to narrow it
+    int64_t limit;
+    bool breakWords, forced;  // forced: own lines wrapped too (narrowTo)
+  };
+  std::vector<std::vector<Relaid>> relays_;  // each column's since it was last restored
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
   std::string markdown_;           // measure's scratch: a cell written for Markdown

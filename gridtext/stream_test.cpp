@@ -160,6 +160,7 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
   for (int round = 0; round < 1500; ++round) {
     SCOPED_TRACE(round);
     Options o = RandomOptions(make, true);
+    if (make.Below(3) == 0) o.fitWidth = 10 + make.Below(60);
     std::vector<std::string> header;
     for (int k = make.Below(4); k > 0; --k) header.push_back(RealCell(make));
     Rows rows(1 + static_cast<size_t>(make.Below(4)));
