@@ -244,18 +244,30 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
   return m;
 }
 
-size_t CellStore::extraBytes(const Cell& cell) {
+size_t CellStore::extraBytes(const Cell& cell, internal::ColourCarry& carry) const {
   if (!cell.escapes() && !cell.cut()) return 0;
-  // What printing adds to the lines: the colours carried into each, the
-  // reset after each that ends with one set, and the ellipsis of a cut.
   size_t extra = 0;
-  carry_.Clear();
+  carry.Clear();
   for (size_t i = 0; i < cell.count(); ++i) {
     const Line l = lineOf(cell, i);
-    const internal::ColourCarry::Line c = carry_.Next(textOf(l));
+    const internal::ColourCarry::Line c = carry.Next(textOf(l));
     extra += c.prefix.size() + TailOf(l, c.closes).size();
   }
   return extra;
+}
+
+size_t CellStore::rowBytesSlowly(const Row& row, const Cell* cells, internal::ColourCarry& carry) const {
+  size_t bytes = 0;
+  for (size_t c = 0; c < row.count; ++c) {
+    const Cell& cell = cells[c];
+    if (cell.several()) {
+      for (size_t i = 0; i < cell.count(); ++i) bytes += lineOf(cell, i).len;
+    } else {
+      bytes += cell.bytes();
+    }
+    if (row.extras) bytes += extraBytes(cell, carry);
+  }
+  return bytes;
 }
 
 int64_t CellStore::widthWithTitles(const Cell& cell, int64_t width) const {
@@ -296,7 +308,7 @@ void CellStore::setHeader(const Cells& keys) {
 template <class Cells>
 void CellStore::append(const Cells& row) {
   const size_t n = row.size();
-  if (n > UINT32_MAX) throw std::length_error("gridtext: too many cells");
+  if (n >= (size_t{1} << 31)) throw std::length_error("gridtext: too many cells");
   // Room first for everything but the cells' own text and lines, so that a
   // row that throws while measuring is taken back whole, and the row's
   // bookkeeping after it cannot fail.
@@ -312,13 +324,11 @@ void CellStore::append(const Cells& row) {
   const size_t first = cells.size(), textBefore = text.size(), linesBefore = lineTable.size(),
                ownBefore = cellOwn.size();
   Cell* out = cells.extend(n);
-  uint64_t bytes = 0;
   bool extras = false;
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
       Measured m = fixed_.empty() ? measure(str, how_.mW, false) : measureFixed(str, i);
-      bytes += str.size() + m.extra;
       extras = extras || m.extra > 0;
       out[i] = m.cell;
       rowWidths[i] = m.width;
@@ -331,7 +341,7 @@ void CellStore::append(const Cells& row) {
     cellOwn.resize(ownBefore);
     throw;
   }
-  keepRow(n, bytes, extras);
+  keepRow(n, extras);
 }
 
 CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
@@ -423,10 +433,10 @@ void CellStore::ensureColumns(size_t n) {
   }
 }
 
-void CellStore::keepRow(size_t n, uint64_t bytes, bool extras) {
+void CellStore::keepRow(size_t n, bool extras) {
   ensureColumns(n);
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
-  lines.push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes)), extras});
+  lines.push_back({static_cast<uint32_t>(n), extras});
 }
 
 template void CellStore::setHeader(const std::vector<std::string>&);
@@ -564,7 +574,7 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
       return;
     }
     Measured m = layOut(textStart(cell), kept.bytes, own, limit, header, breakWords);
-    changes.push_back({&cell, m, row, extraBytes(cell)});
+    changes.push_back({&cell, m, row});
     width = std::max(width, m.width);
   };
   if (c < headers.size()) redo(headers[c], headerOwn[c], true, SIZE_MAX);
@@ -599,13 +609,7 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
       headerHeight_ = std::max<int64_t>(headerHeight_, static_cast<int64_t>(after));
       continue;
     }
-    if ((ch.m.extra > 0 || ch.oldExtra > 0) && lines[ch.row].bytes != kMaxBytes) {
-      // The colour carried depends on where lines break.
-      Row& row = lines[ch.row];
-      const uint64_t bytes = uint64_t{row.bytes} - std::min<uint64_t>(row.bytes, ch.oldExtra) + ch.m.extra;
-      row.bytes = static_cast<uint32_t>(std::min<uint64_t>(bytes, kMaxBytes));
-      row.extras = row.extras || ch.m.extra > 0;
-    }
+    if (ch.m.extra > 0) lines[ch.row].extras = 1;  // a cut, or colour carried where lines now break
   }
   if (headerShrank) {
     int64_t height = 0;

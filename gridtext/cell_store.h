@@ -47,6 +47,7 @@ class Cell {
   // One line: its bytes and width; several: how many lines.
   size_t count() const { return several() ? (w1_ >> 8) | size_t{w2_ & kWidthMask} << 24 : 1; }
   bool several() const { return (w2_ & kSeveral) != 0; }
+  uint32_t bytes() const { return w1_ >> 8; }  // one line: its bytes
   bool escapes() const { return (w2_ & kEscapes) != 0; }  // one of its lines holds an ESC byte
   bool cut() const { return (w2_ & kCut) != 0; }
 
@@ -106,17 +107,12 @@ inline std::string_view TailOf(const Line& l, bool closes) {
 }
 
 // A data row: the next `count` stored cells, after those of the rows before
-// it. Its height is its tallest cell's.
+// it. Its height is its tallest cell's, its bytes its lines' (RowBytes).
 struct Row {
-  uint32_t count = 0;  // cells
-  // The most its lines can hold beyond their widths, however wrapped: the
-  // cells' text and the colour its lines carry, or kMaxBytes for that much
-  // or more.
-  uint32_t bytes : 31 = 0;
+  uint32_t count : 31 = 0;  // cells
   uint32_t extras : 1 = 0;  // printing adds to some of its lines (extraBytes)
 };
-static_assert(sizeof(Row) == 8);
-inline constexpr uint32_t kMaxBytes = (uint32_t{1} << 31) - 1;
+static_assert(sizeof(Row) == 4);
 
 // How cells are measured, fixed for the store's life.
 struct Measuring {
@@ -183,9 +179,20 @@ class CellStore {
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   const char* textData() const { return text.data(); }
   const Line* lineData() const { return lineTable.data(); }
-  // The most a row's lines hold beyond their widths: its count, or all the
-  // text for a row past what the count holds.
-  size_t bytesOf(const Row& row) const { return row.bytes == kMaxBytes ? text.size() : row.bytes; }
+  // The bytes of a row's lines and what printing adds to them, `cells`
+  // being its cells; `carry` is scratch.
+  size_t rowBytes(const Row& row, const Cell* cells, internal::ColourCarry& carry) const {
+    size_t bytes = 0;
+    for (size_t c = 0; c < row.count; ++c) {
+      if (cells[c].several()) return rowBytesSlowly(row, cells, carry);
+      bytes += cells[c].bytes();
+    }
+    return row.extras ? rowBytesSlowly(row, cells, carry) : bytes;
+  }
+  size_t rowBytesSlowly(const Row& row, const Cell* cells, internal::ColourCarry& carry) const;
+  // What printing adds to a cell's lines: the colours carried into each, the
+  // reset after each that ends with one set, and the ellipsis of a cut.
+  size_t extraBytes(const Cell& cell, internal::ColourCarry& carry) const;
   const Cell* cellsFrom(uint64_t first) const { return cells.data() + first; }  // a row's, at its first
 
   template <class T>
@@ -220,7 +227,7 @@ class CellStore {
   Cell storeLine(std::string_view line, int64_t width, bool escapes);  // its text stored first
   Cell cellOf(const Line& l);  // in the line table when too long for a Cell's fields
   void addLine(size_t off, std::string_view line, bool escapes);       // a piece of stored text
-  size_t extraBytes(const Cell& cell);
+  size_t extraBytes(const Cell& cell) { return extraBytes(cell, carry_); }
   // Whether a header's title measures otherwise than its text (U+0345 is 0
   // columns wide, its capital 1), and if so its code points upper-cased in
   // titled_ (escape sequences as they are, as Title keeps them), each
@@ -232,14 +239,13 @@ class CellStore {
   std::string_view cellTextOf(const Cell& cell) const;
   size_t textStart(const Cell& cell) const;
   size_t textEnd(const Cell& cell) const;
-  void keepRow(size_t n, uint64_t bytes, bool extras);  // cs and lines
+  void keepRow(size_t n, bool extras);  // cs and lines
   void compactLines();
   enum class Relay { kNarrow, kRestore };
   struct Change {     // a cell relay lays out again
     Cell* cell;
     Measured m;
     size_t row;       // SIZE_MAX for the header
-    size_t oldExtra;  // what printing added to the cell's lines before
   };
   std::vector<Change> changes_;  // relay's scratch
   void indexRows();

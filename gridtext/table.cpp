@@ -246,6 +246,8 @@ class Table::Printer {
   std::vector<char> padded_;  // where a piece is padded before it is written
   std::string piece_;        // where a header or a rule piece is made
   std::vector<internal::ColourCarry> carries_;  // per column: the colour its cell's lines carry
+  internal::ColourCarry boundCarry_;  // what rows' bounds take from colour, counted
+  size_t allRowBytes_ = 0;            // the bytes of all the rows' lines (rowBytes), when made
 };
 
 Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine)
@@ -259,8 +261,12 @@ Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout,
   // line can make is its column's width and the most bytes a row holds.
   size_t widest = layout.blanks.size(), rowBytes = 0;
   bool extras = false;
+  const Cell* cells = store.cellsFrom(0);
   for (const Row& row : store.lines) {
-    rowBytes = std::max(rowBytes, store.bytesOf(row));
+    const size_t bytes = store.rowBytes(row, cells, boundCarry_);
+    cells += row.count;
+    rowBytes = std::max(rowBytes, bytes);
+    allRowBytes_ = bytes > SIZE_MAX - allRowBytes_ ? SIZE_MAX : allRowBytes_ + bytes;
     extras = extras || row.extras;
   }
   padded_.resize(widest + rowBytes);
@@ -413,8 +419,9 @@ size_t Table::Printer::sizeBound() const {
     const size_t height = CellStore::HeightOf(cells, row.count);
     cells += row.count;
     printed += height > 0;
-    total += Int128(height) * layout_.lineBound[row.count] + store_.bytesOf(row);
+    total += Int128(height) * layout_.lineBound[row.count];
   }
+  total += allRowBytes_;
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
 }
@@ -503,8 +510,10 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
   // wrap.
   constexpr size_t kQuarter = SIZE_MAX / 4;
   const size_t lineBound = layout_.lineBound[row.count];
-  if (!inRoom_ || row.bytes == kMaxBytes || lineBound > kQuarter / height) return false;
-  char* to = out_.Room(height * lineBound + row.bytes + kSlack);
+  if (!inRoom_ || lineBound > kQuarter / height) return false;
+  const size_t bytes = store_.rowBytes(row, rowCells_, boundCarry_);
+  if (bytes > kQuarter) return false;
+  char* to = out_.Room(height * lineBound + bytes + kSlack);
   if (to == nullptr) return false;
   const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
   // Stores of 16 bytes may run past what they are worth: the room has kSlack
