@@ -220,9 +220,7 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
   }
   // Cells with control bytes, escapes or invalid UTF-8 may still leave a
   // fitted table a column or two wider (the wrapper counts an escape's bytes,
-  // and runs of spaces), and a truncated, fitted header of invalid UTF-8 and
-  // U+0345 cut elsewhere by a second Render: the checks of fitting hold for
-  // the rest.
+  // and runs of spaces): the bound holds for the rest.
   auto plainText = [](const std::string& s) {
     for (size_t pos = 0; pos < s.size();) {
       const char32_t cp = gridtext::internal::DecodeAt(s, &pos);
@@ -234,7 +232,7 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
   for (const auto& r : rows) plainCells = plainCells && std::all_of(r.begin(), r.end(), plainText);
   // A Render before the last rows came leaves the last Render printing the
   // table of all of them.
-  if (!rows.empty() && (plainCells || o.fitWidth == 0)) {
+  if (!rows.empty()) {
     gridtext::StringSink twice;
     render(twice, byte(17) % rows.size());
     const std::string& both = twice.Text();

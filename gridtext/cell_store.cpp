@@ -146,7 +146,10 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
   bool controls = false;
   int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
   const bool cuts = wraps() || how_.truncate;  // whether a width past the limit matters
-  if (!controls && (width <= limit || !cuts)) {
+  // A truncated header is cut where its title reaches the limit (U+0345 is
+  // 0 columns wide, its capital 1): one whose title is wider is laid out.
+  const bool titleCut = how_.truncate && header && how_.titles && width <= limit && DisplayWidth(Title(str)) > limit;
+  if (!controls && (width <= limit || !cuts) && !titleCut) {
     // Without line breaks or escapes, a text no wider than the limit is its
     // own single wrapped line: its words' widths and spaces add up to it.
     Measured m{storeLine(str, width, false), width, width};

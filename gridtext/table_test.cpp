@@ -873,6 +873,10 @@ TEST(Table, TruncatesWhenAsked) {
   EXPECT_EQ(Rendered(Options{.autoWrap = false, .mW = 3, .truncate = true}, {}, {{"abcdef"}}), "+-----+\n| ab\u2026 |\n+-----+\n");
   // A limit narrower than the ellipsis leaves it alone.
   EXPECT_EQ(Rendered(Options{.mW = 1, .truncate = true}, {}, {{"\u6F22\u5B57"}}), "+---+\n| \u2026 |\n+---+\n");
+  // A header whose title is wider than its text (U+0345, 0 columns, is 1
+  // upper-cased) is cut where the title reaches the limit, from the start.
+  EXPECT_EQ(Rendered(Options{.mW = 4, .truncate = true}, {"\u0345\u0345\u0345\u0345\u0345\u0345"}, {}),
+            "+------+\n| \u0399\u0399\u0399\u2026 |\n+------+\n+------+\n");
 }
 
 TEST(Table, AlignsTheNumbersPeopleWrite) {
