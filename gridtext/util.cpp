@@ -82,6 +82,34 @@ inline size_t PrintableRun8(uint64_t x) {
   return bad == 0 ? 8 : static_cast<size_t>(std::countr_zero(bad)) / 8;
 }
 
+// Whether p[0..2] is a lead byte E0-EF and two continuation bytes: the form
+// kWidth3Root and kWidth3Leaves measure, overlong and surrogate ones too.
+inline bool IsThreeByte(const unsigned char* p) {
+  // One test of the three bytes as a word, not a branch for each.
+  uint16_t low;
+  std::memcpy(&low, p, 2);
+  if constexpr (std::endian::native == std::endian::big) low = __builtin_bswap16(low);
+  uint32_t x = low | uint32_t{p[2]} << 16;
+  return (x & 0xC0C0F0) == 0x8080E0;
+}
+
+// Columns of the three-byte sequence at p (IsThreeByte(p)).
+inline unsigned ThreeByteWidth(const unsigned char* p, const uint8_t* root3) {
+  // With the bytes in range, this is (p[0] & 0x0F) << 6 | (p[1] & 0x3F), and
+  // the constant goes into the load's address.
+  size_t prefix = (size_t{p[0]} << 6) + p[1] - (0xE0 << 6 | 0x80);
+  return tables::kWidth3Leaves[root3[prefix]][size_t{p[2]} - 0x80];
+}
+
+// Whether the 16 bytes at p begin with five IsThreeByte sequences; byte 15
+// is read, not checked.
+inline bool AreFiveThreeByte(const unsigned char* p) {
+  // Byte k of the first word is byte k of the text, of the second byte 8 + k.
+  constexpr uint64_t kMask0 = 0xC0F0C0C0F0C0C0F0ull, kWant0 = 0x80E08080E08080E0ull;
+  constexpr uint64_t kMask1 = 0x00C0C0F0C0C0F0C0ull, kWant1 = 0x008080E08080E080ull;
+  return (((LoadLittle64(p) & kMask0) ^ kWant0) | ((LoadLittle64(p + 8) & kMask1) ^ kWant1)) == 0;
+}
+
 // What a pass of Width saw besides the width.
 struct Seen {
   // An ASCII control character or DEL: callers learn in the same pass whether
@@ -97,7 +125,9 @@ struct Seen {
 // one code point, which takes a byte of 0x80 or above: callers measure the
 // stripped text again when *seen says both happened.
 template <bool kSkipAnsi>
-int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
+int64_t Width(std::string_view s, bool eastAsian, Seen* seen) {
+  const uint8_t* classWidths = kClassWidths[eastAsian];
+  const uint8_t* root3 = tables::kWidth3Root[eastAsian];
   const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
   const auto* p = begin;
   const auto* end = p + s.size();
@@ -158,17 +188,23 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
     // Runs of non-ASCII code points (CJK text) stay in this loop.
     seen->nonAscii = true;
     do {
-      char32_t cp;
-      // Lead bytes E1 to EC take any two continuation bytes to a scalar
-      // value (neither overlong nor a surrogate): most of CJK.
-      if (static_cast<unsigned>(*p - 0xE1) < 12 && end - p >= 3 && IsContinuation(p[1]) &&
-          IsContinuation(p[2])) {
-        cp = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+      if (end - p >= 3 && IsThreeByte(p)) {
+        width += ThreeByteWidth(p, root3);
         p += 3;
       } else {
+        char32_t cp;
         p += Decode(p, end, &cp);
+        width += classWidths[WidthClass(cp)];
       }
-      width += classWidths[WidthClass(cp)];
+      // Three-byte sequences, most of CJK, five at a time while they last:
+      // one check of their fifteen bytes, then a lookup each. Cells of up
+      // to six ideographs never get this far, and pay one length test.
+      while (end - p >= 16 && AreFiveThreeByte(p)) {
+        width += ThreeByteWidth(p, root3) + ThreeByteWidth(p + 3, root3) +
+                 ThreeByteWidth(p + 6, root3) + ThreeByteWidth(p + 9, root3) +
+                 ThreeByteWidth(p + 12, root3);
+        p += 15;
+      }
     } while (p < end && *p >= 0x80);
   }
   return width;
@@ -213,7 +249,7 @@ int CodePointWidth(char32_t cp, bool eastAsian) {
 
 int64_t StringWidth(std::string_view s, bool eastAsian) {
   Seen seen;
-  return Width<false>(s, kClassWidths[eastAsian], &seen);
+  return Width<false>(s, eastAsian, &seen);
 }
 
 int64_t StringWidth(std::string_view s) { return StringWidth(s, EastAsianMode()); }
@@ -223,7 +259,7 @@ namespace {
 // DisplayWidth past its fast path.
 int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
   Seen seen;
-  int64_t width = Width<true>(s, kClassWidths[eastAsian], &seen);
+  int64_t width = Width<true>(s, eastAsian, &seen);
   if (controls != nullptr) *controls = seen.control;
   if (!seen.skippedAnsi || !seen.nonAscii) return width;
   // A removed sequence may join the bytes around it into one code point, so
