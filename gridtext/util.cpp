@@ -256,8 +256,9 @@ int64_t StringWidth(std::string_view s) { return StringWidth(s, EastAsianMode())
 
 namespace {
 
-// DisplayWidth past its fast path.
-int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
+// DisplayWidth past its fast path. Out of line, so that the fast path saves
+// no registers and sets up no frame for it.
+[[gnu::noinline]] int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
   Seen seen;
   int64_t width = Width<true>(s, eastAsian, &seen);
   if (controls != nullptr) *controls = seen.control;
