@@ -82,18 +82,15 @@ inline size_t PrintableRun8(uint64_t x) {
   return bad == 0 ? 8 : static_cast<size_t>(std::countr_zero(bad)) / 8;
 }
 
-// Whether p[0..2] is a lead byte E0-EF and two continuation bytes: the form
-// kWidth3Root and kWidth3Leaves measure, overlong and surrogate ones too.
-inline bool IsThreeByte(const unsigned char* p) {
-  // One test of the three bytes as a word, not a branch for each.
-  uint16_t low;
-  std::memcpy(&low, p, 2);
-  if constexpr (std::endian::native == std::endian::big) low = __builtin_bswap16(low);
-  uint32_t x = low | uint32_t{p[2]} << 16;
-  return (x & 0xC0C0F0) == 0x8080E0;
+// Whether the two bytes at p are continuation bytes.
+inline bool AreTwoContinuations(const unsigned char* p) {
+  uint16_t x;
+  std::memcpy(&x, p, 2);
+  return (x & 0xC0C0) == 0x8080;
 }
 
-// Columns of the three-byte sequence at p (IsThreeByte(p)).
+// Columns of the three-byte sequence at p: a lead byte E0-EF and two
+// continuation bytes (overlong and surrogate forms too).
 inline unsigned ThreeByteWidth(const unsigned char* p, const uint8_t* root3) {
   // With the bytes in range, this is (p[0] & 0x0F) << 6 | (p[1] & 0x3F), and
   // the constant goes into the load's address.
@@ -101,8 +98,8 @@ inline unsigned ThreeByteWidth(const unsigned char* p, const uint8_t* root3) {
   return tables::kWidth3Leaves[root3[prefix]][size_t{p[2]} - 0x80];
 }
 
-// Whether the 16 bytes at p begin with five IsThreeByte sequences; byte 15
-// is read, not checked.
+// Whether the 16 bytes at p begin with five sequences ThreeByteWidth
+// measures; byte 15 is read, not checked.
 inline bool AreFiveThreeByte(const unsigned char* p) {
   // Byte k of the first word is byte k of the text, of the second byte 8 + k.
   constexpr uint64_t kMask0 = 0xC0F0C0C0F0C0C0F0ull, kWant0 = 0x80E08080E08080E0ull;
@@ -144,7 +141,7 @@ int64_t Width(std::string_view s, bool eastAsian, Seen* seen) {
       size_t block = left;  // bytes looked at, the most the run can be
       if (left >= 16) {
         uint32_t mask = scan::PrintableMask16(reinterpret_cast<const char*>(p));
-        if (mask == 0xFFFF) {
+        if (mask == 0xFFFF) [[likely]] {
           // Stepping by the constant lets the next load start before this
           // block's mask is known.
           width += 16;
@@ -187,8 +184,10 @@ int64_t Width(std::string_view s, bool eastAsian, Seen* seen) {
     }
     // Runs of non-ASCII code points (CJK text) stay in this loop.
     seen->nonAscii = true;
-    do {
-      if (end - p >= 3 && IsThreeByte(p)) {
+    for (;;) {
+      // The lead byte is tested alone first: it is already loaded, so a
+      // wrong guess between a two- and a three-byte sequence costs less.
+      if ((*p & 0xF0) == 0xE0 && end - p >= 3 && AreTwoContinuations(p + 1)) {
         width += ThreeByteWidth(p, root3);
         p += 3;
       } else {
@@ -196,16 +195,21 @@ int64_t Width(std::string_view s, bool eastAsian, Seen* seen) {
         p += Decode(p, end, &cp);
         width += classWidths[WidthClass(cp)];
       }
+      // Text with a code point beyond ASCII here and there leaves before the
+      // block test.
+      if (p == end || *p < 0x80) break;
       // Three-byte sequences, most of CJK, five at a time while they last:
       // one check of their fifteen bytes, then a lookup each. Cells of up
-      // to six ideographs never get this far, and pay one length test.
+      // to six ideographs are too short for a block and pay a length test.
       while (end - p >= 16 && AreFiveThreeByte(p)) {
         width += ThreeByteWidth(p, root3) + ThreeByteWidth(p + 3, root3) +
                  ThreeByteWidth(p + 6, root3) + ThreeByteWidth(p + 9, root3) +
                  ThreeByteWidth(p + 12, root3);
         p += 15;
       }
-    } while (p < end && *p >= 0x80);
+      // A run of blocks leaves at least a byte.
+      if (*p < 0x80) break;
+    }
   }
   return width;
 }
