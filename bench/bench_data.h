@@ -93,6 +93,33 @@ inline std::string CjkText(size_t bytes, uint32_t seed = 4) {
   return s;
 }
 
+// About `bytes` of running CJK prose: runs of Han, Hiragana and Hangul with
+// their punctuation, and now and then a number or a Latin word between spaces.
+inline std::string MixedCjkText(size_t bytes, uint32_t seed = 5) {
+  std::mt19937 rng(seed);
+  std::string s;
+  auto add = [&](char32_t lo, char32_t hi, int n) {
+    for (int i = 0; i < n; ++i) {
+      char32_t cp = lo + rng() % (hi - lo + 1);
+      s += static_cast<char>(0xE0 | cp >> 12);
+      s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  while (s.size() < bytes) {
+    int n = 2 + static_cast<int>(rng() % 7);
+    switch (rng() % 16) {
+      case 0: case 1: case 2: case 3: case 4: case 5: add(0x4E00, 0x9FFF, n); break;
+      case 6: case 7: case 8: case 9: add(0x3041, 0x3093, n); break;  // Hiragana
+      case 10: case 11: case 12: add(0xAC00, 0xD7A3, n); break;       // Hangul syllables
+      case 13: add(0x3001, 0x3002, 1); break;                          // 、。
+      case 14: add(0x300C, 0x300D, 1); break;                          // 「」
+      default: s += rng() % 2 ? " " + std::to_string(rng() % 10000) + " " : " " + Word(rng, 2, 7) + " ";
+    }
+  }
+  return s;
+}
+
 }  // namespace gridtext::bench
 
 #endif  // GRIDTEXT_BENCH_BENCH_DATA_H_

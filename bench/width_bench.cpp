@@ -1,8 +1,13 @@
 // DisplayWidth on many short cells, as a table measures them: the cost of a
-// call matters more than the rate on long text.
+// call matters more than the rate on long text. And on long CJK text beside
+// utf8proc, where it finds the library (decoding with utf8proc_iterate and
+// adding utf8proc_charwidth, as a caller of utf8proc measures a width).
 //
 //   build/bin/gridtext_bench --benchmark_filter=Cells --benchmark_repetitions=5
-// per_cell is the time of one call, averaged over the corpus.
+//   build/bin/gridtext_bench --benchmark_filter=LongCjk --benchmark_repetitions=9
+//       --benchmark_report_aggregates_only=true   (one line)
+// per_cell is the time of one call, averaged over the corpus; per_cp the time
+// of one code point.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +18,10 @@
 
 #include "bench/bench_data.h"
 #include "gridtext/util.h"
+
+#if GRIDTEXT_BENCH_UTF8PROC
+#include <utf8proc.h>
+#endif
 
 namespace gridtext::bench {
 namespace {
@@ -84,6 +93,60 @@ void BM_DisplayWidthCjkCells(benchmark::State& state) {
   MeasureCells(state, corpus);
 }
 BENCHMARK(BM_DisplayWidthCjkCells)->Unit(benchmark::kMillisecond);
+
+#if GRIDTEXT_BENCH_UTF8PROC
+
+// A few KB of CJK prose: it stays in the first-level cache, so the two
+// measure their own work and not the memory's.
+const std::string& LongCjk() {
+  static const std::string text = MixedCjkText(6000);
+  return text;
+}
+
+int64_t Utf8procWidth(std::string_view s) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  auto left = static_cast<utf8proc_ssize_t>(s.size());
+  int64_t width = 0;
+  while (left > 0) {
+    utf8proc_int32_t cp;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n < 0) {
+      cp = 0xFFFD;
+      n = 1;
+    }
+    width += utf8proc_charwidth(cp);
+    p += n;
+    left -= n;
+  }
+  return width;
+}
+
+template <int64_t (*kMeasure)(std::string_view)>
+void MeasureLong(benchmark::State& state) {
+  const std::string& text = LongCjk();
+  // The two must agree, or they would not be doing the same work.
+  if (DisplayWidth(text) != Utf8procWidth(text)) {
+    state.SkipWithError("gridtext and utf8proc disagree on the text's width");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(kMeasure(text));
+  size_t codePoints = 0;
+  for (char c : text) codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["per_cp"] = benchmark::Counter(
+      static_cast<double>(codePoints),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+int64_t Gridtext(std::string_view s) { return DisplayWidth(s); }
+
+void BM_LongCjkGridtext(benchmark::State& state) { MeasureLong<Gridtext>(state); }
+BENCHMARK(BM_LongCjkGridtext);
+
+void BM_LongCjkUtf8proc(benchmark::State& state) { MeasureLong<Utf8procWidth>(state); }
+BENCHMARK(BM_LongCjkUtf8proc);
+
+#endif  // GRIDTEXT_BENCH_UTF8PROC
 
 }  // namespace
 }  // namespace gridtext::bench

@@ -82,6 +82,31 @@ inline size_t PrintableRun8(uint64_t x) {
   return bad == 0 ? 8 : static_cast<size_t>(std::countr_zero(bad)) / 8;
 }
 
+// Whether the two bytes at p are continuation bytes.
+inline bool AreTwoContinuations(const unsigned char* p) {
+  uint16_t x;
+  std::memcpy(&x, p, 2);
+  return (x & 0xC0C0) == 0x8080;
+}
+
+// Columns of the three-byte sequence at p: a lead byte E0-EF and two
+// continuation bytes (overlong and surrogate forms too).
+inline unsigned ThreeByteWidth(const unsigned char* p, const uint8_t* root3) {
+  // With the bytes in range, this is (p[0] & 0x0F) << 6 | (p[1] & 0x3F), and
+  // the constant goes into the load's address.
+  size_t prefix = (size_t{p[0]} << 6) + p[1] - (0xE0 << 6 | 0x80);
+  return tables::kWidth3Leaves[root3[prefix]][size_t{p[2]} - 0x80];
+}
+
+// Whether the 16 bytes at p begin with five sequences ThreeByteWidth
+// measures; byte 15 is read, not checked.
+inline bool AreFiveThreeByte(const unsigned char* p) {
+  // Byte k of the first word is byte k of the text, of the second byte 8 + k.
+  constexpr uint64_t kMask0 = 0xC0F0C0C0F0C0C0F0ull, kWant0 = 0x80E08080E08080E0ull;
+  constexpr uint64_t kMask1 = 0x00C0C0F0C0C0F0C0ull, kWant1 = 0x008080E08080E080ull;
+  return (((LoadLittle64(p) & kMask0) ^ kWant0) | ((LoadLittle64(p + 8) & kMask1) ^ kWant1)) == 0;
+}
+
 // What a pass of Width saw besides the width.
 struct Seen {
   // An ASCII control character or DEL: callers learn in the same pass whether
@@ -97,7 +122,9 @@ struct Seen {
 // one code point, which takes a byte of 0x80 or above: callers measure the
 // stripped text again when *seen says both happened.
 template <bool kSkipAnsi>
-int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
+int64_t Width(std::string_view s, bool eastAsian, Seen* seen) {
+  const uint8_t* classWidths = kClassWidths[eastAsian];
+  const uint8_t* root3 = tables::kWidth3Root[eastAsian];
   const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
   const auto* p = begin;
   const auto* end = p + s.size();
@@ -114,7 +141,7 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
       size_t block = left;  // bytes looked at, the most the run can be
       if (left >= 16) {
         uint32_t mask = scan::PrintableMask16(reinterpret_cast<const char*>(p));
-        if (mask == 0xFFFF) {
+        if (mask == 0xFFFF) [[likely]] {
           // Stepping by the constant lets the next load start before this
           // block's mask is known.
           width += 16;
@@ -157,19 +184,32 @@ int64_t Width(std::string_view s, const uint8_t* classWidths, Seen* seen) {
     }
     // Runs of non-ASCII code points (CJK text) stay in this loop.
     seen->nonAscii = true;
-    do {
-      char32_t cp;
-      // Lead bytes E1 to EC take any two continuation bytes to a scalar
-      // value (neither overlong nor a surrogate): most of CJK.
-      if (static_cast<unsigned>(*p - 0xE1) < 12 && end - p >= 3 && IsContinuation(p[1]) &&
-          IsContinuation(p[2])) {
-        cp = (*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    for (;;) {
+      // The lead byte is tested alone first: it is already loaded, so a
+      // wrong guess between a two- and a three-byte sequence costs less.
+      if ((*p & 0xF0) == 0xE0 && end - p >= 3 && AreTwoContinuations(p + 1)) {
+        width += ThreeByteWidth(p, root3);
         p += 3;
       } else {
+        char32_t cp;
         p += Decode(p, end, &cp);
+        width += classWidths[WidthClass(cp)];
       }
-      width += classWidths[WidthClass(cp)];
-    } while (p < end && *p >= 0x80);
+      // Text with a code point beyond ASCII here and there leaves before the
+      // block test.
+      if (p == end || *p < 0x80) break;
+      // Three-byte sequences, most of CJK, five at a time while they last:
+      // one check of their fifteen bytes, then a lookup each. Cells of up
+      // to six ideographs are too short for a block and pay a length test.
+      while (end - p >= 16 && AreFiveThreeByte(p)) {
+        width += ThreeByteWidth(p, root3) + ThreeByteWidth(p + 3, root3) +
+                 ThreeByteWidth(p + 6, root3) + ThreeByteWidth(p + 9, root3) +
+                 ThreeByteWidth(p + 12, root3);
+        p += 15;
+      }
+      // A run of blocks leaves at least a byte.
+      if (*p < 0x80) break;
+    }
   }
   return width;
 }
@@ -213,17 +253,18 @@ int CodePointWidth(char32_t cp, bool eastAsian) {
 
 int64_t StringWidth(std::string_view s, bool eastAsian) {
   Seen seen;
-  return Width<false>(s, kClassWidths[eastAsian], &seen);
+  return Width<false>(s, eastAsian, &seen);
 }
 
 int64_t StringWidth(std::string_view s) { return StringWidth(s, EastAsianMode()); }
 
 namespace {
 
-// DisplayWidth past its fast path.
-int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
+// DisplayWidth past its fast path. Out of line, so that the fast path saves
+// no registers and sets up no frame for it.
+[[gnu::noinline]] int64_t MeasureDisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
   Seen seen;
-  int64_t width = Width<true>(s, kClassWidths[eastAsian], &seen);
+  int64_t width = Width<true>(s, eastAsian, &seen);
   if (controls != nullptr) *controls = seen.control;
   if (!seen.skippedAnsi || !seen.nonAscii) return width;
   // A removed sequence may join the bytes around it into one code point, so

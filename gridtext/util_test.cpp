@@ -138,6 +138,55 @@ TEST(DisplayWidth, MatchesTheSumOverCodePointsOnRandomBytes) {
   }
 }
 
+// Runs of three-byte sequences are measured five at a time straight from
+// their bytes: every lead E0-EF with every two continuation bytes (overlong
+// and surrogate forms too) at each place of a run, within and past the five.
+TEST(DisplayWidth, MatchesTheSumOverCodePointsForEveryThreeByteFormInARun) {
+  const std::string han = "\xe6\xbc\xa2";
+  for (int b0 = 0xE0; b0 <= 0xEF; ++b0) {
+    for (int b1 = 0x80; b1 <= 0xBF; ++b1) {
+      for (int b2 = 0x80; b2 <= 0xBF; ++b2) {
+        const char form[] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)};
+        for (int at = 0; at <= 6; ++at) {
+          std::string s;
+          for (int k = 0; k < 7; ++k) s += k == at ? std::string(form, 3) : han;
+          auto copy = ExactCopy(s);
+          std::string_view exact(copy.get(), s.size());
+          for (bool eastAsian : {false, true}) {
+            ASSERT_EQ(StringWidth(exact, eastAsian), ReferenceWidth(s, eastAsian, false))
+                << std::hex << b0 << ' ' << b1 << ' ' << b2 << " at " << at;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Runs of three-byte sequences broken by every other kind of byte: invalid
+// and truncated sequences, lone continuations, ASCII, escape sequences, two-
+// and four-byte sequences, at random places.
+TEST(DisplayWidth, MatchesTheSumOverCodePointsOnRunsOfThreeByteSequences) {
+  std::mt19937 rng(9);
+  auto continuation = [&] { return static_cast<char>(0x80 + rng() % 0x40); };
+  for (int t = 0; t < 30000; ++t) {
+    std::string s;
+    for (size_t k = rng() % 40; k > 0; --k) {
+      auto lead = static_cast<char>(0xE0 + rng() % 16);
+      switch (rng() % 16) {
+        case 0: s += lead; break;                                // truncated
+        case 1: s += {lead, continuation()}; break;              // truncated
+        case 2: s += {lead, continuation(), 'x'}; break;         // broken
+        case 3: s += continuation(); break;                      // stray
+        case 4: s += static_cast<char>(rng()); break;
+        case 5: s += rng() % 2 ? "\x1b[31m" : "a"; break;
+        case 6: s += rng() % 2 ? "\xc3\xa9" : "\xf0\x9f\x98\x80"; break;
+        default: s += {lead, continuation(), continuation()}; break;
+      }
+    }
+    ExpectWidthsMatchReference(s);
+  }
+}
+
 TEST(DisplayWidth, MatchesEveryCodePointAtEveryBlockPosition) {
   // Placed so that it starts or ends in each kind of block and tail.
   const std::string filler(40, 'a');

@@ -11,6 +11,10 @@ and stops unless they are of the pinned version. Produces:
     (0 zero columns, 1 one, 2 two, 3 ambiguous: one, or two in the East Asian
     mode); the root is indexed by cp >> 8, each leaf holds 256 classes packed
     four to a byte, and identical leaves are stored once;
+  - a table of the columns of three-byte sequences (the BMP from U+0800,
+    most of CJK), read straight from their bytes: a root per mode indexed by
+    the low bits of the first two bytes, leaves of 64 column counts indexed
+    by the low bits of the third;
   - the combining ranges that the width table counts as zero;
   - the simple uppercase mapping, as sorted (from, to) pairs;
   - the White_Space ranges.
@@ -207,6 +211,34 @@ def pack_leaves(classes):
     return root, leaves
 
 
+def pack_three_byte(classes):
+    """Returns (a root per mode, leaves) for three-byte sequences E0-EF 80-BF 80-BF.
+
+    Root entry (b0 & 0x0F) << 6 | (b1 & 0x3F) covers U+xxx000 + 64 code points
+    (those whose sequences begin b0 b1); its leaf gives each one's columns in
+    that mode. An overlong prefix (E0 80-9F) or a surrogate's (ED A0-BF)
+    leads to a leaf of three U+FFFD: each of the three bytes is invalid alone.
+    """
+    columns = [[0, 1, 2, 1], [0, 1, 2, 2]]
+    leaves = []
+    index = {}
+    roots = []
+    for mode in (0, 1):
+        root = []
+        for prefix in range(1024):
+            base = prefix << 6
+            if base < 0x800 or 0xD800 <= base <= 0xDFFF:
+                leaf = bytes([3 * columns[mode][classes[0xFFFD]]] * 64)
+            else:
+                leaf = bytes(columns[mode][classes[base + i]] for i in range(64))
+            if leaf not in index:
+                index[leaf] = len(leaves)
+                leaves.append(leaf)
+            root.append(index[leaf])
+        roots.append(root)
+    return roots, leaves
+
+
 def hex_rows(values, per_row, fmt):
     rows = []
     for i in range(0, len(values), per_row):
@@ -223,12 +255,18 @@ def main():
     category, upper = read_unicode_data(folder)
     white = read_white_space(folder)
     combining = combining_ranges(category)
-    root, leaves = pack_leaves(width_classes(eaw, combining))
+    classes = width_classes(eaw, combining)
+    root, leaves = pack_leaves(classes)
     if len(leaves) > 256:
         fail("%d distinct leaves do not fit a one-byte root" % len(leaves))
+    roots3, leaves3 = pack_three_byte(classes)
+    if len(leaves3) > 256:
+        fail("%d distinct three-byte leaves do not fit a one-byte root" % len(leaves3))
 
     sys.stderr.write("root: %d entries (%d bytes)\n" % (len(root), len(root)))
     sys.stderr.write("leaves: %d of 64 bytes (%d bytes)\n" % (len(leaves), 64 * len(leaves)))
+    sys.stderr.write("three-byte: 2 roots of 1024 entries, %d leaves of 64 bytes (%d bytes)\n" %
+                     (len(leaves3), 2048 + 64 * len(leaves3)))
     sys.stderr.write("combining: %d ranges; uppercase: %d pairs; white space: %d ranges\n" %
                      (len(combining), len(upper), len(white)))
 
@@ -261,6 +299,27 @@ def main():
     for leaf in leaves:
         out.append("    {")
         out.append(hex_rows(list(leaf), 16, "0x%02x").replace("    ", "        ", 1)
+                   .replace("\n    ", "\n        "))
+        out.append("    },")
+    out.append("};")
+    out.append("")
+    out.append("// Columns of a three-byte sequence b0 b1 b2 (b0 E0-EF, b1 and b2 continuation")
+    out.append("// bytes), off [0] and on [1] the East Asian mode:")
+    out.append("//   kWidth3Leaves[kWidth3Root[mode][(b0 & 0x0F) << 6 | (b1 & 0x3F)]][b2 & 0x3F].")
+    out.append("// An overlong or surrogate prefix (E0 80-9F, ED A0-BF) gives three U+FFFD,")
+    out.append("// one for each byte, as decoding them one at a time does.")
+    out.append("inline constexpr uint8_t kWidth3Root[2][1024] = {")
+    for r in roots3:
+        out.append("    {")
+        out.append(hex_rows(r, 16, "%3d").replace("    ", "        ", 1)
+                   .replace("\n    ", "\n        "))
+        out.append("    },")
+    out.append("};")
+    out.append("")
+    out.append("inline constexpr uint8_t kWidth3Leaves[%d][64] = {" % len(leaves3))
+    for leaf in leaves3:
+        out.append("    {")
+        out.append(hex_rows(list(leaf), 16, "%d").replace("    ", "        ", 1)
                    .replace("\n    ", "\n        "))
         out.append("    },")
     out.append("};")
