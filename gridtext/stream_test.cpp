@@ -58,6 +58,40 @@ TEST(Stream, WritesAsRowsArrive) {
   EXPECT_THROW(t.Append({"4"}), std::logic_error);
 }
 
+TEST(Stream, ThatNeverStartsIsTheWholeTable) {
+  const std::vector<std::string> header = {"a", "b"};
+  const Rows rows = {{"1", "x"}, {"22", "yy"}};
+  Options o;
+  const std::string whole = Streamed(o, header, rows);
+  o.stream = rows.size();
+  EXPECT_EQ(Streamed(o, header, rows), whole);
+  // Once rows follow, a column one wide becomes two, for any later character.
+  o.stream = 1;
+  EXPECT_EQ(Streamed(o, header, rows),
+            "+----+----+\n"
+            "| A  | B  |\n"
+            "+----+----+\n"
+            "|  1 | x  |\n"
+            "| 22 | yy |\n"
+            "+----+----+\n");
+}
+
+TEST(Stream, FitsAroundDeclaredWidths) {
+  // Fitting narrows the columns the rows measure; the declared one keeps its
+  // width, its header laid out in it.
+  const Options o{.fitWidth = 24, .stream = 1, .columnWidths = {8}};
+  EXPECT_EQ(Streamed(o, {"quantity of it", "name"}, {{"12", "a long description here"}, {"7", "b"}}),
+            "+----------+-----------+\n"
+            "| QUANTITY |   NAME    |\n"
+            "|  OF IT   |           |\n"
+            "+----------+-----------+\n"
+            "|       12 | a long    |\n"
+            "|          | descripti |\n"
+            "|          | on here   |\n"
+            "|        7 | b         |\n"
+            "+----------+-----------+\n");
+}
+
 TEST(Stream, DeclaredWidthsWriteTheHeaderAtOnce) {
   StringSink out;
   Table t = NewWriter(out, Options{.rowLine = true, .columnWidths = {3, 5}});
@@ -181,8 +215,10 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
       }
       rows.push_back(r);
     }
-    // The whole table, as a stream that only starts at Render.
-    o.stream = rows.size() + 1;
+    // The table of all rows, as a stream that starts after them: a last row
+    // without cells starts it and prints nothing.
+    rows.emplace_back();
+    o.stream = rows.size() - 1;
     const std::string whole = Streamed(o, header, rows);
     o.stream = kept;
     EXPECT_EQ(Streamed(o, header, rows), whole);

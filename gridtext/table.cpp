@@ -130,6 +130,10 @@ void Table::narrowColumns() {
   std::vector<int64_t> wordLeast(n), least(n);
   const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
   for (size_t c = 0; c < n; ++c) {
+    if (c < pinned_.size() && pinned_[c] > 0) {
+      wordLeast[c] = least[c] = store.cs[c];  // declared: not narrowed here
+      continue;
+    }
     const CellStore::Least l = store.leastWidths(c);
     wordLeast[c] = l.word;
     least[c] = options_.truncate ? ellipsis : l.character;
@@ -307,7 +311,7 @@ void Table::setHeader(const Cells& keys) {
   }
   if (stream_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
-  if (options_.stream == 0) startStream();
+  if (options_.stream == 0) startStream(true);
 }
 
 template <class Cells>
@@ -317,7 +321,7 @@ void Table::append(const Cells& row) {
     return;
   }
   if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
-  if (!stream_ && store_->lines.size() >= options_.stream) startStream();
+  if (!stream_ && store_->lines.size() >= options_.stream) startStream(true);
   if (!stream_) {
     store_->append(row);
     return;
@@ -350,14 +354,28 @@ void Table::appendBulk(const Rows& rows) {
 void Table::AppendBulk(const std::vector<std::vector<std::string>>& rows) { appendBulk(rows); }
 void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { appendBulk(rows); }
 
-void Table::startStream() {
+void Table::startStream(bool rowsFollow) {
   CellStore& store = *store_;
-  if (fitWidth_ > 0) fitColumns();
   const std::vector<int64_t>& declared = options_.columnWidths;
   store.ensureColumns(declared.size());
+  auto declaredWidth = [&](size_t c) { return std::max<int64_t>(declared[c], 1); };
+  if (fitWidth_ > 0) {
+    // Fitting narrows the other columns, the declared ones counted at their
+    // widths: they are laid out at them below.
+    std::vector<int64_t> measured(declared.size());
+    pinned_.assign(declared.size(), 0);
+    for (size_t c = 0; c < declared.size(); ++c) {
+      measured[c] = store.cs[c];
+      pinned_[c] = declaredWidth(c);
+      store.cs[c] = pinned_[c];
+    }
+    fitColumns();
+    for (size_t c = 0; c < declared.size(); ++c) store.cs[c] = measured[c];
+    pinned_.clear();
+  }
   for (size_t c = 0; c < store.columns(); ++c) {
     // Two columns hold any character: a later row's too.
-    const int64_t width = std::max<int64_t>(c < declared.size() ? declared[c] : store.cs[c], 2);
+    const int64_t width = std::max<int64_t>(c < declared.size() ? declaredWidth(c) : store.cs[c], rowsFollow ? 2 : 1);
     if (store.cs[c] > width) store.narrowTo(c, width);
     store.cs[c] = std::max(store.cs[c], width);  // wider only where a character is
   }
@@ -377,7 +395,7 @@ void Table::startStream() {
 void Table::Render() {
   if (streams_) {
     if (ended_) return;
-    if (!stream_) startStream();
+    if (!stream_) startStream(false);  // no rows follow: the table of them all
     ended_ = true;
     if (style_.markdown && stream_->layout.columns() == 0) return;
     if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);

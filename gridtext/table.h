@@ -75,11 +75,12 @@ struct Options {
   // is, and the top rule, the header and the kept rows are written; each
   // later Append writes its row at once and keeps nothing. A later cell wider
   // than its column is wrapped to it, words broken where they must be (a
-  // Markdown table's cells are never wrapped); a column is at least two
-  // wide, so that any character fits. 0 keeps the whole table until Render.
+  // Markdown table's cells are never wrapped); once rows follow, a column is
+  // at least two wide, so that any character fits. 0 keeps the whole table
+  // until Render.
   size_t stream = 0;
   // The widths of columns 0, 1, ..., in columns of text (padding aside),
-  // declared instead of measured; fitting fixes the other columns' widths.
+  // declared instead of measured; fitting narrows only the other columns.
   // The table streams, `stream` being how many rows it keeps before it
   // starts, which may be 0: a header is then written as it is set.
   std::vector<int64_t> columnWidths = {};
@@ -145,7 +146,7 @@ class Table {
   template <class Cells>
   void append(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
-  void startStream();   // the widths fixed, and what is kept written
+  void startStream(bool rowsFollow);  // the widths fixed, and what is kept written
   void fitColumns();
   void narrowColumns();  // fitColumns' one pass
 
@@ -161,6 +162,7 @@ class Table {
   std::unique_ptr<CellStore> store_;  // the cells: lines, cs, rs, headers
   std::optional<Shape> fitted_;      // the cells the last fit saw
   bool streams_ = false;             // Options::stream or columnWidths
+  std::vector<int64_t> pinned_;      // startStream's: declared widths, which fitting leaves alone
   bool ended_ = false;               // a streamed table's Render is done
   std::unique_ptr<Stream> stream_;   // once it has started
 };
