@@ -118,7 +118,10 @@ int Run(int argc, char** argv) {
   // fails prints no partial table.
   for (const std::string& file : files) {
     tables.StartFile(file == "-" ? "standard input" : file);
-    std::string error = cli::ReadFiles({file}, *reader, [&](cli::Fields f) { tables.Add(f); });
+    std::string error = cli::ReadFiles({file}, *reader, [&](cli::Fields f, int64_t) {
+      tables.Add(f);
+      return true;
+    });
     if (!error.empty()) {
       Report(error);
       return 1;
