@@ -72,6 +72,18 @@ int64_t FitWidth(const cli::Settings& s) {
   return width;
 }
 
+// Writes out what is left and reports `error` (with its status) and a failed
+// write, each on a line of its own.
+int End(gridtext::BufferedFdSink& out, std::string_view error, int status) {
+  out.Flush();
+  if (!error.empty()) Report(error);
+  if (out.Error() != 0) {
+    Report("write error: ", std::strerror(out.Error()));
+    return error.empty() ? 1 : status;
+  }
+  return status;
+}
+
 int UsageError(std::string_view what) {
   Report(what, "\nTry 'gridtext --help'.");
   return 2;
@@ -116,28 +128,15 @@ int Run(int argc, char** argv) {
   }
   // Everything is read before anything is written, so that an input that
   // fails prints no partial table.
+  auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line); };
   for (const std::string& file : files) {
     tables.StartFile(file == "-" ? "standard input" : file);
-    std::string error = cli::ReadFiles({file}, *reader, [&](cli::Fields f, int64_t) {
-      tables.Add(f);
-      return true;
-    });
-    if (!error.empty()) {
-      Report(error);
-      return 1;
-    }
+    std::string error = cli::ReadFiles({file}, *reader, add);
+    if (!error.empty()) return End(out, error, 1);
+    if (!tables.Error().empty()) break;
   }
-  if (std::string error = tables.Finish(); !error.empty()) {
-    Report(error);
-    return 2;
-  }
-  tables.Render();
-  out.Flush();
-  if (out.Error() != 0) {
-    Report("write error: ", std::strerror(out.Error()));
-    return 1;
-  }
-  return 0;
+  if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
+  return End(out, tables.Error(), tables.Status());
 }
 
 }  // namespace
