@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -126,14 +127,22 @@ int Run(int argc, char** argv) {
   } else {
     reader = std::make_unique<cli::TsvReader>(s.delimiter);
   }
-  // Everything is read before anything is written, so that an input that
-  // fails prints no partial table.
-  auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line); };
+  // Without --stream everything is read before anything is written, so that
+  // an input that fails prints no partial table. With it, what has been
+  // written is flushed before a read waits, so that each row shows as its
+  // record arrives, and a failed write stops the reading.
+  auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line) && out.Error() == 0; };
+  std::function<void()> beforeWait;
+  if (s.stream) beforeWait = [&] { out.Flush(); };
   for (const std::string& file : files) {
     tables.StartFile(file == "-" ? "standard input" : file);
-    std::string error = cli::ReadFiles({file}, *reader, add);
-    if (!error.empty()) return End(out, error, 1);
-    if (!tables.Error().empty()) break;
+    std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
+    if (!error.empty()) {
+      // A streamed table is closed with the records before the fault.
+      if (s.stream) tables.Finish();
+      return End(out, error, 1);
+    }
+    if (!tables.Error().empty() || out.Error() != 0) break;
   }
   if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
   return End(out, tables.Error(), tables.Status());

@@ -11,9 +11,11 @@
 
 #include "cli/visible.h"
 #include "gridtext/internal.h"
+#include "gridtext/markdown.h"
 #include "gridtext/number.h"
 #include "gridtext/small_copy.h"
 #include "gridtext/util.h"
+#include "gridtext/wrap.h"
 
 namespace cli {
 namespace {
@@ -140,13 +142,15 @@ void Tables::Blocks::drain(F&& fn) {
 Tables::Tables(const Settings& settings, gridtext::Sink& out, gridtext::Options layout)
     : settings_(settings), out_(out), layout_(std::move(layout)) {
   layout_.autoFmt = false;  // titles are made here, before the visible forms
+  for (const ColumnPick& pick : settings_.columns) toLastColumn_ = toLastColumn_ || pick.last == 0;
+  toLastColumn_ = toLastColumn_ || settings_.columns.empty();
 }
 
 void Tables::StartFile(std::string_view name) {
   file_ = name;
   if (settings_.header) {
     headerNext_ = true;
-  } else if (g_.rows.records() == 0) {
+  } else if (g_.rows.records() == 0 && !streamed_) {
     g_.file = name;
   }
 }
@@ -180,23 +184,42 @@ void Tables::gather(Fields fields) {
   g_.rows.push(fields, text);
 }
 
-bool Tables::Add(Fields fields, int64_t) {
+bool Tables::Add(Fields fields, int64_t line) {
   if (status_ != 0) return false;
-  if (!headerNext_) {
+  const std::optional<size_t>& stream = settings_.stream;
+  if (!headerNext_ && !stream) {
     gather(fields);
     return true;
   }
-  headerNext_ = false;
-  if (sameHeader(fields)) return true;
-  if ((g_.hasHeader || g_.rows.records() > 0) && !Finish()) return false;
-  for (std::string_view f : fields) {
-    g_.header.text += f;
-    g_.header.ends.push_back(g_.header.text.size());
+  if (headerNext_) {
+    headerNext_ = false;
+    if (sameHeader(fields)) return true;
+    if (g_.hasHeader || g_.rows.records() > 0 || streamed_) {
+      if (!Finish()) return false;
+    }
+    for (std::string_view f : fields) {
+      g_.header.text += f;
+      g_.header.ends.push_back(g_.header.text.size());
+    }
+    g_.hasHeader = true;
+    g_.widest = fields.size();
+    g_.cells.assign(g_.widest, Gathered::kNoneYet);
+    g_.file = file_;
+    if (stream && *stream == 0) {
+      // The header's cells fix the widths, and it is written at once.
+      return pickColumns() && start(widthsOf(shown(fields, true)));
+    }
+    return true;
   }
-  g_.hasHeader = true;
-  g_.widest = fields.size();
-  g_.cells.assign(g_.widest, Gathered::kNoneYet);
-  g_.file = file_;
+  if (streamed_) return streamRecord(fields, line);
+  if (stream && *stream > 0 && g_.rows.records() == *stream) {
+    return start() && streamRecord(fields, line);
+  }
+  gather(fields);
+  if (stream && *stream == 0) {
+    // Without a header, the first record's cells fix the widths.
+    return pickColumns() && start(widthsOf(shown(fields, false)));
+  }
   return true;
 }
 
@@ -229,7 +252,7 @@ bool Tables::pickColumns() {
   return true;
 }
 
-gridtext::Table Tables::makeTable() {
+gridtext::Table Tables::makeTable(std::vector<int64_t> widths) {
   const size_t m = picked_.size();
   gridtext::Options o = layout_;
   o.columnAlign.assign(m, gridtext::ALIGN_LEFT);
@@ -248,6 +271,11 @@ gridtext::Table Tables::makeTable() {
     o.hAlign = *settings_.headerAlign;
     o.headerColumnAlign.clear();
   }
+  if (settings_.stream) o.stream = *settings_.stream;
+  // Declared widths are the table's: the library would fit the cells that
+  // made them and then widen their columns back.
+  if (!widths.empty()) o.fitWidth = 0;
+  o.columnWidths = std::move(widths);
   return gridtext::NewWriter(out_, std::move(o));
 }
 
@@ -271,6 +299,52 @@ std::span<const std::string_view> Tables::shown(const Cells& fields, bool header
   return row_;
 }
 
+namespace {
+
+// The widest line of `text`.
+int64_t WidestLine(std::string_view text) {
+  int64_t width = 0;
+  for (size_t from = 0; from <= text.size();) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string_view::npos) nl = text.size();
+    width = std::max(width, gridtext::DisplayWidth(text.substr(from, nl - from)));
+    from = nl + 1;
+  }
+  return width;
+}
+
+}  // namespace
+
+std::vector<int64_t> Tables::widthsOf(std::span<const std::string_view> cells) const {
+  std::vector<int64_t> widths;
+  std::string text;
+  for (std::string_view cell : cells) {
+    int64_t width;
+    if (settings_.markdown) {
+      // A pipe table's cell is one line, escaped.
+      text.clear();
+      gridtext::internal::MarkdownCell(cell, text);
+      width = gridtext::DisplayWidth(text);
+    } else if (layout_.truncate) {
+      // One line, its line breaks spaces, cut at the limit.
+      text.assign(cell);
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      width = std::min(gridtext::DisplayWidth(text), layout_.mW);
+    } else {
+      width = WidestLine(cell);
+      if (layout_.autoWrap && (width > layout_.mW || cell.find('\n') != std::string_view::npos)) {
+        // Wrapped as the table wraps it, its lines joined.
+        width = 0;
+        for (const std::string& line : gridtext::WrapString(cell, layout_.mW).lines) {
+          width = std::max(width, gridtext::DisplayWidth(line));
+        }
+      }
+    }
+    widths.push_back(width);
+  }
+  return widths;
+}
+
 template <class Cells>
 void Tables::put(gridtext::Table& table, const Cells& fields, bool header) {
   const std::span<const std::string_view> cells = shown(fields, header);
@@ -283,9 +357,10 @@ void Tables::put(gridtext::Table& table, const Cells& fields, bool header) {
 
 bool Tables::Finish() {
   if (!error_.empty()) return false;
+  if (settings_.stream) return endStreamed();
   if (!g_.hasHeader && g_.rows.records() == 0) return true;
   if (!pickColumns()) return false;
-  gridtext::Table table = makeTable();
+  gridtext::Table table = makeTable({});
   if (g_.hasHeader) put(table, g_.header, true);
   g_.rows.drain([&](const Blocks::Record& r) { put(table, r, false); });
   tables_.push_back(std::move(table));
@@ -294,6 +369,37 @@ bool Tables::Finish() {
   row_ = std::vector<std::string_view>();
   kept_ = std::vector<std::string>();
   picked_ = std::vector<size_t>();
+  return true;
+}
+
+bool Tables::start(std::vector<int64_t> widths) {
+  if (!pickColumns()) return false;
+  if (tablesWritten_ > 0) out_.Write(layout_.newLine);
+  ++tablesWritten_;
+  streamed_.emplace(makeTable(std::move(widths)));
+  if (g_.hasHeader) put(*streamed_, g_.header, true);
+  g_.rows.drain([&](const Blocks::Record& r) { put(*streamed_, r, false); });
+  return true;
+}
+
+bool Tables::streamRecord(Fields fields, int64_t line) {
+  if (fields.size() > g_.widest && toLastColumn_) {
+    const std::string where = VisibleInMessage(file_) + ":" + std::to_string(line) + ": ";
+    streamed_->Render();
+    return fail(where + std::to_string(fields.size()) + " fields, more than the " +
+                    std::to_string(g_.widest) + " the streamed table was made for",
+                1);
+  }
+  put(*streamed_, fields, false);
+  return true;
+}
+
+bool Tables::endStreamed() {
+  if (!streamed_ && !g_.hasHeader && g_.rows.records() == 0) return true;
+  if (!streamed_ && !start()) return false;
+  streamed_->Render();
+  streamed_.reset();
+  g_ = Gathered();
   return true;
 }
 

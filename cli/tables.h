@@ -1,8 +1,14 @@
 // Records made into tables: each file's first record its header, a header
 // equal to the table's continuing it and any other starting a new table;
 // short records filled out with empty cells, the columns picked, each column
-// aligned by what all its cells hold, cells made visible. Nothing is written
-// before Render, so that an input that fails later prints no partial table.
+// aligned by what its cells hold, cells made visible.
+//
+// Without --stream nothing is written before Render, so that an input that
+// fails later prints no partial table, and each column's alignment comes
+// from all its cells. With --stream=N a table is made from its header and
+// first N records (their widths and alignments) and written from then on as
+// its records arrive; it is closed with its bottom rule when it ends, when a
+// record is bad or when reading fails.
 //
 //   cli::Tables tables(settings, sink, layout);
 //   tables.StartFile("a.tsv");
@@ -15,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,22 +44,24 @@ class Tables {
   // for messages.
   void StartFile(std::string_view name);
 
-  // One record, copied; it starts on `line` of its file. A header that ends
-  // a table makes that table. Returns false when it stops the run, with
-  // Error() saying why: that table lacks a column --columns names.
+  // One record, which starts on `line` of its file. Returns false when it
+  // stops the run, with Error() saying why: a header that ends a table whose
+  // --columns it lacks, or with --stream a record wider than its table
+  // (unless --columns names the columns one by one), after which the table
+  // is closed.
   bool Add(Fields fields, int64_t line);
 
-  // Ends the table being gathered and makes it. Returns false when --columns
-  // names a column that it lacks.
+  // Ends the table being gathered and makes it, and with --stream writes it
+  // to its end. Returns false when --columns names a column that it lacks.
   bool Finish();
 
-  // Writes every table in order, a blank line between two.
+  // Without --stream: writes every table in order, a blank line between two.
   void Render();
 
   // The first error, one line without the program's name: "NAME: no column
-  // ..." (NAME the file, shown as in messages), or "".
+  // ..." or "NAME:LINE: ..." (NAME the file, shown as in messages), or "".
   const std::string& Error() const { return error_; }
-  // The exit status that error calls for.
+  // The exit status that error calls for: 2 for a column, 1 for a record.
   int Status() const { return status_; }
 
  private:
@@ -141,13 +150,22 @@ class Tables {
   void gather(Fields fields);
   // picked_ for the table gathered, or false with the error kept.
   bool pickColumns();
-  gridtext::Table makeTable();
+  gridtext::Table makeTable(std::vector<int64_t> widths);
   // The cells of `fields` as the table takes them: picked, filled out, made
   // visible, a header titled; the views last until the next call.
   template <class Cells>
   std::span<const std::string_view> shown(const Cells& fields, bool header);
+  // The widths of the cells as shown, for a table whose widths the first
+  // record fixes (--stream=0).
+  std::vector<int64_t> widthsOf(std::span<const std::string_view> cells) const;
   template <class Cells>
   void put(gridtext::Table& table, const Cells& fields, bool header);
+  // --stream: makes the gathered table and hands it what was gathered, so
+  // that it starts writing; with widths given, they are its columns'.
+  bool start(std::vector<int64_t> widths = {});
+  bool streamRecord(Fields fields, int64_t line);
+  // --stream: writes the table being made or written to its end.
+  bool endStreamed();
   bool fail(std::string message, int status);
 
   const Settings& settings_;
@@ -161,7 +179,13 @@ class Tables {
   std::vector<size_t> picked_;  // the gathered table's columns, in order
   std::vector<std::string_view> row_;  // shown's
   std::vector<std::string> kept_;      // shown's: the text it made
-  std::vector<gridtext::Table> tables_;  // made and not yet written
+  std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
+  // With --stream, the table writing its records, once it has started, and
+  // whether a record wider than what it was made from loses fields that
+  // --columns asks for (its ranges run to the last column).
+  std::optional<gridtext::Table> streamed_;
+  bool toLastColumn_ = false;
+  size_t tablesWritten_ = 0;
 };
 
 }  // namespace cli
