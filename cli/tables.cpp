@@ -197,9 +197,14 @@ bool Tables::Add(Fields fields, int64_t line) {
     if (g_.hasHeader || g_.rows.records() > 0 || streamed_) {
       if (!Finish()) return false;
     }
+    size_t bytes = 0;
+    for (std::string_view f : fields) bytes += f.size();
+    char* to = g_.header.text.extend(bytes);
+    size_t* ends = g_.header.ends.extend(fields.size());
     for (std::string_view f : fields) {
-      g_.header.text += f;
-      g_.header.ends.push_back(g_.header.text.size());
+      gridtext::internal::CopySmall(to, f.data(), f.size());
+      to += f.size();
+      *ends++ = static_cast<size_t>(to - g_.header.text.data());
     }
     g_.hasHeader = true;
     g_.widest = fields.size();

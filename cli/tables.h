@@ -28,6 +28,7 @@
 
 #include "cli/args.h"
 #include "cli/records.h"
+#include "gridtext/flat_array.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
@@ -125,12 +126,12 @@ class Tables {
   // A header's fields one after another: a string each would cost more than
   // a header of many short fields holds.
   struct Header {
-    std::string text;
-    std::vector<size_t> ends;
+    gridtext::internal::FlatArray<char> text;
+    gridtext::internal::FlatArray<size_t> ends;
     size_t size() const { return ends.size(); }
     std::string_view operator[](size_t i) const {
       const size_t from = i == 0 ? 0 : ends[i - 1];
-      return std::string_view(text).substr(from, ends[i] - from);
+      return {text.data() + from, ends[i] - from};
     }
   };
 
