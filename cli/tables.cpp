@@ -77,29 +77,28 @@ void Tables::Blocks::release() {
 }
 
 void Tables::Blocks::push(Fields fields, size_t text) {
-  if (fields.size() >= kWide) throw std::length_error("gridtext: too many fields");
+  const size_t n = fields.size();
+  if (n >= kWide) throw std::length_error("gridtext: too many fields");
   const bool wide = text > UINT32_MAX;
-  const size_t offsets = (wide ? 8 : 4) * (fields.size() + 1);
+  const size_t offsets = (wide ? 8 : 4) * (n + 1);
   const size_t bytes = (4 + offsets + text + 7) & ~size_t{7};
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < bytes) grow(bytes);
   Block& b = blocks_.back();
   char* at = b.data + b.used;
   b.used += bytes;
   ++records_;
-  const uint32_t head = static_cast<uint32_t>(fields.size()) | (wide ? kWide : 0);
+  const uint32_t head = static_cast<uint32_t>(n) | (wide ? kWide : 0);
   std::memcpy(at, &head, 4);
   char* starts = at + 4;
-  char* const base = starts + offsets;
-  char* to = base;
+  char* to = starts + offsets;
   auto copy = [&](auto offset) {  // offset: uint32_t or uint64_t
     for (std::string_view f : fields) {
-      offset = static_cast<decltype(offset)>(to - base);
       std::memcpy(starts, &offset, sizeof offset);
       starts += sizeof offset;
       gridtext::internal::CopySmall(to, f.data(), f.size());
       to += f.size();
+      offset += static_cast<decltype(offset)>(f.size());
     }
-    offset = static_cast<decltype(offset)>(to - base);
     std::memcpy(starts, &offset, sizeof offset);
   };
   if (wide) {
@@ -286,20 +285,26 @@ gridtext::Table Tables::makeTable(std::vector<int64_t> widths) {
 
 template <class Cells>
 std::span<const std::string_view> Tables::shown(const Cells& fields, bool header) {
-  const size_t m = picked_.size();
-  const bool titles = header && settings_.title;
-  row_.resize(m);
-  kept_.clear();
+  const size_t m = picked_.size(), n = fields.size();
+  const bool titles = header && settings_.title, raw = settings_.raw;
+  if (row_.size() != m) row_.resize(m);
+  std::string_view* row = row_.data();
+  const size_t* picked = picked_.data();
+  bool made = false;
   for (size_t k = 0; k < m; ++k) {
-    const size_t j = picked_[k];
-    std::string_view cell = j < fields.size() ? fields[j] : std::string_view();
-    if (titles || (!settings_.raw && NeedsVisible(cell))) {
-      if (kept_.empty()) kept_.reserve(m);  // the views into it must not move
+    const size_t j = picked[k];
+    std::string_view cell = j < n ? fields[j] : std::string_view();
+    if (titles || (!raw && NeedsVisible(cell))) [[unlikely]] {
+      if (!made) {
+        kept_.clear();
+        kept_.reserve(m);  // the views into it must not move
+        made = true;
+      }
       kept_.push_back(titles ? gridtext::Title(cell) : Visible(cell));
-      if (titles && !settings_.raw) kept_.back() = Visible(kept_.back());
+      if (titles && !raw) kept_.back() = Visible(kept_.back());
       cell = kept_.back();
     }
-    row_[k] = cell;
+    row[k] = cell;
   }
   return row_;
 }
