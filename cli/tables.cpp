@@ -76,7 +76,9 @@ void Tables::Blocks::release() {
   records_ = 0;
 }
 
-void Tables::Blocks::push(Fields fields, size_t text) {
+// Once a record, push, gather and shown are inlined: on short records a
+// call costs as much as what it does.
+[[gnu::always_inline]] inline void Tables::Blocks::push(Fields fields, size_t text) {
   const size_t n = fields.size();
   if (n >= kWide) throw std::length_error("gridtext: too many fields");
   const bool wide = text > UINT32_MAX;
@@ -168,7 +170,7 @@ bool Tables::fail(std::string message, int status) {
   return false;
 }
 
-void Tables::gather(Fields fields) {
+[[gnu::always_inline]] inline void Tables::gather(Fields fields) {
   if (fields.size() > g_.widest) {
     g_.widest = fields.size();
     g_.cells.resize(g_.widest, Gathered::kNoneYet);
@@ -284,7 +286,7 @@ gridtext::Table Tables::makeTable(std::vector<int64_t> widths) {
 }
 
 template <class Cells>
-std::span<const std::string_view> Tables::shown(const Cells& fields, bool header) {
+[[gnu::always_inline]] inline std::span<const std::string_view> Tables::shown(const Cells& fields, bool header) {
   const size_t m = picked_.size(), n = fields.size();
   const bool titles = header && settings_.title, raw = settings_.raw;
   if (row_.size() != m) row_.resize(m);
