@@ -25,9 +25,13 @@ enum : int {
   kNoFit,
   kTruncate,
   kRaw,
+  kStream,
   kHelp,
   kVersion,
 };
+
+// What --stream measures a table from when not told.
+constexpr size_t kStreamRows = 1000;
 
 constexpr char kShort[] = ":cd:Hk:w:";
 
@@ -48,6 +52,7 @@ const option kLong[] = {
     {"title", no_argument, nullptr, kTitle},
     {"no-title", no_argument, nullptr, kNoTitle},
     {"raw", no_argument, nullptr, kRaw},
+    {"stream", optional_argument, nullptr, kStream},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -163,6 +168,13 @@ int64_t ParseWidth(std::string_view text) {
   return value;
 }
 
+std::optional<size_t> ParseCount(std::string_view text) {
+  size_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 int64_t TerminalWidth(std::span<const int> fds, const char* columnsVariable) {
   for (int fd : fds) {
     winsize ws{};
@@ -256,6 +268,10 @@ Parsed ParseArgs(int argc, char* const* argv) {
         break;
       case kRaw:
         s.raw = true;
+        break;
+      case kStream:
+        s.stream = optarg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(optarg);
+        if (!s.stream) return UsageError("invalid number of rows: " + Quoted(optarg));
         break;
       case kHelp:
         parsed.kind = Parsed::kHelp;
@@ -358,6 +374,14 @@ std::string_view Usage() {
       "      --title            print headers as upper-case titles (first_name is\n"
       "                         FIRST NAME)\n"
       "      --no-title         print headers as written (the default)\n"
+      "\n"
+      "Streaming (without it, everything is read before anything is written):\n"
+      "      --stream[=N]       write each table as its records arrive: its column\n"
+      "                         widths and alignments come from its header and\n"
+      "                         first N records (default 1000), or with 0 from the\n"
+      "                         header alone (with -H, the first record). A later\n"
+      "                         record with more fields is bad; a bad record ends\n"
+      "                         the table written so far with its bottom rule\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"

@@ -51,6 +51,9 @@ struct Settings {
   std::vector<int64_t> align;       // --align: the data alignment of the first columns
   std::optional<int64_t> headerAlign;  // --header-align: every header's alignment
   bool markdown = false;  // --style=markdown: never wrapped or fitted
+  // --stream: how many records a table's widths and alignments come from
+  // before it is written as its records arrive; unset: whole tables.
+  std::optional<size_t> stream;
   gridtext::Options layout;  // the frame (style, row lines); the rest is set per table
 };
 
@@ -71,6 +74,10 @@ std::string_view Usage();
 // A width given to --width or --fit: a positive decimal integer that fits
 // 64 bits, nothing else; 0 when it is not one.
 int64_t ParseWidth(std::string_view text);
+
+// A row count given to --stream: a decimal integer, 0 included, that fits
+// size_t; nothing when it is not one.
+std::optional<size_t> ParseCount(std::string_view text);
 
 // The window width of the first of `fds` that is a terminal, else a positive
 // COLUMNS (`columnsVariable`, null when unset), else 0 (no fitting).

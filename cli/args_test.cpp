@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ TEST(ParseArgs, NoOptionsGiveTheShellDefaults) {
   EXPECT_FALSE(s.headerAlign.has_value());
   EXPECT_FALSE(s.layout.rowLine);
   EXPECT_FALSE(s.layout.style.has_value());
+  EXPECT_FALSE(s.stream.has_value());
 }
 
 TEST(ParseArgs, ReadsEveryOptionInItsForms) {
@@ -102,6 +105,31 @@ TEST(ParseArgs, SmallChoices) {
   }
 }
 
+// --stream's count is optional and, being so, only given after "=": a word
+// after it is a file.
+TEST(ParseArgs, StreamTakesAnOptionalRowCount) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<size_t> stream;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"--stream"}, 1000, {}},
+      {{"--stream=0"}, 0, {}},
+      {{"--stream=25", "x"}, 25, {"x"}},
+      {{"--stream", "25"}, 1000, {"25"}},
+      {{"--str=007"}, 7, {}},
+      {{"--stream=18446744073709551615"}, SIZE_MAX, {}},
+      {{"--stream=5", "--stream"}, 1000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    cli::Parsed p = Parse(c.args);
+    ASSERT_EQ(p.kind, cli::Parsed::kRun) << p.error;
+    EXPECT_EQ(p.settings.stream, c.stream);
+    EXPECT_EQ(p.settings.files, c.files);
+  }
+}
+
 TEST(ParseArgs, SaysWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -124,6 +152,12 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"-w", "1\n\xff"}, "invalid width: '1^J\\xff'"},
       {{"--fit=0"}, "invalid width: '0'"},
       {{"--fit=wide"}, "invalid width: 'wide'"},
+      {{"--stream="}, "invalid number of rows: ''"},
+      {{"--stream=-1"}, "invalid number of rows: '-1'"},
+      {{"--stream=+1"}, "invalid number of rows: '+1'"},
+      {{"--stream=1.5"}, "invalid number of rows: '1.5'"},
+      {{"--stream=18446744073709551616"}, "invalid number of rows: '18446744073709551616'"},
+      {{"--stream=\x1b[2J"}, "invalid number of rows: '^[[2J'"},
       {{"--style=fancy"},
        "unknown style 'fancy' (choose ascii, light, heavy, double, rounded, markdown or plain)"},
       {{"--align=l,x"}, "invalid alignment: 'l,x' (a comma-separated list of l, r, c, d, a)"},

@@ -122,7 +122,8 @@ CsvReader::Outcome CsvReader::record(std::string_view text, size_t from, bool la
   return Outcome::kRecord;
 }
 
-ReadResult CsvReader::Read(std::string_view text, bool last, const RecordFn& onRecord) {
+ReadResult CsvReader::Read(std::string_view text, bool last, int64_t firstLine,
+                           const RecordFn& onRecord) {
   ReadResult result;
   size_t at = 0;
   while (at < text.size()) {
@@ -134,9 +135,13 @@ ReadResult CsvReader::Read(std::string_view text, bool last, const RecordFn& onR
       result.unterminated = result.lines + lines;
       break;
     }
-    if (o == Outcome::kRecord) onRecord(fields_);
+    const bool more = o != Outcome::kRecord || onRecord(fields_, firstLine + result.lines);
     at = next;
     result.lines += lines;
+    if (!more) {
+      result.stopped = true;
+      break;
+    }
   }
   result.consumed = at;
   return result;

@@ -29,7 +29,8 @@ class CsvReader final : public RecordReader {
   // record with it. With `last`, a quoted field that the text leaves open
   // stops the reading (see ReadResult::unterminated); the records before it
   // have been passed on.
-  ReadResult Read(std::string_view text, bool last, const RecordFn& onRecord) override;
+  ReadResult Read(std::string_view text, bool last, int64_t firstLine,
+                  const RecordFn& onRecord) override;
 
  private:
   // Where a field's text is: in the input, or unescaped into scratch_.

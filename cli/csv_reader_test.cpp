@@ -14,8 +14,9 @@ using Records = std::vector<std::vector<std::string>>;
 Records ReadWhole(std::string_view text, char delimiter, cli::ReadResult* result) {
   Records records;
   cli::CsvReader reader(delimiter);
-  *result = reader.Read(text, /*last=*/true, [&](cli::Fields f) {
+  *result = reader.Read(text, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
     records.emplace_back(f.begin(), f.end());
+    return true;
   });
   return records;
 }
@@ -107,8 +108,9 @@ TEST(CsvReader, WaitsForTheLineBreakUnlessLast) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
     Records got;
     cli::CsvReader reader;
-    cli::ReadResult r = reader.Read(c.in, /*last=*/false, [&](cli::Fields f) {
+    cli::ReadResult r = reader.Read(c.in, /*last=*/false, 0, [&](cli::Fields f, int64_t) {
       got.emplace_back(f.begin(), f.end());
+      return true;
     });
     EXPECT_EQ(got, c.want);
     EXPECT_EQ(r.consumed, c.consumed);
@@ -128,16 +130,19 @@ TEST(CsvReader, ReadsALineOfManyQuotedFieldsInLinearTime) {
   for (size_t i = 0; i < kFields; ++i) line += i % 2 == 0 ? "\"\"," : "\"a\"\"\",";
   line += "\"x\ny\"\n";
   size_t records = 0;
-  auto check = [&](cli::Fields f) {
+  auto check = [&](cli::Fields f, int64_t) {
     ++records;
-    ASSERT_EQ(f.size(), kFields + 1);
-    EXPECT_EQ(f[0], "");
-    EXPECT_EQ(f[1], "a\"");
-    EXPECT_EQ(f[kFields - 1], "a\"");
-    EXPECT_EQ(f[kFields], "x\ny");
+    EXPECT_EQ(f.size(), kFields + 1);
+    if (f.size() == kFields + 1) {
+      EXPECT_EQ(f[0], "");
+      EXPECT_EQ(f[1], "a\"");
+      EXPECT_EQ(f[kFields - 1], "a\"");
+      EXPECT_EQ(f[kFields], "x\ny");
+    }
+    return true;
   };
   cli::CsvReader reader;
-  cli::ReadResult r = reader.Read(line, /*last=*/true, check);
+  cli::ReadResult r = reader.Read(line, /*last=*/true, 0, check);
   EXPECT_EQ(r.consumed, line.size());
   cli::RecordStream stream(reader, check);
   stream.StartFile();

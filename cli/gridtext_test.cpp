@@ -646,7 +646,7 @@ TEST_F(GridtextTest, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"-c, --csv", "-d, --delimiter=CHAR", "-H, --no-header", "-k, --columns=LIST",
                              "-w, --width=N", "--fit[=N]", "--no-fit", "--no-wrap", "--truncate",
                              "--style=NAME", "--align=LIST", "--header-align=A", "--row-lines",
-                             "--title", "--no-title", "--raw", "--help", "--version"}) {
+                             "--title", "--no-title", "--raw", "--stream[=N]", "--help", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
@@ -801,6 +801,7 @@ TEST_F(GridtextTest, FailedWritesGiveStatusOneAndOneMessage) {
   } cases[] = {
       {Stdout::kDevFull, {file}, "No space left on device"},
       {Stdout::kDevFull, {"--help"}, "No space left on device"},
+      {Stdout::kDevFull, {"--stream=0", file}, "No space left on device"},
       {Stdout::kClosed, {file}, "Bad file descriptor"},
   };
   for (const auto& c : cases) {

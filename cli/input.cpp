@@ -21,20 +21,25 @@ constexpr size_t kReadSize = 128 * 1024;
 void RecordStream::StartFile() {
   pending_.clear();
   retryAt_ = 0;
+  left_ = 0;
   line_ = 1;
   atStart_ = true;
 }
 
 void RecordStream::read(bool last) {
-  ReadResult r = reader_.Read(pending_, last, onRecord_);
+  ReadResult r = reader_.Read(pending_, last, line_, onRecord_);
+  stopped_ = r.stopped;
   if (r.unterminated >= 0) unterminated_ = line_ + r.unterminated;
   line_ += r.lines;
   pending_.erase(0, r.consumed);
   retryAt_ = 2 * pending_.size();
+  left_ = pending_.size();
 }
 
 void RecordStream::Feed(std::string_view bytes) {
+  if (stopped_) return;
   pending_.append(bytes);
+  budget_ += bytes.size();
   if (atStart_) {
     // Wait until the first three bytes can tell whether they are a mark.
     if (pending_.size() < kBom.size() && kBom.starts_with(pending_)) return;
@@ -44,15 +49,21 @@ void RecordStream::Feed(std::string_view bytes) {
   if (pending_.size() > retryAt_) read(false);
 }
 
+void RecordStream::CatchUp() {
+  if (stopped_ || atStart_ || pending_.size() == left_ || pending_.size() > budget_) return;
+  budget_ -= pending_.size();
+  read(false);
+}
+
 int64_t RecordStream::EndFile() {
   unterminated_ = 0;
-  read(true);
+  if (!stopped_) read(true);
   pending_.clear();
   return unterminated_;
 }
 
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord) {
+                      const RecordFn& onRecord, const std::function<void()>& beforeWait) {
   RecordStream stream(reader, onRecord);
   std::unique_ptr<char[]> buffer(new char[kReadSize]);
   for (const std::string& file : files) {
@@ -62,7 +73,18 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     if (fd < 0) return name + ": " + std::strerror(errno);
     stream.StartFile();
     int error = 0;
-    for (;;) {
+    // Before a wait: the records that the bytes so far complete are read,
+    // and what was made of them is shown.
+    auto idle = [&] {
+      stream.CatchUp();
+      if (!stream.Stopped()) beforeWait();
+    };
+    while (!stream.Stopped()) {
+      pollfd p{fd, POLLIN, 0};
+      if (beforeWait && poll(&p, 1, 0) == 0) {
+        idle();
+        if (stream.Stopped()) break;
+      }
       ssize_t got = ::read(fd, buffer.get(), kReadSize);
       if (got > 0) {
         stream.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)));
@@ -70,8 +92,8 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
         break;
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // A non-blocking standard input: wait for it rather than give up.
-        pollfd p{fd, POLLIN, 0};
-        poll(&p, 1, -1);
+        if (beforeWait) idle();
+        if (!stream.Stopped()) poll(&p, 1, -1);
       } else if (errno != EINTR) {
         error = errno;
         break;
@@ -82,6 +104,7 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     if (int64_t line = stream.EndFile(); line > 0) {
       return name + ":" + std::to_string(line) + ": unterminated quoted field";
     }
+    if (stream.Stopped()) return "";
   }
   return "";
 }

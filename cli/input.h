@@ -2,12 +2,13 @@
 // is never held whole: only the unfinished record is kept between reads.
 //
 //   cli::CsvReader csv;
-//   std::string error = cli::ReadFiles({"a.csv", "-"}, csv, fn);
+//   std::string error = cli::ReadFiles({"a.csv", "-"}, csv, fn);  // fn(fields, line)
 //   // error == "" or e.g. "a.csv:3: unterminated quoted field"
 #ifndef GRIDTEXT_CLI_INPUT_H_
 #define GRIDTEXT_CLI_INPUT_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ namespace cli {
 // records: its end ends its last record.
 class RecordStream {
  public:
+  // `onRecord` is given each record's line in its file, from 1.
   RecordStream(RecordReader& reader, RecordFn onRecord)
       : reader_(reader), onRecord_(std::move(onRecord)) {}
 
@@ -29,12 +31,21 @@ class RecordStream {
 
   // Reads the records that `bytes` completes. A record is read again only
   // once the bytes kept for it have doubled, so a huge quoted field costs
-  // linear time.
+  // linear time. Once onRecord has stopped the reading, takes nothing more.
   void Feed(std::string_view bytes);
+
+  // Reads the records that the bytes since the last reading complete, even
+  // before they have doubled what was kept, as long as such readings have
+  // read no more bytes than were fed: for a reader about to wait, so that a
+  // record whose line break came in a piece of its own is not held back.
+  void CatchUp();
 
   // Reads the file's last record. Returns 0, or the line where a quoted field
   // opened that the file never closes.
   int64_t EndFile();
+
+  // Whether onRecord has stopped the reading.
+  bool Stopped() const { return stopped_; }
 
  private:
   void read(bool last);
@@ -43,8 +54,11 @@ class RecordStream {
   RecordFn onRecord_;
   std::string pending_;
   size_t retryAt_ = 0;
+  size_t left_ = 0;    // pending_'s size after the last reading
+  size_t budget_ = 0;  // what CatchUp may still read again
   int64_t line_ = 1;
   bool atStart_ = true;
+  bool stopped_ = false;
   int64_t unterminated_ = 0;
 };
 
@@ -52,9 +66,12 @@ class RecordStream {
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>" or "NAME:LINE: unterminated quoted field", where the
 // name of "-" is "standard input" and others are shown as VisibleInMessage
-// shows them; nothing is read after it.
+// shows them; nothing is read after it. Returns "" too, reading no more, once
+// onRecord stops the reading. `beforeWait`, when given, is called before a
+// read that would wait for input, so that what was made of the records so
+// far can be shown while it waits.
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord);
+                      const RecordFn& onRecord, const std::function<void()>& beforeWait = {});
 
 }  // namespace cli
 

@@ -18,6 +18,7 @@ using Records = std::vector<std::vector<std::string>>;
 
 struct Outcome {
   Records records;
+  std::vector<int64_t> lines;  // where each record starts
   int64_t unterminated;
   bool operator==(const Outcome&) const = default;
 };
@@ -25,7 +26,11 @@ struct Outcome {
 // Feeds `pieces` as one file.
 Outcome Stream(cli::RecordReader& reader, const std::vector<std::string_view>& pieces) {
   Outcome o;
-  cli::RecordStream stream(reader, [&](cli::Fields f) { o.records.emplace_back(f.begin(), f.end()); });
+  cli::RecordStream stream(reader, [&](cli::Fields f, int64_t line) {
+    o.records.emplace_back(f.begin(), f.end());
+    o.lines.push_back(line);
+    return true;
+  });
   stream.StartFile();
   for (std::string_view p : pieces) stream.Feed(p);
   o.unterminated = stream.EndFile();
@@ -74,9 +79,67 @@ TEST(RecordStream, DropsAByteOrderMarkAtTheStartOfEachFileOnly) {
 
 TEST(RecordStream, CountsLinesFromOneInEachFile) {
   cli::CsvReader csv;
-  EXPECT_EQ(Stream(csv, {"a\n\"b\nc\"\n", "d,\"e\n"}).unterminated, 4);
+  Outcome o = Stream(csv, {"a\n\"b\nc\"\n", "\r\n\nd,\"e\n"});
+  EXPECT_EQ(o.lines, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(o.unterminated, 6);
   EXPECT_EQ(Stream(csv, {"\"", "x"}).unterminated, 1);
   EXPECT_EQ(Stream(csv, {"a\n"}).unterminated, 0);
+  EXPECT_EQ(Stream(csv, {"\xEF\xBB\xBF\na\n\"\n\"\nb"}).lines, (std::vector<int64_t>{2, 3, 5}));
+  cli::TsvReader tsv;
+  EXPECT_EQ(Stream(tsv, {"a\n\n", "\r\nb\tc\r\nd"}).lines, (std::vector<int64_t>{1, 4, 5}));
+}
+
+// A record that the caller answers false is the last one read: the readers
+// stop after it, the stream takes nothing more, and no other file is opened.
+TEST(RecordStream, StopsAfterTheRecordThatSaysSo) {
+  const std::string_view text = "a\n\nb,\"x\ny\"\nc\nd\n";
+  cli::CsvReader csv;
+  cli::TsvReader tsv;
+  for (cli::RecordReader* reader : {static_cast<cli::RecordReader*>(&csv), static_cast<cli::RecordReader*>(&tsv)}) {
+    Records got;
+    auto untilB = [&](cli::Fields f, int64_t) {
+      got.emplace_back(f.begin(), f.end());
+      return !f[0].starts_with("b");
+    };
+    cli::ReadResult r = reader->Read(text, /*last=*/true, 0, untilB);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(got.size(), 2u);
+    // Past b's record: its line breaks counted, c not begun.
+    EXPECT_EQ(text.substr(r.consumed).substr(0, 2), reader == &csv ? "c\n" : "y\"");
+    EXPECT_EQ(r.lines, reader == &csv ? 4 : 3);
+
+    got.clear();
+    cli::RecordStream stream(*reader, untilB);
+    stream.StartFile();
+    stream.Feed(text.substr(0, 5));
+    stream.Feed(text.substr(5));
+    stream.Feed("e\n");
+    EXPECT_TRUE(stream.Stopped());
+    EXPECT_EQ(stream.EndFile(), 0);
+    EXPECT_EQ(got.size(), 2u);
+  }
+}
+
+// A record whose end comes in a small piece waits for more bytes unless the
+// reader, about to wait, catches up.
+TEST(RecordStream, CatchesUpWithWhatThePiecesSoFarComplete) {
+  cli::TsvReader tsv;
+  Records got;
+  cli::RecordStream stream(tsv, [&](cli::Fields f, int64_t) {
+    got.emplace_back(f.begin(), f.end());
+    return true;
+  });
+  stream.StartFile();
+  stream.Feed("abc\tdef");
+  stream.Feed("\n");
+  EXPECT_TRUE(got.empty());
+  stream.CatchUp();
+  EXPECT_EQ(got, (Records{{"abc", "def"}}));
+  stream.CatchUp();  // nothing new
+  stream.Feed("g");
+  stream.CatchUp();
+  EXPECT_EQ(stream.EndFile(), 0);
+  EXPECT_EQ(got, (Records{{"abc", "def"}, {"g"}}));
 }
 
 class ReadFilesTest : public testing::Test {
@@ -100,16 +163,31 @@ TEST_F(ReadFilesTest, ReadsFilesInOrderEachEndingItsLastRecord) {
   std::string a = Write("h1,h2\n1,\"x\ny\"\nlast"), b = Write("\xEF\xBB\xBF" "2,z\n");
   Records got;
   cli::CsvReader csv;
-  EXPECT_EQ(cli::ReadFiles({a, b}, csv, [&](cli::Fields f) { got.emplace_back(f.begin(), f.end()); }),
-            "");
+  std::vector<int64_t> lines;
+  auto keep = [&](cli::Fields f, int64_t line) {
+    got.emplace_back(f.begin(), f.end());
+    lines.push_back(line);
+    return true;
+  };
+  EXPECT_EQ(cli::ReadFiles({a, b}, csv, keep), "");
   EXPECT_EQ(got, (Records{{"h1", "h2"}, {"1", "x\ny"}, {"last"}, {"2", "z"}}));
+  EXPECT_EQ(lines, (std::vector<int64_t>{1, 2, 4, 1}));
+  // Told to stop, it reads no further, and no other file.
+  got.clear();
+  EXPECT_EQ(cli::ReadFiles({a, "/nonexistent/x.csv", b}, csv,
+                           [&](cli::Fields f, int64_t) {
+                             got.emplace_back(f.begin(), f.end());
+                             return got.size() < 2;
+                           }),
+            "");
+  EXPECT_EQ(got.size(), 2u);
 }
 
 TEST_F(ReadFilesTest, NamesTheFileThatFailed) {
   std::string good = Write("a\n"), open = Write("a\n\"b\n");
   cli::CsvReader csv;
   int records = 0;
-  auto count = [&](cli::Fields) { ++records; };
+  auto count = [&](cli::Fields, int64_t) { return ++records > 0; };
   struct Case {
     std::vector<std::string> files;
     std::string want;

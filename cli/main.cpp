@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -72,6 +73,18 @@ int64_t FitWidth(const cli::Settings& s) {
   return width;
 }
 
+// Writes out what is left and reports `error` (with its status) and a failed
+// write, each on a line of its own.
+int End(gridtext::BufferedFdSink& out, std::string_view error, int status) {
+  out.Flush();
+  if (!error.empty()) Report(error);
+  if (out.Error() != 0) {
+    Report("write error: ", std::strerror(out.Error()));
+    return error.empty() ? 1 : status;
+  }
+  return status;
+}
+
 int UsageError(std::string_view what) {
   Report(what, "\nTry 'gridtext --help'.");
   return 2;
@@ -114,27 +127,25 @@ int Run(int argc, char** argv) {
   } else {
     reader = std::make_unique<cli::TsvReader>(s.delimiter);
   }
-  // Everything is read before anything is written, so that an input that
-  // fails prints no partial table.
+  // Without --stream everything is read before anything is written, so that
+  // an input that fails prints no partial table. With it, what has been
+  // written is flushed before a read waits, so that each row shows as its
+  // record arrives, and a failed write stops the reading.
+  auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line) && out.Error() == 0; };
+  std::function<void()> beforeWait;
+  if (s.stream) beforeWait = [&] { out.Flush(); };
   for (const std::string& file : files) {
     tables.StartFile(file == "-" ? "standard input" : file);
-    std::string error = cli::ReadFiles({file}, *reader, [&](cli::Fields f) { tables.Add(f); });
+    std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
     if (!error.empty()) {
-      Report(error);
-      return 1;
+      // A streamed table is closed with the records before the fault.
+      if (s.stream) tables.Finish();
+      return End(out, error, 1);
     }
+    if (!tables.Error().empty() || out.Error() != 0) break;
   }
-  if (std::string error = tables.Finish(); !error.empty()) {
-    Report(error);
-    return 2;
-  }
-  tables.Render();
-  out.Flush();
-  if (out.Error() != 0) {
-    Report("write error: ", std::strerror(out.Error()));
-    return 1;
-  }
-  return 0;
+  if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
+  return End(out, tables.Error(), tables.Status());
 }
 
 }  // namespace

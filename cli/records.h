@@ -3,7 +3,7 @@
 // readers share so that a file's bytes can be fed to either as they arrive.
 //
 //   cli::TsvReader reader('\t');
-//   reader.Read("a\tb\n", /*last=*/true, fn);  // fn({"a", "b"})
+//   reader.Read("a\tb\n", /*last=*/true, 1, fn);  // fn({"a", "b"}, 1)
 #ifndef GRIDTEXT_CLI_RECORDS_H_
 #define GRIDTEXT_CLI_RECORDS_H_
 
@@ -17,7 +17,9 @@ namespace cli {
 
 // One record: at least one field. The views end with the call.
 using Fields = std::span<const std::string_view>;
-using RecordFn = std::function<void(Fields)>;
+// Takes a record and the line it starts on. Returning false stops the
+// reading after that record.
+using RecordFn = std::function<bool(Fields, int64_t line)>;
 
 struct ReadResult {
   size_t consumed = 0;      // bytes of the whole records read, blank lines included
@@ -25,6 +27,8 @@ struct ReadResult {
   // The line breaks between the start of the text and a quoted field that the
   // text ends in without closing it (only when reading the last part), or -1.
   int64_t unterminated = -1;
+  // onRecord returned false: `consumed` and `lines` end after that record.
+  bool stopped = false;
 };
 
 class RecordReader {
@@ -36,7 +40,9 @@ class RecordReader {
   // once its line break is in `text`, and reading stops before the first one
   // that is not: the caller keeps the rest and calls again with more bytes.
   // With `last`, `text` is all that is left and the end of it ends a record.
-  virtual ReadResult Read(std::string_view text, bool last, const RecordFn& onRecord) = 0;
+  // Lines are counted from `firstLine`, the line `text` starts on.
+  virtual ReadResult Read(std::string_view text, bool last, int64_t firstLine,
+                          const RecordFn& onRecord) = 0;
 };
 
 }  // namespace cli

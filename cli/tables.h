@@ -1,19 +1,27 @@
 // Records made into tables: each file's first record its header, a header
 // equal to the table's continuing it and any other starting a new table;
 // short records filled out with empty cells, the columns picked, each column
-// aligned by what all its cells hold, cells made visible. Nothing is written
-// before Render, so that an input that fails later prints no partial table.
+// aligned by what its cells hold, cells made visible.
+//
+// Without --stream nothing is written before Render, so that an input that
+// fails later prints no partial table, and each column's alignment comes
+// from all its cells. With --stream=N a table is made from its header and
+// first N records (their widths and alignments) and written from then on as
+// its records arrive; it is closed with its bottom rule when it ends, when a
+// record is bad or when reading fails.
 //
 //   cli::Tables tables(settings, sink, layout);
 //   tables.StartFile("a.tsv");
-//   tables.Add(fields);            // for each record
-//   std::string error = tables.Finish();  // "" or "a.tsv: no column 'x'"
+//   tables.Add(fields, line);  // for each record, until it returns false
+//   tables.Finish();           // false: tables.Error() says why
 //   tables.Render();
 #ifndef GRIDTEXT_CLI_TABLES_H_
 #define GRIDTEXT_CLI_TABLES_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,51 +45,148 @@ class Tables {
   // for messages.
   void StartFile(std::string_view name);
 
-  // One record, copied. A header that ends a table makes that table, and an
-  // error in it is kept for Finish to return.
-  void Add(Fields fields);
+  // One record, which starts on `line` of its file. Returns false when it
+  // stops the run, with Error() saying why: a header that ends a table whose
+  // --columns it lacks, or with --stream a record wider than its table
+  // (unless --columns names the columns one by one), after which the table
+  // is closed.
+  bool Add(Fields fields, int64_t line);
 
-  // Ends the table being gathered and makes it. Returns "" or, when --columns
-  // names a column that it lacks, "NAME: no column ..." (NAME the file its
-  // header came from, shown as in messages). After an error nothing more may
-  // be added.
-  std::string Finish();
+  // Ends the table being gathered and makes it, and with --stream writes it
+  // to its end. Returns false when --columns names a column that it lacks.
+  bool Finish();
 
-  // Writes every table in order, a blank line between two.
+  // Without --stream: writes every table in order, a blank line between two.
   void Render();
 
+  // The first error, one line without the program's name: "NAME: no column
+  // ..." or "NAME:LINE: ..." (NAME the file, shown as in messages), or "".
+  const std::string& Error() const { return error_; }
+  // The exit status that error calls for: 2 for a column, 1 for a record.
+  int Status() const { return status_; }
+
  private:
-  // The records of the table being gathered: their fields' bytes one after
-  // another, where each field ends, and how many fields each record has. The
-  // library's flat arrays: a large input is touched a huge page at a time
-  // and never copied as it grows.
-  struct Gathered {
+  // Whole records one after another in blocks of their own memory mappings,
+  // so that each block goes back to the system once its records are in the
+  // table: the table and the records it is made from are never all held at
+  // once.
+  class Blocks {
+   public:
+    // A record as kept: where each field starts in its text and where the
+    // last ends, 32 bits each unless the text is longer.
+    class Record {
+     public:
+      size_t size() const { return count_; }
+      std::string_view operator[](size_t i) const {
+        const size_t from = at(i);
+        return {text_ + from, at(i + 1) - from};
+      }
+
+     private:
+      friend class Blocks;
+      size_t at(size_t i) const {
+        if (!wide_) {
+          uint32_t e;
+          std::memcpy(&e, starts_ + 4 * i, 4);
+          return e;
+        }
+        uint64_t e;
+        std::memcpy(&e, starts_ + 8 * i, 8);
+        return e;
+      }
+      const char* starts_;
+      const char* text_;
+      uint32_t count_;
+      bool wide_;
+    };
+
+    Blocks() = default;
+    Blocks(Blocks&& o) noexcept;
+    Blocks& operator=(Blocks&& o) noexcept;
+    ~Blocks();
+    // Copies a record whose fields' bytes come to `text`.
+    void push(Fields fields, size_t text);
+    size_t records() const { return records_; }
+    // Calls fn(record) for each record in order, freeing each block as it
+    // is done with; no records are left.
+    template <class F>
+    void drain(F&& fn);
+
+   private:
+    struct Block {
+      char* data;
+      size_t size, used;
+    };
+    void grow(size_t bytes);  // a block with room for `bytes`
+    void release();
+    std::vector<Block> blocks_;
+    size_t records_ = 0;
+  };
+
+  // A header's fields one after another: a string each would cost more than
+  // a header of many short fields holds.
+  struct Header {
     gridtext::internal::FlatArray<char> text;
     gridtext::internal::FlatArray<size_t> ends;
-    gridtext::internal::FlatArray<uint32_t> counts;
-    size_t widest = 0;
-    bool hasHeader = false;
-    std::string file;
-    // Per column: what its non-empty data cells are so far.
-    enum Cells : uint8_t { kNoneYet, kNumbers, kNotAllNumbers };
-    std::vector<uint8_t> cells;
-    std::string_view field(size_t i) const {
-      size_t from = i == 0 ? 0 : ends[i - 1];
+    size_t size() const { return ends.size(); }
+    std::string_view operator[](size_t i) const {
+      const size_t from = i == 0 ? 0 : ends[i - 1];
       return {text.data() + from, ends[i] - from};
     }
   };
 
+  // The table being gathered: its header, its records, and per column what
+  // its non-empty data cells are so far.
+  struct Gathered {
+    Header header;
+    bool hasHeader = false;
+    Blocks rows;
+    size_t widest = 0;
+    std::string file;
+    enum Cells : uint8_t { kNoneYet, kNumbers, kNotAllNumbers };
+    std::vector<uint8_t> cells;
+  };
+
   bool sameHeader(Fields fields) const;
-  std::string pickColumns(std::vector<size_t>* picked) const;
+  void gather(Fields fields);
+  // picked_ for the table gathered, or false with the error kept.
+  bool pickColumns();
+  gridtext::Table makeTable(std::vector<int64_t> widths);
+  // The cells of `fields` as the table takes them: picked, filled out, made
+  // visible, a header titled; the views last until the next call.
+  template <class Cells>
+  std::span<const std::string_view> shown(const Cells& fields, bool header);
+  // The widths of the cells as shown, for a table whose widths the first
+  // record fixes (--stream=0).
+  std::vector<int64_t> widthsOf(std::span<const std::string_view> cells) const;
+  template <class Cells>
+  void put(gridtext::Table& table, const Cells& fields, bool header);
+  // --stream: makes the gathered table and hands it what was gathered, so
+  // that it starts writing; with widths given, they are its columns'.
+  bool start(std::vector<int64_t> widths = {});
+  bool streamRecord(Fields fields, int64_t line);
+  // --stream: writes the table being made or written to its end.
+  bool endStreamed();
+  bool fail(std::string message, int status);
 
   const Settings& settings_;
   gridtext::Sink& out_;
   gridtext::Options layout_;
   bool headerNext_ = false;
   std::string file_;   // the file being read
-  std::string error_;  // the first error, which stops the gathering
+  std::string error_;  // the first error, which stops the run
+  int status_ = 0;
   Gathered g_;
-  std::vector<gridtext::Table> tables_;
+  std::vector<size_t> picked_;  // the gathered table's columns, in order
+  std::vector<std::string_view> row_;  // shown's
+  std::vector<std::string> kept_;      // shown's: the text it made
+  std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
+  // With --stream, the table writing its records, once it has started, and
+  // whether a record wider than what it was made from loses fields that
+  // --columns asks for (its ranges run to the last column).
+  std::optional<gridtext::Table> streamed_;
+  bool toLastColumn_ = false;
+  size_t tablesWritten_ = 0;
 };
 
 }  // namespace cli

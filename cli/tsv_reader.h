@@ -19,7 +19,8 @@ class TsvReader final : public RecordReader {
 
   // A delimiter at the end of a line gives an empty last field; the views
   // point into `text`. Never fails.
-  ReadResult Read(std::string_view text, bool last, const RecordFn& onRecord) override;
+  ReadResult Read(std::string_view text, bool last, int64_t firstLine,
+                  const RecordFn& onRecord) override;
 
  private:
   char delimiter_;

@@ -36,8 +36,9 @@ TEST(TsvReader, SplitsLinesAtEveryDelimiter) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
     Records got;
     cli::TsvReader reader(c.delimiter);
-    cli::ReadResult r = reader.Read(c.in, /*last=*/true, [&](cli::Fields f) {
+    cli::ReadResult r = reader.Read(c.in, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
       got.emplace_back(f.begin(), f.end());
+      return true;
     });
     EXPECT_EQ(got, c.want);
     EXPECT_EQ(r.consumed, c.in.size());
@@ -47,8 +48,9 @@ TEST(TsvReader, SplitsLinesAtEveryDelimiter) {
 TEST(TsvReader, LeavesTheUnfinishedLineUnlessLast) {
   Records got;
   cli::TsvReader reader;
-  cli::ReadResult r = reader.Read("a\tb\n\nc\td", /*last=*/false, [&](cli::Fields f) {
+  cli::ReadResult r = reader.Read("a\tb\n\nc\td", /*last=*/false, 0, [&](cli::Fields f, int64_t) {
     got.emplace_back(f.begin(), f.end());
+    return true;
   });
   EXPECT_EQ(got, (Records{{"a", "b"}}));
   EXPECT_EQ(r.consumed, 5u);
@@ -58,7 +60,8 @@ TEST(TsvReader, LeavesTheUnfinishedLineUnlessLast) {
 // The reader against the plain way to read such text, on random texts of
 // every length around the sixteen-byte blocks it scans.
 TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
-  auto reference = [](std::string_view text, bool last, char delimiter, Records* out) {
+  auto reference = [](std::string_view text, bool last, char delimiter, Records* out,
+                      std::vector<int64_t>* lines) {
     cli::ReadResult r;
     for (size_t at = 0; at < text.size();) {
       size_t nl = text.find('\n', at);
@@ -66,6 +69,7 @@ TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
       std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (!line.empty()) {
+        lines->push_back(r.lines);
         out->emplace_back();
         for (size_t from = 0;;) {
           size_t d = line.find(delimiter, from);
@@ -88,10 +92,16 @@ TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
     const bool last = rng() % 2 == 0;
     const char delimiter = rng() % 3 == 0 ? ';' : '\t';
     Records got, want;
+    std::vector<int64_t> gotLines, wantLines;
     cli::TsvReader reader(delimiter);
-    cli::ReadResult r = reader.Read(text, last, [&](cli::Fields f) { got.emplace_back(f.begin(), f.end()); });
-    cli::ReadResult w = reference(text, last, delimiter, &want);
+    cli::ReadResult r = reader.Read(text, last, 0, [&](cli::Fields f, int64_t line) {
+      got.emplace_back(f.begin(), f.end());
+      gotLines.push_back(line);
+      return true;
+    });
+    cli::ReadResult w = reference(text, last, delimiter, &want, &wantLines);
     ASSERT_EQ(got, want) << testing::PrintToString(text);
+    ASSERT_EQ(gotLines, wantLines) << testing::PrintToString(text);
     ASSERT_EQ(r.consumed, w.consumed) << testing::PrintToString(text);
     ASSERT_EQ(r.lines, w.lines) << testing::PrintToString(text);
   }

@@ -100,8 +100,8 @@ _gridtext() {
     done
     return
   fi
-  # "--fit=N" takes a number; a value given to an option that takes none is
-  # left alone.
+  # "--fit=N" and "--stream=N" take a number; a value given to an option that
+  # takes none is left alone.
   [[ -n $attached ]] && return
 
   if [[ $cur == -* ]]; then

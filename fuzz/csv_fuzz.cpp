@@ -22,8 +22,9 @@ using Records = std::vector<std::vector<std::string>>;
 Records ReadWhole(std::string_view text, char delimiter, int64_t* unterminated) {
   Records records;
   cli::CsvReader reader(delimiter);
-  cli::ReadResult r = reader.Read(text, /*last=*/true, [&](cli::Fields f) {
+  cli::ReadResult r = reader.Read(text, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
     records.emplace_back(f.begin(), f.end());
+    return true;
   });
   GRIDTEXT_CHECK(r.unterminated >= 0 || r.consumed == text.size());
   *unterminated = r.unterminated >= 0 ? r.unterminated + 1 : 0;
@@ -59,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Records streamed;
   cli::CsvReader reader(delimiter);
-  cli::RecordStream stream(reader, [&](cli::Fields f) { streamed.emplace_back(f.begin(), f.end()); });
+  cli::RecordStream stream(reader, [&](cli::Fields f, int64_t) {
+    streamed.emplace_back(f.begin(), f.end());
+    return true;
+  });
   stream.StartFile();
   for (size_t at = 0, n = 1; at < text.size(); at += n, n = n % step + 1) {
     stream.Feed(text.substr(at, n));

@@ -3,7 +3,9 @@
 # hyperfine, against `column -t` and, when installed, Python tabulate's
 # command (Debian's python3-tabulate), as black boxes: with the defaults and
 # with --fit=80, back to back (warm) and each run after `sleep 3` (cold);
-# then peak memory (/usr/bin/time -v) and 1,000,000 rows against 100,000.
+# then peak memory (/usr/bin/time -v), also on 1,000,000 rows, 10,000,000
+# lines of one tab and a header of 1,000,000 fields, and 1,000,000 rows
+# against 100,000. bench/cli/stream.sh times --stream.
 #   bench/cli/run.sh [BUILD_DIR]      (default: build)
 # Prints the median of each run set in milliseconds, and how many times
 # faster than `column -t` each gridtext run is, median against median.
@@ -19,6 +21,8 @@ trap 'rm -rf "$out"' EXIT
 
 "$py" "$here/make_tsv.py" 100000 >"$out/100k.tsv"
 "$py" "$here/make_tsv.py" 1000000 >"$out/1m.tsv"
+"$py" -c 'import sys; open(sys.argv[1], "w").write("\t\n" * 10000000)' "$out/tabs.txt"
+"$py" -c 'import sys; open(sys.argv[1], "w").write("\t".join(["abcd"] * 1000000) + "\n")' "$out/wide.txt"
 printf '100k.tsv: %s bytes\n' "$(wc -c <"$out/100k.tsv")"
 
 median() {  # hyperfine's JSON -> "name: median ms" per line, and the ratios to column -t
@@ -54,12 +58,15 @@ hyperfine -N --style none --warmup 1 --min-runs 5 --export-json "$out/scale.json
   -n "gridtext 100k" "$gridtext $out/100k.tsv" -n "gridtext 1m" "$gridtext $out/1m.tsv" >/dev/null
 median "$out/scale.json"
 
-peak() {  # name, then the command's words
+peak() {  # name, then the command's words, its input last
   local name=$1
   shift
   kb=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
-  printf '%-24s peak %8s KiB\n' "$name" "$kb"
+  printf '%-24s peak %8s KiB, %5.2fx its input\n' "$name" "$kb" \
+    "$("$py" -c "import sys; print($kb * 1024 / $(wc -c <"${!#}"))")"
 }
 peak "gridtext 100k" "$gridtext" "$out/100k.tsv"
 peak "column -t 100k" column -t -s "$tab" "$out/100k.tsv"
 peak "gridtext 1m" "$gridtext" "$out/1m.tsv"
+peak "gridtext tabs" "$gridtext" "$out/tabs.txt"
+peak "gridtext wide" "$gridtext" "$out/wide.txt"

@@ -1,0 +1,314 @@
+// Runs the built gridtext command with --stream as a process: rows written as
+// their records arrive, tables closed before a bad record is reported, the
+// same tables as without --stream while a table fits in what it measures,
+// and a new table for each new header.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "testing/subprocess.h"
+
+namespace {
+
+using testing_support::Options;
+using testing_support::Result;
+using testing_support::RunProgram;
+
+// The command with pipes for its standard input, output and error, so that a
+// test can send a record and wait for what it prints before sending another.
+class Conversation {
+ public:
+  explicit Conversation(std::vector<std::string> args) {
+    args.insert(args.begin(), GRIDTEXT_PATH);
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    signal(SIGPIPE, SIG_IGN);  // a command that has ended fails the next Send, not the test
+  }
+  ~Conversation() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void Send(std::string_view text) {
+    while (!text.empty()) {
+      ssize_t n = write(in_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ADD_FAILURE() << "write: " << std::strerror(errno);
+        return;
+      }
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
+  // What the command prints next, once it has printed as much as `want`
+  // holds, or whatever it has printed when it stops or 10 s pass: a command
+  // that keeps a row back fails here rather than hanging.
+  std::string Next(std::string_view want) {
+    std::string got;
+    char buf[4096];
+    while (got.size() < want.size()) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) break;
+      ssize_t n = read(out_, buf, std::min(sizeof buf, want.size() - got.size()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+  // Ends its input and waits for it to end: its status, the rest of its
+  // output and its standard error.
+  Result Finish() {
+    close(in_);
+    in_ = -1;
+    Result r;
+    r.out = Drain(out_);
+    r.err = Drain(err_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+
+ private:
+  static std::string Drain(int fd) {
+    std::string text;
+    char buf[4096];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) break;
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+};
+
+class StreamTest : public testing::Test {
+ protected:
+  std::string File(std::string_view text) {
+    char name[] = "/tmp/gridtext-stream-XXXXXX";
+    int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    files_.push_back(name);
+    return name;
+  }
+  void TearDown() override {
+    for (const auto& f : files_) unlink(f.c_str());
+  }
+  static Result Run(std::vector<std::string> args, Options options = {}) {
+    // A session of its own: no controlling terminal for --fit to find.
+    args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
+    return RunProgram(args, options);
+  }
+  std::vector<std::string> files_;
+};
+
+// Each record sent is answered with its row before the next is sent; once
+// the table has started, that is, after its header with --stream=0 (or the
+// first record with -H) and after N + 1 records with --stream=N.
+TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
+  struct Step {
+    std::string send, want;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<Step> steps;
+    std::string end;  // what closing the input prints
+  } cases[] = {
+      {{"--stream=0"},
+       {{"name\tn\nab\t1", "+------+----+\n| name | n  |\n+------+----+\n"},
+        // A line break that comes on its own still ends its record at once.
+        {"\n", "| ab   | 1  |\n"},
+        // Wider than the header made its column: wrapped to it.
+        {"abcdefgh\t22\n", "| abcd | 22 |\n| efgh |    |\n"},
+        {"\n\nc\n", "| c    |    |\n"}},
+       "+------+----+\n"},
+      {{"--stream=1", "--style=light"},
+       {{"h\tn\n1\t2.5\n", ""},
+        {"3\t4\n", "┌────┬─────┐\n│  h │   n │\n├────┼─────┤\n│  1 │ 2.5 │\n│  3 │ 4   │\n"},
+        {"5\n", "│  5 │     │\n"}},
+       "└────┴─────┘\n"},
+      // Without a header the first record fixes the widths; a quoted field
+      // over several lines is one record, written once it is whole.
+      {{"-H", "--stream=0", "--csv"},
+       {{"one,2\n", "+-----+----+\n| one |  2 |\n"},
+        {"\"x\n", ""},
+        {"y\",3\n", "| x   |  3 |\n| y   |    |\n"}},
+       "+-----+----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Conversation talk(c.args);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(testing::PrintToString(step.send));
+      talk.Send(step.send);
+      ASSERT_EQ(talk.Next(step.want), step.want);
+    }
+    Result r = talk.Finish();
+    EXPECT_EQ(r.out, c.end);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, 0);
+  }
+}
+
+// A bad record, or a failed read, ends the table written so far with its
+// bottom rule, then one line says what was wrong; nothing after it is read.
+TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
+  const std::string wide = File("a\tb\n1\t2\n3\t4\t5\n6\t7\n");
+  const std::string good = File("a\tb\n1\t2\n");
+  // A column is at least two wide once a table streams; numbers are
+  // aligned only when records were measured.
+  const std::string numbers = "+----+----+\n|  a |  b |\n+----+----+\n|  1 |  2 |\n+----+----+\n";
+  const std::string left = "+----+----+\n| a  | b  |\n+----+----+\n| 1  | 2  |\n+----+----+\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> in;
+    std::string out, err;
+  } cases[] = {
+      {{"--stream=1", wide}, {}, numbers,
+       "gridtext: " + wide + ":3: 3 fields, more than the 2 the streamed table was made for\n"},
+      {{"--stream=0", "-c"}, "a,b\n1,2\n3,\"4\n5,6\n", left,
+       "gridtext: standard input:3: unterminated quoted field\n"},
+      // Before the table has started: it is written with the records before.
+      {{"--stream", "-c"}, "a,b\n1,2\n\"\n", numbers,
+       "gridtext: standard input:3: unterminated quoted field\n"},
+      {{"--stream=0", "-H"}, "1\t2\n3\t4\t5\n", "+----+----+\n|  1 |  2 |\n+----+----+\n",
+       "gridtext: standard input:2: 3 fields, more than the 2 the streamed table was made for\n"},
+      {{"--stream=0", good, "/tmp"}, {}, left, "gridtext: /tmp: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Result r = Run(c.args, Options{.in = c.in});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // Columns named one by one leave out the fields past them, as without --stream.
+  Result r = Run({"--stream=1", "-k", "2,1", wide});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "+----+----+\n|  b |  a |\n+----+----+\n|  2 |  1 |\n|  4 |  3 |\n|  7 |  6 |\n+----+----+\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// While no table has more records than --stream measures it from, the output
+// is the whole-table output, under every option that shapes a table.
+TEST_F(StreamTest, PrintsWhatWholeTablesPrintWhileTheyFit) {
+  const std::string tsv = File(
+      "name\tqty\tnote\n"
+      "Apple\t1.5\tred and ripe, \x1b[31mcoloured\x1b[0m\n"
+      "梨\t12.25\tpear\x07\n"
+      "Kiwi\t100\n"
+      "x\t\t\tfourth\n");
+  const std::string other = File("name\tqty\n1\t2\n");
+  const std::string csv = File("k,v\n\"a,b\",\"two\nlines\"\nc,-3\n");
+  const std::vector<std::vector<std::string>> argSets = {
+      {tsv},
+      {"--title", "--style=rounded", tsv, other, tsv},
+      {"-w", "5", "--row-lines", tsv},
+      {"--fit=40", tsv},
+      {"--fit=36", "--truncate", tsv},
+      {"--style=markdown", "--align=r,c", tsv},
+      {"--style=plain", "--header-align=c", tsv},
+      {"-k", "note,1", tsv},
+      {"-H", "-k", "2-", tsv, other},
+      {"--raw", tsv},
+      {"-c", csv},
+  };
+  for (const auto& args : argSets) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result whole = Run(args);
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    // Six records are the most of any table here.
+    for (const char* stream : {"--stream", "--stream=6"}) {
+      std::vector<std::string> streamed = args;
+      streamed.insert(streamed.begin(), stream);
+      const Result r = Run(streamed);
+      EXPECT_EQ(r.code, 0);
+      EXPECT_EQ(r.out, whole.out) << stream;
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+// A header other than the table's starts a new table after a blank line, its
+// widths measured afresh; an equal one continues the table.
+TEST_F(StreamTest, MakesATableForEachHeader) {
+  const std::string one = File("h1\th2\n1\t2\n333\t4\n"), same = File("h1\th2\n5\t6\n"),
+                    other = File("other\n7\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{"--stream=1", one, same, other, one},
+       "+----+----+\n| h1 | h2 |\n+----+----+\n|  1 |  2 |\n| 33 |  4 |\n| 3  |    |\n|  5 |  6 |\n+----+----+\n"
+       "\n"
+       "+-------+\n| other |\n+-------+\n|     7 |\n+-------+\n"
+       "\n"
+       "+----+----+\n| h1 | h2 |\n+----+----+\n|  1 |  2 |\n| 33 |  4 |\n| 3  |    |\n+----+----+\n"},
+      {{"--stream=0", other, one},
+       "+-------+\n| other |\n+-------+\n| 7     |\n+-------+\n"
+       "\n"
+       "+----+----+\n| h1 | h2 |\n+----+----+\n| 1  | 2  |\n| 33 | 4  |\n| 3  |    |\n+----+----+\n"},
+      // Without headers all files make one table.
+      {{"--stream=0", "-H", one, same},
+       "+----+----+\n| h1 | h2 |\n| 1  | 2  |\n| 33 | 4  |\n| 3  |    |\n| h1 | h2 |\n| 5  | 6  |\n+----+----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.want);
+  }
+}
+
+}  // namespace
