@@ -205,9 +205,9 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
 TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
   const std::string wide = File("a\tb\n1\t2\n3\t4\t5\n6\t7\n");
   const std::string good = File("a\tb\n1\t2\n");
-  // A column is at least two wide once a table streams; numbers are
-  // aligned only when records were measured.
-  const std::string numbers = "+----+----+\n|  a |  b |\n+----+----+\n|  1 |  2 |\n+----+----+\n";
+  // A column is at least two wide once a table streams (not when the end
+  // comes first); numbers are aligned only when records were measured.
+  const std::string numbers = "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n";
   const std::string left = "+----+----+\n| a  | b  |\n+----+----+\n| 1  | 2  |\n+----+----+\n";
   struct Case {
     std::vector<std::string> args;

@@ -278,9 +278,6 @@ gridtext::Table Tables::makeTable(std::vector<int64_t> widths) {
     o.headerColumnAlign.clear();
   }
   if (settings_.stream) o.stream = *settings_.stream;
-  // Declared widths are the table's: the library would fit the cells that
-  // made them and then widen their columns back.
-  if (!widths.empty()) o.fitWidth = 0;
   o.columnWidths = std::move(widths);
   return gridtext::NewWriter(out_, std::move(o));
 }
