@@ -145,10 +145,12 @@ void StringSink::SizeHint(size_t bytes) {
 char* StringSink::Grow(size_t n) {
   settle();
   const size_t used = text_.size();
-  // Room in steps of 64 KiB at least, so that rows do not each grow it.
-  constexpr size_t kStep = size_t{64} << 10;
+  // Room in steps of 256 KiB, so that rows do not each grow it, and no
+  // more: the string fills what it offers with zeros first, and a size hint
+  // (a bound) may have reserved much more than is written.
+  constexpr size_t kStep = size_t{256} << 10;
   if (n >= text_.max_size() - used - kStep) return nullptr;
-  text_.resize(used + std::max(n + 1, std::max(kStep, text_.capacity() - used)));
+  text_.resize(used + std::max(n + 1, kStep));
   room_ = text_.data() + used;
   roomEnd_ = text_.data() + text_.size();
   return room_;
