@@ -19,6 +19,7 @@
 
 #include "gtest/gtest.h"
 #include "testing/subprocess.h"
+#include "testing/temp_files.h"
 
 namespace {
 
@@ -132,24 +133,13 @@ class Conversation {
 
 class StreamTest : public testing::Test {
  protected:
-  std::string File(std::string_view text) {
-    char name[] = "/tmp/gridtext-stream-XXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(fd);
-    files_.push_back(name);
-    return name;
-  }
-  void TearDown() override {
-    for (const auto& f : files_) unlink(f.c_str());
-  }
+  std::string File(std::string_view text) { return files_.Make(text); }
   static Result Run(std::vector<std::string> args, Options options = {}) {
     // A session of its own: no controlling terminal for --fit to find.
     args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
     return RunProgram(args, options);
   }
-  std::vector<std::string> files_;
+  testing_support::TempFiles files_;
 };
 
 // Each record sent is answered with its row before the next is sent; once

@@ -23,6 +23,7 @@
 #include "gtest/gtest.h"
 #include "testing/gfm_rows.h"
 #include "testing/subprocess.h"
+#include "testing/temp_files.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -59,18 +60,7 @@ constexpr std::string_view kCsv =
 class GridtextTest : public testing::Test {
  protected:
   // A file holding `text`, removed after the test.
-  std::string File(std::string_view text) {
-    char name[] = "/tmp/gridtext-cli-XXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(fd);
-    files_.push_back(name);
-    return name;
-  }
-  void TearDown() override {
-    for (const auto& f : files_) unlink(f.c_str());
-  }
+  std::string File(std::string_view text) { return files_.Make(text); }
 
   static Result Run(std::vector<std::string> args, Options options = {}) {
     args.insert(args.begin(), GRIDTEXT_PATH);
@@ -158,7 +148,7 @@ class GridtextTest : public testing::Test {
     EXPECT_EQ(r.err, "");
   }
 
-  std::vector<std::string> files_;
+  testing_support::TempFiles files_;
 };
 
 TEST_F(GridtextTest, PrintsTsvUnderEachOption) {

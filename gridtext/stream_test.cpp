@@ -17,16 +17,8 @@ using testing_support::CellMaker;
 using testing_support::EndsColoured;
 using testing_support::LinesOf;
 using testing_support::RealCell;
+using testing_support::Rendered;
 using testing_support::Rows;
-
-std::string Streamed(const Options& o, const std::vector<std::string>& header, const Rows& rows) {
-  StringSink out;
-  Table t = NewWriter(out, o);
-  if (!header.empty()) t.SetHeader(header);
-  for (const auto& r : rows) t.Append(r);
-  t.Render();
-  return out.Text();
-}
 
 TEST(Stream, WritesAsRowsArrive) {
   StringSink out;
@@ -62,12 +54,12 @@ TEST(Stream, ThatNeverStartsIsTheWholeTable) {
   const std::vector<std::string> header = {"a", "b"};
   const Rows rows = {{"1", "x"}, {"22", "yy"}};
   Options o;
-  const std::string whole = Streamed(o, header, rows);
+  const std::string whole = Rendered(o, header, rows);
   o.stream = rows.size();
-  EXPECT_EQ(Streamed(o, header, rows), whole);
+  EXPECT_EQ(Rendered(o, header, rows), whole);
   // Once rows follow, a column one wide becomes two, for any later character.
   o.stream = 1;
-  EXPECT_EQ(Streamed(o, header, rows),
+  EXPECT_EQ(Rendered(o, header, rows),
             "+----+----+\n"
             "| A  | B  |\n"
             "+----+----+\n"
@@ -80,7 +72,7 @@ TEST(Stream, FitsAroundDeclaredWidths) {
   // Fitting narrows the columns the rows measure; the declared one keeps its
   // width, its header laid out in it.
   const Options o{.fitWidth = 24, .stream = 1, .columnWidths = {8}};
-  EXPECT_EQ(Streamed(o, {"quantity of it", "name"}, {{"12", "a long description here"}, {"7", "b"}}),
+  EXPECT_EQ(Rendered(o, {"quantity of it", "name"}, {{"12", "a long description here"}, {"7", "b"}}),
             "+----------+-----------+\n"
             "| QUANTITY |   NAME    |\n"
             "|  OF IT   |           |\n"
@@ -164,7 +156,7 @@ TEST(Stream, PlacesWhatTheFixedWidthsDidNotForesee) {
        "| \x1b[31mcd\x1b[0m  |\n"
        "+-----+\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Streamed(c.o, {}, c.rows), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, {}, c.rows), c.want) << c.name;
 }
 
 // Options of every kind a stream meets, with a frame that has a right edge.
@@ -219,9 +211,9 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
     // without cells starts it and prints nothing.
     rows.emplace_back();
     o.stream = rows.size() - 1;
-    const std::string whole = Streamed(o, header, rows);
+    const std::string whole = Rendered(o, header, rows);
     o.stream = kept;
-    EXPECT_EQ(Streamed(o, header, rows), whole);
+    EXPECT_EQ(Rendered(o, header, rows), whole);
   }
 }
 

@@ -25,6 +25,7 @@ using testing_support::CellMaker;
 using testing_support::EndsColoured;
 using testing_support::LinesOf;
 using testing_support::RealCell;
+using testing_support::Rendered;
 
 const std::vector<std::string> kRosterHeader = {"Name", "Speed", "Power", "Location"};
 const Rows kRosterRows = {
@@ -756,15 +757,6 @@ TEST(Table, KeepsItsFrameAndEveryWord) {
 
 namespace gridtext {
 namespace {
-
-std::string Rendered(const Options& o, const std::vector<std::string>& header, const Rows& rows) {
-  StringSink out;
-  Table t = NewWriter(out, o);
-  if (!header.empty()) t.SetHeader(header);
-  for (const auto& r : rows) t.Append(r);
-  t.Render();
-  return out.Text();
-}
 
 TEST(Table, KeepsColourInItsCell) {
   struct Case {

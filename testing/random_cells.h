@@ -1,6 +1,6 @@
 // Random cells for the tables' property tests: words of every kind the
-// measuring knows, and what breaks tables on real text; and what the tests
-// read back from the lines a table prints.
+// measuring knows, and what breaks tables on real text; a table of them
+// rendered, and what the tests read back from the lines it prints.
 #ifndef GRIDTEXT_TESTING_RANDOM_CELLS_H_
 #define GRIDTEXT_TESTING_RANDOM_CELLS_H_
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gridtext/internal.h"
+#include "gridtext/sink.h"
+#include "gridtext/table.h"
 
 namespace testing_support {
 
@@ -92,6 +94,17 @@ inline std::string RealCell(CellMaker& make) {
     s += kExtras[make.Below(std::size(kExtras))];
   }
   return s;
+}
+
+// The table of `header` (unless empty) and `rows`, each appended in turn,
+// rendered once into a string.
+inline std::string Rendered(const gridtext::Options& o, const std::vector<std::string>& header, const Rows& rows) {
+  gridtext::StringSink out;
+  gridtext::Table t = gridtext::NewWriter(out, o);
+  if (!header.empty()) t.SetHeader(header);
+  for (const auto& r : rows) t.Append(r);
+  t.Render();
+  return out.Text();
 }
 
 }  // namespace testing_support
