@@ -32,6 +32,7 @@
 #include "gridtext/util.h"
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
+#include "testing/random_cells.h"
 
 namespace {
 
@@ -71,19 +72,7 @@ std::string_view PieceFor(unsigned char c) {
   return {};
 }
 
-// Whether a colour sequence is still set at the end of `line`: a table's
-// lines must each close what their cells open.
-bool EndsColoured(std::string_view line) {
-  bool set = false;
-  for (size_t pos = 0; pos < line.size(); ++pos) {
-    const size_t n = gridtext::internal::AnsiLengthAt(line, pos);
-    if (n == 0 || line[pos + n - 1] != 'm') continue;
-    const std::string_view seq = line.substr(pos, n);
-    set = seq != "\x1b[0m" && seq != "\x1b[m";
-    pos += n - 1;
-  }
-  return set;
-}
+using testing_support::EndsColoured;
 
 std::vector<std::string_view> LinesOf(std::string_view text) {
   std::vector<std::string_view> lines;
