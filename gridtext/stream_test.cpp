@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
@@ -89,15 +91,26 @@ TEST(Stream, WidensWithinItsLimit) {
        "|          | longe |\n"
        "|          | r one |\n"
        "+----------+-------+\n"},
-      {"a character wider than its column widens the table past the limit",
+      {"a character wider than its column widens the table past the limit, by what it needs",
        Options{.fitWidth = 9, .stream = 1},
        {{"x", "y"}, {"漢", "z"}},
        "+---+---+\n"
        "| x | y |\n"
        "+---+---+\n"
-       "+-----+---+\n"
-       "| 漢  | z |\n"
-       "+-----+---+\n"},
+       "+----+---+\n"
+       "| 漢 | z |\n"
+       "+----+---+\n"},
+      {"a value wider than the room left widens the table past the limit, by what it needs",
+       Options{.fitWidth = 14, .stream = 1},
+       {{"x", "y"}, {"1", "id 12345678901 ok"}},
+       "+---+---+\n"
+       "| x | y |\n"
+       "+---+---+\n"
+       "+---+-------------+\n"
+       "| 1 | id          |\n"
+       "|   | 12345678901 |\n"
+       "|   | ok          |\n"
+       "+---+-------------+\n"},
       {"a column takes no more than mW when it needs no more",
        Options{.mW = 10, .stream = 1},
        {{"a"}, {"aaaa bbbb cccc"}, {"aaaaaaaaaa"}},
@@ -208,7 +221,8 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
     Rows rows;
     std::string want;
   } cases[] = {
-      {"a later cell wraps to its column, words broken where they must be",
+      {"a later cell wraps to its column, words broken where they must be; a value is never cut, and passes "
+       "its column's edge",
        Options{.stream = 2, .fixedWidths = true},
        {"n", "name"},
        {{"1", "ant"}, {"22", "bee"}, {"333", "centipede millipede"}},
@@ -217,8 +231,8 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
        "+----+------+\n"
        "|  1 | ant  |\n"
        "| 22 | bee  |\n"
-       "| 33 | cent |\n"
-       "| 3  | iped |\n"
+       "| 333 | cent |\n"
+       "|    | iped |\n"
        "|    | e    |\n"
        "|    | mill |\n"
        "|    | iped |\n"
@@ -238,8 +252,7 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
        "+-----+-------+\n"
        "|   8 |\n"
        "+-----+-------+\n"
-       "| 123 | x     |\n"
-       "| 45  |       |\n"
+       "| 12345 | x     |\n"
        "+-----+-------+\n"},
       {"once rows may follow, a column one wide becomes two, for any character",
        Options{.stream = 1, .fixedWidths = true},
@@ -349,6 +362,64 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
   }
 }
 
+// Whether a line holds a value wider than the narrowest streamed column.
+bool HoldsAWideValue(std::string_view line) {
+  for (size_t from = 0; from <= line.size();) {
+    const size_t end = std::min(line.find(' ', from), line.size());
+    const std::string_view word = line.substr(from, end - from);
+    if (DisplayWidth(word) > 2 && internal::IsValueWord(word)) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
+// With fixed widths, every line is as wide as the frame, but for a value
+// wider than its column.
+TEST(Stream, WithFixedWidthsHoldsItsFrameWhateverComesLater) {
+  CellMaker make(41);
+  for (int round = 0; round < 1500; ++round) {
+    SCOPED_TRACE(round);
+    Options o = RandomOptions(make, false);
+    o.fixedWidths = true;
+    const size_t columns = 1 + static_cast<size_t>(make.Below(4));
+    if (make.Below(3) == 0) {
+      for (size_t c = 0; c < columns; ++c) o.columnWidths.push_back(make.Below(12));
+      o.stream = static_cast<size_t>(make.Below(3));
+    } else {
+      o.stream = 1 + static_cast<size_t>(make.Below(3));
+      if (make.Below(3) == 0) o.fitWidth = 10 + make.Below(60);
+    }
+    std::vector<std::string> header;
+    if (make.Below(3) != 0) {
+      for (size_t c = 0; c < columns; ++c) header.push_back(RealCell(make));
+    }
+    Rows rows(static_cast<size_t>(make.Below(8)));
+    for (auto& r : rows) {
+      r.resize(columns);
+      for (auto& c : r) c = RealCell(make);
+    }
+    // A sink with room, as a buffered descriptor has, and one without.
+    testing_support::GatheringSink room(1 + static_cast<size_t>(make.Below(300)));
+    StringSink plain;
+    for (Sink* out : {static_cast<Sink*>(&room), static_cast<Sink*>(&plain)}) {
+      Table t = NewWriter(*out, o);
+      if (!header.empty()) t.SetHeader(header);
+      for (const auto& r : rows) t.Append(r);
+      t.Render();
+    }
+    const std::string text = room.Text();
+    ASSERT_EQ(text, plain.Text());
+    const std::vector<std::string> lines = LinesOf(text);
+    ASSERT_FALSE(lines.empty());
+    const int64_t border = DisplayWidth(lines.back());  // the bottom rule
+    for (const auto& line : lines) {
+      if (HoldsAWideValue(line)) continue;  // shown whole, past its column
+      ASSERT_EQ(DisplayWidth(line), border) << line << "\n" << text;
+      ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
+    }
+  }
+}
+
 // --- Reading a streamed table back ------------------------------------------
 
 std::string Trimmed(std::string_view s) {
@@ -380,6 +451,25 @@ std::vector<std::string> CodePoints(std::string_view s) {
     out.emplace_back(s.substr(from, pos - from));
   }
   return out;
+}
+
+std::vector<std::string> WordsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  for (const std::string& l : lines) {
+    for (size_t from = 0; from <= l.size();) {
+      const size_t end = std::min(l.find(' ', from), l.size());
+      if (end > from) words.push_back(l.substr(from, end - from));
+      from = end + 1;
+    }
+  }
+  return words;
+}
+
+// The words of the lines that read as values.
+std::vector<std::string> ValuesOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> values = WordsOf(lines);
+  std::erase_if(values, [](const std::string& w) { return !internal::IsValueWord(w); });
+  return values;
 }
 
 // One block of a streamed table: its lines from its top rule to its bottom
@@ -575,25 +665,15 @@ TEST(Stream, WritesBlocksThatAreTablesOfTheRowsInOrder) {
         for (size_t c = 0; c < columns; ++c) columnText[c] += Unspaced({pieces[c]});
       }
     }
-    // The blocks' bound: a column widens by a quarter each time, but for
-    // once to mW and once to the limit; a decimal column's block may widen
-    // its fraction as often again.
-    double bound = 2;
-    for (size_t c = 0; c < columns; ++c) {
-      const double growth = std::ceil(std::log((blocks.back().widths[c] + 1.0) / (blocks.front().widths[c] + 1.0)) /
-                                      std::log(1.25));
-      const int64_t align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
-      bound += growth + 2;
-      if (align == ALIGN_DECIMAL) bound += growth + 3 + std::ceil(std::log(blocks.back().widths[c] + 1.0) / std::log(1.25));
-    }
-    EXPECT_LE(static_cast<double>(blocks.size()), bound);
-
     std::vector<std::string> wantText(columns);
+    std::vector<std::set<int64_t>> valueWidths(columns);
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < columns; ++c) {
         int64_t width = 0;
         const std::vector<std::string> want = NaturalLines(o, rows[r][c], &width);
         wantText[c] += Unspaced(want);
+        const std::vector<std::string> values = ValuesOf(want);
+        for (const std::string& v : values) valueWidths[c].insert(DisplayWidth(v));
         if (!rowsApart) continue;
         ASSERT_LT(r, groups.size());
         const Block& block = *groupBlocks[r];
@@ -613,9 +693,29 @@ TEST(Stream, WritesBlocksThatAreTablesOfTheRowsInOrder) {
           ASSERT_TRUE(Unspaced(want).starts_with(uncut(Unspaced(got)))) << rows[r][c];
         } else {
           ASSERT_EQ(Unspaced(got), Unspaced(want)) << rows[r][c];
+          // A value is never broken: it widens the table instead.
+          const std::vector<std::string> shown = WordsOf(got);
+          for (const std::string& v : values) {
+            ASSERT_NE(std::find(shown.begin(), shown.end(), v), shown.end()) << v << " in " << rows[r][c] << "\n got: " << testing::PrintToString(got) << " mW " << o.mW << " autoWrap " << o.autoWrap << " fit " << o.fitWidth;
+          }
         }
       }
     }
+    // The blocks' bound: a column widens by a quarter each time, but for
+    // once to mW and once to the limit, and past the limit to the width of a
+    // value or a character (once for each such width); a decimal column's
+    // block may widen its fraction as often again.
+    double bound = 2;
+    for (size_t c = 0; c < columns; ++c) {
+      const double growth = std::ceil(std::log((blocks.back().widths[c] + 1.0) / (blocks.front().widths[c] + 1.0)) /
+                                      std::log(1.25));
+      const int64_t align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
+      bound += growth + 3 + static_cast<double>(valueWidths[c].size());
+      if (align == ALIGN_DECIMAL) bound += growth + 3 + std::ceil(std::log(blocks.back().widths[c] + 1.0) / std::log(1.25));
+    }
+    EXPECT_LE(static_cast<double>(blocks.size()), bound);
+
+
     if (rowsApart) {
       EXPECT_EQ(groups.size(), rows.size());
     } else {

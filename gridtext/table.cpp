@@ -483,13 +483,16 @@ void Table::widen() {
   const int64_t room = fitWidth_ > 0 ? fitWidth_ - now.total() : kNoLimit;
   std::vector<int64_t> widths = WidenedWidths(now.widths, std::span(needs).first(count), options_.mW, room);
   // A cell that the limit leaves no room for wraps in its column; what
-  // nothing breaks (a value, a character) widens the table past the limit.
+  // nothing breaks (a value, a character) widens the table past the limit
+  // by what it needs, as it would a whole table, and the cell wraps again
+  // in that.
   for (size_t c = 0; c < count; ++c) {
     if (store.rowWidth(c) <= widths[c]) continue;
-    const int64_t unbroken =
-        options_.truncate ? DisplayWidth(internal::kEllipsis) : store.leastWidths(c).character;
-    if (unbroken > widths[c]) widths[c] = Widened(unbroken, options_.mW);
-    if (store.rowWidth(c) > widths[c]) store.wrapCell(c, widths[c], true);
+    const int64_t wrapped = store.wrapCell(c, widths[c], false);
+    if (wrapped > widths[c]) {
+      widths[c] = wrapped;
+      store.wrapCell(c, widths[c], true);
+    }
   }
   bool changed = widths != now.widths;
   std::vector<int64_t> decInt = now.decInt, decFrac = now.decFrac;
