@@ -147,7 +147,7 @@ class StreamTest : public testing::Test {
 // --stream=0 (or --stream=1), after N records with --stream=N. A record
 // wider than its columns closes the block so far with its bottom rule and
 // starts one with the header again, within the width limit; what the limit
-// leaves no room for wraps in what room is left.
+// leaves no room for wraps in what room is left, a value whole.
 TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
   struct Step {
     std::string send, want;
@@ -181,8 +181,17 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
          "+----------+-------+-------------------+\n"
          "| 12:00:02 | WARN  | disk almost full, |\n"
          "|          |       | cleaning up       |\n"},
-        {"12:00:03\tINFO\tok\n", "| 12:00:03 | INFO  | ok                |\n"}},
-       "+----------+-------+-------------------+\n"},
+        {"12:00:03\tINFO\tok\n", "| 12:00:03 | INFO  | ok                |\n"},
+        // A value is never broken: past the limit, by what it needs.
+        {"12:00:04\tERROR\tchecksum 12345678901234567890 differs\n",
+         "+----------+-------+-------------------+\n"
+         "+----------+-------+----------------------+\n"
+         "| time     | level | message              |\n"
+         "+----------+-------+----------------------+\n"
+         "| 12:00:04 | ERROR | checksum             |\n"
+         "|          |       | 12345678901234567890 |\n"
+         "|          |       | differs              |\n"}},
+       "+----------+-------+----------------------+\n"},
       {{"--stream=2", "--style=light"},
        {{"h\tn\n1\t2.5\n", ""},
         {"3\t4\n", "┌───┬─────┐\n│ h │   n │\n├───┼─────┤\n│ 1 │ 2.5 │\n│ 3 │ 4   │\n"},
