@@ -13,7 +13,9 @@
 // table with room for its widest characters fits, a truncated row is one
 // line, no sink is told fewer bytes than it gets, and Render after more rows
 // prints what one Render of all of them does; streamed, no line passes the
-// bottom rule.
+// bottom rule. The record view of the cells, whole or streamed, in any look:
+// no line ends coloured, no sink is told fewer bytes than it gets, and in a
+// frame with a right edge every line of a whole one is as wide as its rules.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -357,6 +359,53 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
   }
 }
 
+// The record view of the cells, in a look chosen by byte(21) on.
+template <class Byte>
+void CheckRecords(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                  Byte byte) {
+  static const char* kStyles[] = {"ascii", "light", "double", "plain", "markdown"};
+  const std::string style = kStyles[byte(21) % std::size(kStyles)];
+  const uint8_t flags = byte(22);
+  gridtext::Options o;
+  o.style = gridtext::StyleNamed(style);
+  o.expanded = (flags & 1) != 0 ? gridtext::Expanded::kAuto : gridtext::Expanded::kAlways;
+  o.truncate = (flags & 2) != 0;
+  o.autoWrap = (flags & 4) == 0;
+  o.reflowText = (flags & 8) == 0;
+  o.borders.Right = (flags & 16) == 0;
+  o.stream = (flags & 32) != 0 ? byte(23) % 3 : 0;
+  o.fitWidth = byte(24) % 64;
+  o.mW = 1 + byte(25) % 40;
+  auto render = [&](gridtext::Sink& sink) {
+    gridtext::Table t = gridtext::NewWriter(sink, o);
+    if (!header.empty()) t.SetHeader(header);
+    for (const auto& r : rows) {
+      try {
+        t.Append(r);
+      } catch (const std::invalid_argument&) {
+        // a streamed table, started as a table, met a row wider than it
+      }
+    }
+    t.Render();
+  };
+  gridtext::StringSink out;
+  render(out);
+  const std::string& text = out.Text();
+  for (const bool room : {false, true}) {
+    CountingSink counted(room);
+    render(counted);
+    GRIDTEXT_CHECK(counted.Text() == text);
+    if (o.stream == 0) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
+  }
+  const std::vector<std::string_view> lines = LinesOf(text);
+  for (std::string_view line : lines) GRIDTEXT_CHECK(!EndsColoured(line));
+  const bool records = !lines.empty() && lines[0].find("[ 1 ]") != std::string_view::npos;
+  if (records && o.stream == 0 && o.borders.Right && style != "plain") {
+    const int64_t width = gridtext::DisplayWidth(lines.back());
+    for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) == width);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -453,5 +502,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CheckRealText(withHeader ? rows[0] : std::vector<std::string>(),
                 {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
+  CheckRecords(withHeader ? rows[0] : std::vector<std::string>(),
+               {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "gridtext/cut.h"
 #include "gridtext/internal.h"
 #include "gridtext/layout.h"
+#include "gridtext/record_view.h"
 #include "gridtext/small_copy.h"
 
 namespace gridtext {
@@ -85,8 +86,11 @@ Table::Table(Sink& sink, Options o)
   m.markdown = markdown;
   fitWidth_ = m.autoWrap || m.truncate ? std::max<int64_t>(options_.fitWidth, 0) : 0;
   streams_ = options_.stream > 0 || !options_.columnWidths.empty();
+  expanded_ = markdown ? Expanded::kNever : options_.expanded;
+  // The record view reads each cell's own lines again.
+  m.ownLines = expanded_ != Expanded::kNever;
   // Declared widths narrow their columns as fitting does.
-  m.refit = fitWidth_ > 0 || streams_;
+  m.refit = fitWidth_ > 0 || streams_ || m.ownLines;
   store_ = std::make_unique<CellStore>(m);
 }
 
@@ -94,19 +98,21 @@ Table::Table(Table&&) noexcept = default;
 Table& Table::operator=(Table&&) noexcept = default;
 Table::~Table() = default;
 
-void Table::fitColumns() {
+void Table::fitColumns(bool wholeWords) {
   // Each Render fits the cells as given, whatever an earlier one narrowed.
   store_->restore();
   // Lines that narrowing makes may be numbers that widen a decimal column's
   // block: narrowing goes on from there while it changes anything.
   for (int round = 0; round < 4; ++round) {
     const std::vector<int64_t> before = store_->cs;
-    narrowColumns();
-    if (store_->cs == before || Layout(*store_, options_, style_, Layout::kWidthsOnly).total() <= fitWidth_) return;
+    narrowColumns(wholeWords);
+    if (store_->cs == before || fits()) return;
   }
 }
 
-void Table::narrowColumns() {
+bool Table::fits() const { return Layout(*store_, options_, style_, Layout::kWidthsOnly).total() <= fitWidth_; }
+
+void Table::narrowColumns(bool wholeWords) {
   CellStore& store = *store_;
   const Layout start(store, options_, style_, Layout::kWidthsOnly);
   int64_t excess = start.total() - fitWidth_;
@@ -140,7 +146,7 @@ void Table::narrowColumns() {
   }
   // Too wide even with every column down to its widest character (for a
   // cut, an ellipsis): each goes there at once, one layout per cell.
-  if (excessAt(least) >= 0) {
+  if (!wholeWords && excessAt(least) >= 0) {
     for (size_t c = 0; c < n; ++c) {
       if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
     }
@@ -150,6 +156,7 @@ void Table::narrowColumns() {
   // break. Truncation cuts anywhere: its one pass is the second.
   for (const bool breakWords : {false, true}) {
     if (options_.truncate && !breakWords) continue;
+    if (wholeWords && breakWords) return;
     const std::vector<int64_t>& floor = breakWords ? least : wordLeast;
     const int64_t leastExcess = excessAt(floor);
     if (leastExcess >= 0) {
@@ -309,9 +316,10 @@ void Table::setHeader(const Cells& keys) {
     store_->setHeader(keys);
     return;
   }
-  if (stream_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
+  if (stream_ || records_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
-  if (options_.stream == 0) startStream(true);
+  // Records wait for their first row: no width but the names' is fixed.
+  if (options_.stream == 0 && expanded_ != Expanded::kAlways) startStream(true);
 }
 
 template <class Cells>
@@ -321,7 +329,19 @@ void Table::append(const Cells& row) {
     return;
   }
   if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
-  if (!stream_ && store_->lines.size() >= options_.stream) startStream(true);
+  if (!stream_ && !records_) {
+    if (expanded_ == Expanded::kAlways) {
+      startRecords();
+    } else if (store_->lines.size() >= options_.stream) {
+      startStream(true);
+    }
+  }
+  if (records_) {
+    store_->append(row);
+    records_->printRows(*store_, *out);
+    store_->dropRows();
+    return;
+  }
   if (!stream_) {
     store_->append(row);
     return;
@@ -359,6 +379,9 @@ void Table::startStream(bool rowsFollow) {
   const std::vector<int64_t>& declared = options_.columnWidths;
   store.ensureColumns(declared.size());
   auto declaredWidth = [&](size_t c) { return std::max<int64_t>(declared[c], 1); };
+  // Records where the table cannot fit with whole words, unless it will
+  // never have a row.
+  const bool mayRecords = expanded_ == Expanded::kAuto && (rowsFollow || !store.lines.empty());
   if (fitWidth_ > 0) {
     // Fitting narrows the other columns, the declared ones counted at their
     // widths: they are laid out at them below.
@@ -369,9 +392,14 @@ void Table::startStream(bool rowsFollow) {
       pinned_[c] = declaredWidth(c);
       store.cs[c] = pinned_[c];
     }
-    fitColumns();
+    fitColumns(mayRecords);
+    const bool records = mayRecords && !fits();
     for (size_t c = 0; c < declared.size(); ++c) store.cs[c] = measured[c];
     pinned_.clear();
+    if (records) {
+      startRecords();
+      return;
+    }
   }
   for (size_t c = 0; c < store.columns(); ++c) {
     // Two columns hold any character: a later row's too.
@@ -392,22 +420,51 @@ void Table::startStream(bool rowsFollow) {
   store.fixWidths(layout.widths);
 }
 
+void Table::startRecords() {
+  store_->restore();  // the names as the table prints them, not narrowed
+  records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, true);
+  // Without rows the header stays: should none come, it prints as a table.
+  if (store_->lines.empty()) return;
+  records_->printRows(*store_, *out);
+  store_->dropRows();
+}
+
 void Table::Render() {
   if (streams_) {
     if (ended_) return;
-    if (!stream_) startStream(false);  // no rows follow: the table of them all
+    if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
+    if (records_ && !records_->printedAny()) {
+      // Records chosen, but no row came: the header alone, as a table.
+      records_.reset();
+      expanded_ = Expanded::kNever;
+      startStream(false);
+    }
     ended_ = true;
+    if (records_) {
+      records_->printEnd(*out);
+      return;
+    }
     if (style_.markdown && stream_->layout.columns() == 0) return;
     if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);
     return;
   }
-  if (fitWidth_ > 0) {
+  if (fitWidth_ > 0 && expanded_ != Expanded::kAlways) {
     // Fitted again only when cells came in since the last fit.
     const Shape now{store_->lines.size(), store_->headers.size()};
     if (!fitted_ || *fitted_ != now) {
-      fitColumns();
+      // Records where the table cannot fit with whole words.
+      const bool mayRecords = expanded_ == Expanded::kAuto && !store_->lines.empty();
+      fitColumns(mayRecords);
+      asRecords_ = mayRecords && !fits();
       fitted_ = now;
     }
+  }
+  if ((expanded_ == Expanded::kAlways || asRecords_) && !store_->lines.empty()) {
+    store_->restore();  // the names as the table prints them, not narrowed
+    RecordView records(*store_, options_, style_, fitWidth_, false);
+    records.printRows(*store_, *out);
+    records.printEnd(*out);
+    return;
   }
   // A pipe table of no columns is no table: nothing to read back.
   if (style_.markdown && store_->columns() == 0) return;

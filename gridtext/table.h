@@ -39,7 +39,16 @@ namespace gridtext {
 inline constexpr int64_t MAX_ROW_WIDTH = 30;
 inline constexpr int64_t headerRowIdx = -1;
 
-class CellStore;  // the cells as kept; internal
+class CellStore;   // the cells as kept; internal
+class RecordView;  // the rows as records; internal
+
+// Whether rows are printed as a table or each as a block of its own, one
+// line a column (Options::expanded).
+enum class Expanded {
+  kNever,   // a table
+  kAlways,  // the record view
+  kAuto,    // a table where it fits fitWidth with whole words, else the record view
+};
 
 // Presentation settings, fixed once the table exists.
 struct Options {
@@ -84,6 +93,27 @@ struct Options {
   // The table streams, `stream` being how many rows it keeps before it
   // starts, which may be 0: a header is then written as it is set.
   std::vector<int64_t> columnWidths = {};
+  // The record view: each data row printed as a block, first a rule that
+  // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
+  // or "-[ 3 ]" in a frame without rules), then a line for each of its
+  // cells: the column's header as the table prints it (its title; the
+  // alignment aside), the separator and the value, left-justified. Values
+  // are wrapped to the room that fitWidth leaves beside the widest header
+  // (which takes at most half of fitWidth, wrapped there itself), and at
+  // most to mW: whole words where they fit, other words broken; a cell's
+  // own lines stay lines, and with truncate each value is cut to one line
+  // instead. Without autoWrap and truncate, values keep their lines as
+  // they are. Every block is as wide as the widest value line. Colours
+  // close at the end of each line, as in the table.
+  //
+  // kAuto prints the table unless it cannot fit fitWidth with whole words
+  // (without fitWidth it always prints the table). A table without data
+  // rows prints as a table; a Markdown table ignores this. Streamed, each
+  // record is written as it is appended (kAuto: from when the widths would
+  // be fixed, the kept rows first), a block as wide as the room its values
+  // have; declared widths play no part, and a row may have any number of
+  // cells.
+  Expanded expanded = Expanded::kNever;
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -147,8 +177,12 @@ class Table {
   void append(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths fixed, and what is kept written
-  void fitColumns();
-  void narrowColumns();  // fitColumns' one pass
+  // With wholeWords, only as far as words stay whole.
+  void fitColumns(bool wholeWords);
+  void narrowColumns(bool wholeWords);  // fitColumns' one pass
+  bool fits() const;                    // within fitWidth as the columns are
+  // The rows kept written as records, and those to come once they arrive.
+  void startRecords();
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
@@ -165,6 +199,9 @@ class Table {
   std::vector<int64_t> pinned_;      // startStream's: declared widths, which fitting leaves alone
   bool ended_ = false;               // a streamed table's Render is done
   std::unique_ptr<Stream> stream_;   // once it has started
+  Expanded expanded_;                // options_.expanded, kNever for Markdown
+  bool asRecords_ = false;           // kAuto's choice at the last fit
+  std::unique_ptr<RecordView> records_;  // a streamed record view, once it has started
 };
 
 // Returns an empty table that renders to `out`, with the default settings or

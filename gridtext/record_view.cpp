@@ -1,0 +1,293 @@
+#include "gridtext/record_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gridtext/cut.h"
+#include "gridtext/internal.h"
+#include "gridtext/util.h"
+
+namespace gridtext {
+namespace {
+
+void Spaces(std::string& out, int64_t n) {
+  if (n > 0) out.append(static_cast<size_t>(n), ' ');
+}
+
+// `cols` columns of the glyph `g`, `w` columns wide; the remainder (or all,
+// for a glyph of no width) in spaces.
+void Fill(std::string& out, const std::string& g, int64_t w, int64_t cols) {
+  if (cols <= 0) return;
+  if (w <= 0) return Spaces(out, cols);
+  internal::AppendRepeated(out, g, static_cast<uint64_t>(cols / w));
+  Spaces(out, cols % w);
+}
+
+// What follows a line's text: "…" where it was cut, a reset where a colour
+// is still set.
+std::string_view Tail(bool cut, bool closes) {
+  Line l{};
+  l.cut = cut;
+  return TailOf(l, closes);
+}
+
+}  // namespace
+
+RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, bool streamed)
+    : options_(o), style_(s), streamed_(streamed), truncate_(o.truncate), named_(!store.headers.empty()) {
+  // The rule between records is drawn whatever the table's rows get, and
+  // names and values are flush left.
+  options_.rowLine = true;
+  options_.hdrLine = true;
+  options_.columnAlign = {ALIGN_LEFT, ALIGN_LEFT};
+  options_.headerColumnAlign.clear();
+  const int64_t frame = frameOf(0, 0).total();
+  // The names take at most half of the room, so that values keep the rest.
+  takeNames(store, fitWidth > 0 ? std::max<int64_t>((fitWidth - frame) / 2, 1) : 0);
+  room_ = o.autoWrap || o.truncate ? o.mW : 0;
+  if (fitWidth > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth - frame - nameWidth_, 1));
+}
+
+Layout RecordView::frameOf(int64_t nameWidth, int64_t valueWidth) const {
+  // The frame is that of a table of two columns, names and values; of
+  // values alone when the table has no header.
+  CellStore columns{Measuring{}};
+  columns.ensureColumns(named_ ? 2 : 1);
+  columns.cs = named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth};
+  return Layout(columns, options_, style_);
+}
+
+void RecordView::takeNames(const CellStore& store, int64_t room) {
+  std::vector<Piece> pieces;
+  std::string title;
+  internal::ColourCarry carry;
+  names_.resize(store.headers.size());
+  for (size_t c = 0; c < store.headers.size(); ++c) {
+    const Cell& cell = store.headers[c];
+    carry.Clear();
+    for (size_t i = 0; i < cell.count(); ++i) {
+      const Line l = store.lineOf(cell, i);
+      title = options_.autoFmt ? Title(store.textOf(l)) : std::string(store.textOf(l));
+      pieces.clear();
+      const int64_t width = DisplayWidth(title) + (l.cut ? DisplayWidth(internal::kEllipsis) : 0);
+      if (room == 0 || width <= room) {
+        pieces.push_back({title, width, l.cut != 0});
+      } else if (truncate_) {
+        const size_t keep = internal::CutAt(title, room - DisplayWidth(internal::kEllipsis));
+        pieces.push_back({std::string_view(title).substr(0, keep), 0, true});
+      } else {
+        wrap(title, room, pieces);
+      }
+      for (const Piece& p : pieces) {
+        const internal::ColourCarry::Line colour = carry.Next(p.text);
+        Name name;
+        name.text.assign(colour.prefix);
+        name.text += p.text;
+        name.text += Tail(p.cut, colour.closes);
+        name.width = DisplayWidth(name.text);
+        nameWidth_ = std::max(nameWidth_, name.width);
+        names_[c].push_back(std::move(name));
+      }
+    }
+  }
+}
+
+void RecordView::wrap(std::string_view line, int64_t room, std::vector<Piece>& out) {
+  const int64_t width = DisplayWidth(line);
+  if (width <= room) {
+    out.push_back({line, width, false});
+    return;
+  }
+  if (line.find('\x1b') == std::string_view::npos) {
+    wrapper_.Wrap(line, room, internal::LongWords::kBreak);
+    for (const internal::LineSpan& span : wrapper_.Lines()) {
+      const std::string_view piece = line.substr(span.begin, span.size);
+      out.push_back({piece, DisplayWidth(piece), false});
+    }
+    return;
+  }
+  // Wrapped by what it shows: the text without its colour sequences is
+  // wrapped, and each of its lines is the same bytes here, with the
+  // sequences that stand beside them. A sequence before the space where a
+  // line ends ends that line; one after it starts the next.
+  shown_.clear();
+  at_.clear();
+  for (size_t pos = 0; pos < line.size();) {
+    if (const size_t n = internal::AnsiLengthAt(line, pos); n > 0) {
+      pos += n;
+      continue;
+    }
+    shown_ += line[pos];
+    at_.push_back(pos++);
+  }
+  at_.push_back(line.size());
+  wrapper_.Wrap(shown_, room, internal::LongWords::kBreak);
+  const std::span<const internal::LineSpan> spans = wrapper_.Lines();
+  size_t from = 0;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const size_t end = spans[k].begin + spans[k].size;
+    const size_t rawEnd = k + 1 == spans.size() ? line.size() : at_[end];
+    const std::string_view piece = line.substr(from, rawEnd - from);
+    out.push_back({piece, DisplayWidth(piece), false});
+    if (k + 1 < spans.size()) {
+      const size_t next = spans[k + 1].begin;
+      from = next > end ? at_[next - 1] + 1 : rawEnd;
+    }
+  }
+}
+
+void RecordView::layOutValues(const CellStore& store) {
+  valueLines_.clear();
+  valueEnds_.clear();
+  size_t cell = 0;
+  for (const Row& row : store.lines) {
+    for (size_t c = 0; c < row.count; ++c, ++cell) {
+      own_.clear();
+      store.ownLinesOf(cell, own_);
+      for (std::string_view line : own_) {
+        if (truncate_) {
+          // One line, its line breaks spaces, cut at the room.
+          const internal::Truncation t = internal::TruncationAt(line, room_);
+          const std::string_view kept = line.substr(0, t.keep);
+          valueLines_.push_back(
+              {kept, DisplayWidth(kept) + (t.cut ? DisplayWidth(internal::kEllipsis) : 0), t.cut});
+        } else if (room_ == 0) {
+          valueLines_.push_back({line, DisplayWidth(line), false});
+        } else {
+          wrap(line, room_, valueLines_);
+        }
+      }
+      valueEnds_.push_back(valueLines_.size());
+    }
+  }
+}
+
+void RecordView::labelRule(const Layout& frame, const RuleText& rule, size_t number) {
+  line_.clear();
+  const std::string label = "[ " + std::to_string(number) + " ]";
+  if (!rule.draw) {
+    // A frame without rules still names its records.
+    line_ += '-';
+    line_ += label;
+    line_ += options_.newLine;
+    return;
+  }
+  const size_t v = frame.columns() - 1;
+  const int64_t names = named_ ? frame.padBefore(0) + frame.widths[0] + frame.padAfter(0) : 0;
+  const int64_t values = frame.padBefore(v) + frame.widths[v] + frame.padAfter(v);
+  const int64_t lead = std::max<int64_t>(rule.horizontalWidth, 1);
+  const auto used = lead + static_cast<int64_t>(label.size());
+  line_ += rule.left;
+  Fill(line_, rule.horizontal, rule.horizontalWidth, lead);
+  line_ += label;
+  if (named_ && used < names) {
+    // The junction stands where the columns meet, when the label leaves room.
+    Fill(line_, rule.horizontal, rule.horizontalWidth, names - used);
+    line_ += rule.junction;
+    Fill(line_, rule.horizontal, rule.horizontalWidth, values);
+  } else {
+    const int64_t junction = named_ ? DisplayWidth(rule.junction) : 0;
+    Fill(line_, rule.horizontal, rule.horizontalWidth, names + junction + values - used);
+  }
+  line_ += rule.right;
+  line_ += options_.newLine;
+}
+
+void RecordView::fieldLine(const Layout& frame, const Name* name, const Piece* value) {
+  line_.clear();
+  if (frame.leftEdge) line_ += frame.leftV;
+  const size_t v = frame.columns() - 1;
+  if (named_) {
+    Spaces(line_, frame.padBefore(0));
+    if (name != nullptr) line_ += name->text;
+    Spaces(line_, frame.widths[0] - (name != nullptr ? name->width : 0) + frame.padAfter(0));
+    line_ += frame.sepV;
+  }
+  Spaces(line_, frame.padBefore(v));
+  const size_t before = line_.size();
+  if (value != nullptr) {
+    const internal::ColourCarry::Line colour = carry_.Next(value->text);
+    line_ += colour.prefix;
+    line_ += value->text;
+    line_ += Tail(value->cut, colour.closes);
+  }
+  if (frame.trimsRight(v)) {
+    // Without a right edge a line ends with its text: padding would be
+    // trailing blanks.
+    if (line_.size() == before) {
+      while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+    }
+  } else {
+    Spaces(line_, frame.widths[v] - (value != nullptr ? value->width : 0) + frame.padAfter(v));
+    if (frame.rightEdge) line_ += frame.rightV;
+  }
+  line_ += options_.newLine;
+}
+
+template <class Emit>
+void RecordView::eachLine(const CellStore& store, const Layout& frame, Emit&& emit) {
+  // Between records the rule of rows, or failing that the header's.
+  const RuleText& between = frame.rowRule.draw ? frame.rowRule : frame.headerRule;
+  size_t number = next_, cell = 0;
+  static const std::vector<Name> kNoName;
+  for (const Row& row : store.lines) {
+    labelRule(frame, number == 1 && frame.topRule.draw ? frame.topRule : between, number);
+    emit(line_);
+    ++number;
+    for (size_t c = 0; c < row.count; ++c, ++cell) {
+      const std::vector<Name>& name = c < names_.size() ? names_[c] : kNoName;
+      const size_t first = cell == 0 ? 0 : valueEnds_[cell - 1], lines = valueEnds_[cell] - first;
+      const size_t height = std::max<size_t>(std::max(name.size(), lines), 1);
+      carry_.Clear();
+      for (size_t i = 0; i < height; ++i) {
+        fieldLine(frame, i < name.size() ? &name[i] : nullptr, i < lines ? &valueLines_[first + i] : nullptr);
+        emit(line_);
+      }
+    }
+  }
+}
+
+void RecordView::printRows(const CellStore& store, Sink& out) {
+  layOutValues(store);
+  int64_t valueWidth = 0;
+  if (streamed_ && room_ > 0) {
+    // Rows to come cannot widen what is written: the room is the width.
+    valueWidth = room_;
+  } else {
+    for (const Piece& p : valueLines_) valueWidth = std::max(valueWidth, p.width);
+  }
+  Layout frame = frameOf(nameWidth_, valueWidth);
+  if (!streamed_) {
+    // A block is wide enough for the last record's label and a glyph on
+    // either side, so that every rule is as wide as the lines.
+    const int64_t label = static_cast<int64_t>(std::to_string(next_ + store.lines.size()).size()) + 4 +
+                          2 * std::max<int64_t>(frame.rowRule.horizontalWidth, 1);
+    const int64_t missing = label - (frame.total() - frame.edgeWidth);
+    if (frame.rowRule.draw && missing > 0) frame = frameOf(nameWidth_, valueWidth + missing);
+  }
+  lastRule_.clear();
+  if (frame.bottomRule.draw) {
+    std::string piece;
+    lastRule_ = frame.bottomRule.left;
+    for (size_t c = 0; c < frame.columns(); ++c) {
+      frame.segment(frame.bottomRule, c, piece);
+      lastRule_ += piece;
+    }
+    lastRule_ += options_.newLine;
+  }
+  if (!streamed_) {
+    // The same lines are made twice, first only counted: everything they
+    // need is in place before the first is written.
+    size_t bytes = lastRule_.size();
+    eachLine(store, frame, [&](std::string_view line) { bytes += line.size(); });
+    out.SizeHint(bytes);
+  }
+  eachLine(store, frame, [&](std::string_view line) { out.Put(line); });
+  next_ += store.lines.size();
+}
+
+void RecordView::printEnd(Sink& out) {
+  if (printedAny() && !lastRule_.empty()) out.Put(lastRule_);
+}
+
+}  // namespace gridtext

@@ -1,0 +1,99 @@
+// The record view of a table (Options::expanded): each data row a block of
+// its own, a rule naming the record, then a line for each of its cells with
+// the column's header, the separator and the value. Internal to gridtext.
+//
+//   +-[ 1 ]---+---------------+
+//   | VERSION | 4.10          |
+//   | NAME    | Warty Warthog |
+//   +-[ 2 ]---+---------------+
+//   ...
+//   +---------+---------------+
+#ifndef GRIDTEXT_RECORD_VIEW_H_
+#define GRIDTEXT_RECORD_VIEW_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gridtext/cell_store.h"
+#include "gridtext/colour.h"
+#include "gridtext/layout.h"
+#include "gridtext/sink.h"
+#include "gridtext/style.h"
+#include "gridtext/table.h"
+#include "gridtext/wrap_internal.h"
+
+namespace gridtext {
+
+class RecordView {
+ public:
+  // The names are the store's header cells as they stand (as the table
+  // prints them, titles and all), taken now: the store may let them go
+  // afterwards. `fitWidth` is the table's (0: no limit). A streamed view is
+  // given its rows a few at a time: each block is then as wide as the room
+  // its values have, not as its widest value.
+  RecordView(const CellStore& store, const Options& options, const Style& style, int64_t fitWidth, bool streamed);
+
+  // Writes the store's data rows as records, numbered on from those written
+  // before. Unstreamed, the sink is told the size first, and nothing that
+  // can run out of memory happens once the first piece is out.
+  void printRows(const CellStore& store, Sink& out);
+  // The bottom rule, where the style and borders draw one; nothing when no
+  // record was written.
+  void printEnd(Sink& out);
+  bool printedAny() const { return next_ > 1; }
+
+ private:
+  struct Piece {  // a line of a name or a value
+    std::string_view text;  // a view into the store's text, or into names_
+    int64_t width;
+    bool cut;  // truncated: "…" follows
+  };
+  struct Name {  // a line of a name, as printed: colours carried and closed
+    std::string text;
+    int64_t width;
+  };
+  // Splits `line` into pieces no wider than `room` by what they show,
+  // appended to `out`: whole words where they fit, other words broken.
+  void wrap(std::string_view line, int64_t room, std::vector<Piece>& out);
+  // The names of the header cells, wrapped (or cut) to `room` where wider
+  // (0: no limit).
+  void takeNames(const CellStore& store, int64_t room);
+  // The lines of every value of the store's rows, in valueLines_.
+  void layOutValues(const CellStore& store);
+  // Calls emit(text) for each line of the records laid out, in order.
+  template <class Emit>
+  void eachLine(const CellStore& store, const Layout& frame, Emit&& emit);
+  // Record `number`'s rule, in line_.
+  void labelRule(const Layout& frame, const RuleText& rule, size_t number);
+  // A line of a cell: a line of its name and one of its value, either of
+  // which may be missing, in line_.
+  void fieldLine(const Layout& frame, const Name* name, const Piece* value);
+  // The frame of names `nameWidth` wide beside values `valueWidth` wide.
+  Layout frameOf(int64_t nameWidth, int64_t valueWidth) const;
+
+  Options options_;  // the table's, with what the frame needs
+  Style style_;
+  bool streamed_;
+  bool truncate_;
+  bool named_;  // whether the table has a header: without, a block is its values alone
+  int64_t room_;  // the widest a value line may be; 0 for no limit
+  int64_t nameWidth_ = 0;
+  std::vector<std::vector<Name>> names_;       // per column, its name's lines
+  std::vector<Piece> valueLines_;              // the values' lines, cell after cell
+  std::vector<size_t> valueEnds_;              // where each cell's lines end in valueLines_
+  std::vector<std::string_view> own_;          // layOutValues' scratch
+  std::string shown_;                          // wrap's: the text without its colour sequences
+  std::vector<size_t> at_;                     // wrap's: where each byte of shown_ stands in the text
+  internal::LineWrapper wrapper_;
+  internal::ColourCarry carry_;  // the colour a value's lines carry
+  std::string line_;  // the line being made
+  std::string lastRule_;  // printEnd's, made with the frame of the last rows
+  size_t next_ = 1;       // the next record's number
+};
+
+}  // namespace gridtext
+
+#endif  // GRIDTEXT_RECORD_VIEW_H_
