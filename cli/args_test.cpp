@@ -105,6 +105,34 @@ TEST(ParseArgs, SmallChoices) {
   }
 }
 
+// --expanded's value is optional, and -x takes none: a word after either is
+// a file. Unset, the command chooses.
+TEST(ParseArgs, ExpandedTakesAnOptionalWhen) {
+  using gridtext::Expanded;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<Expanded> expanded;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, std::nullopt, {}},
+      {{"-x"}, Expanded::kAlways, {}},
+      {{"-x", "auto"}, Expanded::kAlways, {"auto"}},
+      {{"-cx", "f"}, Expanded::kAlways, {"f"}},
+      {{"--expanded"}, Expanded::kAlways, {}},
+      {{"--expanded=auto"}, Expanded::kAuto, {}},
+      {{"--exp=never", "-x"}, Expanded::kAlways, {}},
+      {{"-x", "--expanded=never"}, Expanded::kNever, {}},
+      {{"--style=markdown", "--expanded=never"}, Expanded::kNever, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    cli::Parsed p = Parse(c.args);
+    ASSERT_EQ(p.kind, cli::Parsed::kRun) << p.error;
+    EXPECT_EQ(p.settings.expanded, c.expanded);
+    EXPECT_EQ(p.settings.files, c.files);
+  }
+}
+
 // --stream's count is optional and, being so, only given after "=": a word
 // after it is a file.
 TEST(ParseArgs, StreamTakesAnOptionalRowCount) {
@@ -137,8 +165,8 @@ TEST(ParseArgs, SaysWhatIsWrong) {
   } cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"--bo\ngus\x1b]0;x\a"}, "unrecognized option '--bo^Jgus^[]0;x^G'"},
-      {{"-x"}, "invalid option -- 'x'"},
-      {{"-cx"}, "invalid option -- 'x'"},
+      {{"-y"}, "invalid option -- 'y'"},
+      {{"-cy"}, "invalid option -- 'y'"},
       {{"--no"}, "option '--no' is ambiguous"},
       {{"--width"}, "option '--width' requires an argument"},
       {{"-w"}, "option requires an argument -- 'w'"},
@@ -175,6 +203,10 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--no-wrap", "--truncate"}, "--no-wrap cannot be used with --truncate"},
       {{"--style=markdown", "-w", "5"}, "--style=markdown cannot be used with --width"},
       {{"--style=markdown", "--fit"}, "--style=markdown cannot be used with --fit"},
+      {{"-x", "--style=markdown"}, "--style=markdown cannot be used with --expanded"},
+      {{"--style=markdown", "--expanded=auto"}, "--style=markdown cannot be used with --expanded"},
+      {{"--expanded=sometimes"}, "invalid --expanded value: 'sometimes' (auto, always or never)"},
+      {{"--expanded="}, "invalid --expanded value: '' (auto, always or never)"},
       {{"--truncate", "--no-fit"}, "--truncate needs a width to cut at (--width, --fit or a terminal)"},
       {{"-d", "ab"}, "the delimiter must be one byte: 'ab'"},
       {{"-d", ""}, "the delimiter must be one byte: ''"},

@@ -694,11 +694,27 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   }
 }
 
-// On a terminal the table is fitted to it unless told not to; --fit alone
-// finds the terminal on standard error or as the controlling terminal when
-// standard output is a pipe.
+// On a terminal the table is fitted to it with whole words, or printed as
+// records where it cannot be, unless told otherwise; --fit breaks words, and
+// alone finds the terminal on standard error or as the controlling terminal
+// when standard output is a pipe.
 TEST_F(GridtextTest, FitsToTheTerminal) {
   const std::string file = File(kTsv);
+  // 24 columns: "Apple", "12.25" and "ripe" make the table at least 25 wide.
+  constexpr std::string_view kRecords =
+      "+-[ 1 ]---------------+\n"
+      "| name | Apple        |\n"
+      "| qty  | 1.5          |\n"
+      "| note | red and ripe |\n"
+      "+-[ 2 ]---------------+\n"
+      "| name | 梨           |\n"
+      "| qty  | 12.25        |\n"
+      "| note | pear         |\n"
+      "+-[ 3 ]---------------+\n"
+      "| name | Kiwi         |\n"
+      "| qty  | 100          |\n"
+      "| note |              |\n"
+      "+------+--------------+\n";
   constexpr std::string_view kFitted =
       "+------+--------+------+\n"
       "| name |    qty | note |\n"
@@ -722,7 +738,11 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
     Terminal where;
     std::string_view want;
   } cases[] = {
-      {{}, Terminal::kStdout, kFitted},
+      {{}, Terminal::kStdout, kRecords},
+      {{"--expanded=auto"}, Terminal::kStdout, kRecords},
+      {{"--fit=24"}, Terminal::kStdout, kFitted},
+      {{"--expanded=never"}, Terminal::kStdout, kFitted},
+      {{"-x", "--fit=60"}, Terminal::kStdout, kRecords},
       {{"--no-fit"}, Terminal::kStdout, kWhole},
       {{"--no-wrap"}, Terminal::kStdout, kWhole},
       {{"--fit=60"}, Terminal::kStdout, kWhole},
@@ -735,6 +755,8 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       {{"--fit"}, Terminal::kStderr, kFitted},
       {{"--fit"}, Terminal::kControlling, kFitted},
       {{}, Terminal::kStderr, kWhole},  // a pipe is fitted only when asked
+      {{"--expanded=auto"}, Terminal::kStderr, kWhole},
+      {{"--fit", "--expanded=auto"}, Terminal::kStderr, kRecords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + " " + std::to_string(static_cast<int>(c.where)));
@@ -742,6 +764,17 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
     args.push_back(file);
     EXPECT_EQ(RunOnTerminal(args, 24, c.where), c.want);
   }
+  // A column more, and whole words fit.
+  EXPECT_EQ(RunOnTerminal({file}, 25, Terminal::kStdout),
+            "+-------+--------+------+\n"
+            "| name  |    qty | note |\n"
+            "+-------+--------+------+\n"
+            "| Apple |   1.5  | red  |\n"
+            "|       |        | and  |\n"
+            "|       |        | ripe |\n"
+            "| 梨    |  12.25 | pear |\n"
+            "| Kiwi  | 100    |      |\n"
+            "+-------+--------+------+\n");
 }
 
 TEST_F(GridtextTest, WritesInLargeBlocks) {

@@ -73,6 +73,14 @@ int64_t FitWidth(const cli::Settings& s) {
   return width;
 }
 
+// The record view as asked; by default on a terminal that no option gave a
+// width, where the table cannot fit it with whole words.
+gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
+  if (s.expanded) return *s.expanded;
+  const bool terminalDefault = s.fit == cli::Fit::kAuto && s.width == 0 && !s.truncate && fitWidth > 0;
+  return terminalDefault ? gridtext::Expanded::kAuto : gridtext::Expanded::kNever;
+}
+
 // Writes out what is left and reports `error` (with its status) and a failed
 // write, each on a line of its own.
 int End(gridtext::BufferedFdSink& out, std::string_view error, int status) {
@@ -116,6 +124,7 @@ int Run(int argc, char** argv) {
               : layout.fitWidth > 0 ? layout.fitWidth
                                     : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
+  layout.expanded = ExpandedFor(s, layout.fitWidth);
   std::vector<std::string> files = s.files;
   if (files.empty()) files.emplace_back("-");
 
