@@ -23,6 +23,40 @@ void Fill(std::string& out, const std::string& g, int64_t w, int64_t cols) {
   Spaces(out, cols % w);
 }
 
+// Where a line goes: made in a string, or only counted. Blanks are held
+// back until text follows them, so that a line can end without them.
+class Made {
+ public:
+  explicit Made(std::string& line) : line_(line) { line_.clear(); }
+  void text(std::string_view t) {
+    if (t.empty()) return;
+    line_.append(blanks_, ' ');
+    blanks_ = 0;
+    line_ += t;
+  }
+  void blanks(int64_t n) { blanks_ += static_cast<size_t>(std::max<int64_t>(n, 0)); }
+  void dropBlanks() { blanks_ = 0; }
+
+ private:
+  std::string& line_;
+  size_t blanks_ = 0;
+};
+
+class Counted {
+ public:
+  void text(std::string_view t) {
+    if (t.empty()) return;
+    bytes_ += blanks_ + t.size();
+    blanks_ = 0;
+  }
+  void blanks(int64_t n) { blanks_ += static_cast<size_t>(std::max<int64_t>(n, 0)); }
+  void dropBlanks() { blanks_ = 0; }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  size_t bytes_ = 0, blanks_ = 0;
+};
+
 // What follows a line's text: "…" where it was cut, a reset where a colour
 // is still set.
 std::string_view Tail(bool cut, bool closes) {
@@ -71,18 +105,18 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
       pieces.clear();
       const int64_t width = DisplayWidth(title) + (l.cut ? DisplayWidth(internal::kEllipsis) : 0);
       if (room == 0 || width <= room) {
-        pieces.push_back({title, width, l.cut != 0});
+        pieces.push_back(MakePiece(title, width, l.cut != 0));
       } else if (truncate_) {
         const size_t keep = internal::CutAt(title, room - DisplayWidth(internal::kEllipsis));
-        pieces.push_back({std::string_view(title).substr(0, keep), 0, true});
+        pieces.push_back(MakePiece(std::string_view(title).substr(0, keep), 0, true));
       } else {
         wrap(title, room, pieces);
       }
       for (const Piece& p : pieces) {
-        const internal::ColourCarry::Line colour = carry.Next(p.text);
+        const internal::ColourCarry::Line colour = carry.Next(p.text());
         Name name;
         name.text.assign(colour.prefix);
-        name.text += p.text;
+        name.text += p.text();
         name.text += Tail(p.cut, colour.closes);
         name.width = DisplayWidth(name.text);
         nameWidth_ = std::max(nameWidth_, name.width);
@@ -95,14 +129,14 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
 void RecordView::wrap(std::string_view line, int64_t room, std::vector<Piece>& out) {
   const int64_t width = DisplayWidth(line);
   if (width <= room) {
-    out.push_back({line, width, false});
+    out.push_back(MakePiece(line, width, false));
     return;
   }
   if (line.find('\x1b') == std::string_view::npos) {
     wrapper_.Wrap(line, room, internal::LongWords::kBreak);
     for (const internal::LineSpan& span : wrapper_.Lines()) {
       const std::string_view piece = line.substr(span.begin, span.size);
-      out.push_back({piece, DisplayWidth(piece), false});
+      out.push_back(MakePiece(piece, DisplayWidth(piece), false));
     }
     return;
   }
@@ -128,7 +162,7 @@ void RecordView::wrap(std::string_view line, int64_t room, std::vector<Piece>& o
     const size_t end = spans[k].begin + spans[k].size;
     const size_t rawEnd = k + 1 == spans.size() ? line.size() : at_[end];
     const std::string_view piece = line.substr(from, rawEnd - from);
-    out.push_back({piece, DisplayWidth(piece), false});
+    out.push_back(MakePiece(piece, DisplayWidth(piece), false));
     if (k + 1 < spans.size()) {
       const size_t next = spans[k + 1].begin;
       from = next > end ? at_[next - 1] + 1 : rawEnd;
@@ -150,9 +184,9 @@ void RecordView::layOutValues(const CellStore& store) {
           const internal::Truncation t = internal::TruncationAt(line, room_);
           const std::string_view kept = line.substr(0, t.keep);
           valueLines_.push_back(
-              {kept, DisplayWidth(kept) + (t.cut ? DisplayWidth(internal::kEllipsis) : 0), t.cut});
+              MakePiece(kept, DisplayWidth(kept) + (t.cut ? DisplayWidth(internal::kEllipsis) : 0), t.cut));
         } else if (room_ == 0) {
-          valueLines_.push_back({line, DisplayWidth(line), false});
+          valueLines_.push_back(MakePiece(line, DisplayWidth(line), false));
         } else {
           wrap(line, room_, valueLines_);
         }
@@ -193,46 +227,45 @@ void RecordView::labelRule(const Layout& frame, const RuleText& rule, size_t num
   line_ += options_.newLine;
 }
 
-void RecordView::fieldLine(const Layout& frame, const Name* name, const Piece* value) {
-  line_.clear();
-  if (frame.leftEdge) line_ += frame.leftV;
+template <class Out>
+void RecordView::fieldLine(Out& out, const Layout& frame, const Name* name, const Piece* value) {
+  if (frame.leftEdge) out.text(frame.leftV);
   const size_t v = frame.columns() - 1;
   if (named_) {
-    Spaces(line_, frame.padBefore(0));
-    if (name != nullptr) line_ += name->text;
-    Spaces(line_, frame.widths[0] - (name != nullptr ? name->width : 0) + frame.padAfter(0));
-    line_ += frame.sepV;
+    out.blanks(frame.padBefore(0));
+    if (name != nullptr) out.text(name->text);
+    out.blanks(frame.widths[0] - (name != nullptr ? name->width : 0) + frame.padAfter(0));
+    out.text(frame.sepV);
   }
-  Spaces(line_, frame.padBefore(v));
-  const size_t before = line_.size();
+  out.blanks(frame.padBefore(v));
   if (value != nullptr) {
-    const internal::ColourCarry::Line colour = carry_.Next(value->text);
-    line_ += colour.prefix;
-    line_ += value->text;
-    line_ += Tail(value->cut, colour.closes);
+    const internal::ColourCarry::Line colour = carry_.Next(value->text());
+    if (value->size > 0 || value->cut) {  // an empty line gets no colour
+      out.text(colour.prefix);
+      out.text(value->text());
+      out.text(Tail(value->cut, colour.closes));
+    }
   }
   if (frame.trimsRight(v)) {
-    // Without a right edge a line ends with its text: padding would be
-    // trailing blanks.
-    if (line_.size() == before) {
-      while (!line_.empty() && line_.back() == ' ') line_.pop_back();
-    }
+    out.dropBlanks();  // without a right edge a line ends with its text
   } else {
-    Spaces(line_, frame.widths[v] - (value != nullptr ? value->width : 0) + frame.padAfter(v));
-    if (frame.rightEdge) line_ += frame.rightV;
+    out.blanks(frame.widths[v] - (value != nullptr ? value->width : 0) + frame.padAfter(v));
+    if (frame.rightEdge) out.text(frame.rightV);
   }
-  line_ += options_.newLine;
+  out.text(options_.newLine);
 }
 
-template <class Emit>
-void RecordView::eachLine(const CellStore& store, const Layout& frame, Emit&& emit) {
+template <bool kPrint>
+size_t RecordView::eachLine(const CellStore& store, const Layout& frame, Sink& sink) {
   // Between records the rule of rows, or failing that the header's.
   const RuleText& between = frame.rowRule.draw ? frame.rowRule : frame.headerRule;
   size_t number = next_, cell = 0;
   static const std::vector<Name> kNoName;
+  Counted counted;
   for (const Row& row : store.lines) {
     labelRule(frame, number == 1 && frame.topRule.draw ? frame.topRule : between, number);
-    emit(line_);
+    if constexpr (kPrint) sink.Put(line_);
+    counted.text(line_);
     ++number;
     for (size_t c = 0; c < row.count; ++c, ++cell) {
       const std::vector<Name>& name = c < names_.size() ? names_[c] : kNoName;
@@ -240,11 +273,19 @@ void RecordView::eachLine(const CellStore& store, const Layout& frame, Emit&& em
       const size_t height = std::max<size_t>(std::max(name.size(), lines), 1);
       carry_.Clear();
       for (size_t i = 0; i < height; ++i) {
-        fieldLine(frame, i < name.size() ? &name[i] : nullptr, i < lines ? &valueLines_[first + i] : nullptr);
-        emit(line_);
+        const Name* n = i < name.size() ? &name[i] : nullptr;
+        const Piece* p = i < lines ? &valueLines_[first + i] : nullptr;
+        if constexpr (kPrint) {
+          Made made(line_);
+          fieldLine(made, frame, n, p);
+          sink.Put(line_);
+        } else {
+          fieldLine(counted, frame, n, p);
+        }
       }
     }
   }
+  return counted.bytes();
 }
 
 void RecordView::printRows(const CellStore& store, Sink& out) {
@@ -254,7 +295,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
     // Rows to come cannot widen what is written: the room is the width.
     valueWidth = room_;
   } else {
-    for (const Piece& p : valueLines_) valueWidth = std::max(valueWidth, p.width);
+    for (const Piece& p : valueLines_) valueWidth = std::max<int64_t>(valueWidth, p.width);
   }
   Layout frame = frameOf(nameWidth_, valueWidth);
   if (!streamed_) {
@@ -276,13 +317,11 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
     lastRule_ += options_.newLine;
   }
   if (!streamed_) {
-    // The same lines are made twice, first only counted: everything they
+    // The lines are counted first, as printing makes them: everything they
     // need is in place before the first is written.
-    size_t bytes = lastRule_.size();
-    eachLine(store, frame, [&](std::string_view line) { bytes += line.size(); });
-    out.SizeHint(bytes);
+    out.SizeHint(lastRule_.size() + eachLine<false>(store, frame, out));
   }
-  eachLine(store, frame, [&](std::string_view line) { out.Put(line); });
+  eachLine<true>(store, frame, out);
   next_ += store.lines.size();
 }
 

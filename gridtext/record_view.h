@@ -46,11 +46,16 @@ class RecordView {
   bool printedAny() const { return next_ > 1; }
 
  private:
-  struct Piece {  // a line of a name or a value
-    std::string_view text;  // a view into the store's text, or into names_
-    int64_t width;
-    bool cut;  // truncated: "…" follows
+  struct Piece {  // a line of a name or a value: a view into the store's text, or into a name
+    const char* data;
+    uint32_t size;     // lines are shorter than 2 GiB
+    uint32_t width : 31;
+    uint32_t cut : 1;  // truncated: "…" follows
+    std::string_view text() const { return {data, size}; }
   };
+  static Piece MakePiece(std::string_view text, int64_t width, bool cut) {
+    return {text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(width), cut};
+  }
   struct Name {  // a line of a name, as printed: colours carried and closed
     std::string text;
     int64_t width;
@@ -63,14 +68,16 @@ class RecordView {
   void takeNames(const CellStore& store, int64_t room);
   // The lines of every value of the store's rows, in valueLines_.
   void layOutValues(const CellStore& store);
-  // Calls emit(text) for each line of the records laid out, in order.
-  template <class Emit>
-  void eachLine(const CellStore& store, const Layout& frame, Emit&& emit);
+  // The bytes of the lines of the records laid out, written to `sink` too
+  // with kPrint.
+  template <bool kPrint>
+  size_t eachLine(const CellStore& store, const Layout& frame, Sink& sink);
   // Record `number`'s rule, in line_.
   void labelRule(const Layout& frame, const RuleText& rule, size_t number);
   // A line of a cell: a line of its name and one of its value, either of
-  // which may be missing, in line_.
-  void fieldLine(const Layout& frame, const Name* name, const Piece* value);
+  // which may be missing, made or counted in `out`.
+  template <class Out>
+  void fieldLine(Out& out, const Layout& frame, const Name* name, const Piece* value);
   // The frame of names `nameWidth` wide beside values `valueWidth` wide.
   Layout frameOf(int64_t nameWidth, int64_t valueWidth) const;
 
