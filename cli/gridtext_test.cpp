@@ -329,6 +329,36 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 |  12.25 |\n"
        "| Kiwi  | 100    | 100    |\n"
        "+-------+--------+--------+\n"},
+      // Records anywhere, the columns picked; without a header, values alone,
+      // wrapped at -w.
+      {{"-x", "-k", "1,3"},
+       {},
+       "+-[ 1 ]---------------+\n"
+       "| name | Apple        |\n"
+       "| note | red and ripe |\n"
+       "+-[ 2 ]---------------+\n"
+       "| name | 梨           |\n"
+       "| note | pear         |\n"
+       "+-[ 3 ]---------------+\n"
+       "| name | Kiwi         |\n"
+       "| note |              |\n"
+       "+------+--------------+\n"},
+      {{"--expanded", "-H", "--style=plain", "-w", "6", "-k", "2-"},
+       {},
+       "-[ 1 ]\n"
+       "qty\n"
+       "note\n"
+       "-[ 2 ]\n"
+       "1.5\n"
+       "red\n"
+       "and\n"
+       "ripe\n"
+       "-[ 3 ]\n"
+       "12.25\n"
+       "pear\n"
+       "-[ 4 ]\n"
+       "100\n"
+       "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -675,6 +705,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
        "plain)" + usage},
       {{"-d"}, {}, 2, "gridtext: option requires an argument -- 'd'" + usage},
       {{"--no-wrap", "--fit"}, {}, 2, "gridtext: --no-wrap cannot be used with --fit" + usage},
+      {{"-x", "--style=markdown", good}, {}, 2, "gridtext: --style=markdown cannot be used with --expanded" + usage},
       // Standard output is a pipe and no width is given: nothing to cut at.
       {{"--truncate", good}, {}, 2,
        "gridtext: --truncate needs a width to cut at (--width, --fit or a terminal)" + usage},

@@ -14,8 +14,9 @@
 // line, no sink is told fewer bytes than it gets, and Render after more rows
 // prints what one Render of all of them does; streamed, no line passes the
 // bottom rule. The record view of the cells, whole or streamed, in any look:
-// no line ends coloured, no sink is told fewer bytes than it gets, and in a
-// frame with a right edge every line of a whole one is as wide as its rules.
+// no line ends coloured, no sink is told fewer bytes than it gets, rendering
+// again writes the same, and in a frame with a right edge every line of a
+// whole one is as wide as its rules.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -396,6 +397,16 @@ void CheckRecords(const std::vector<std::string>& header, const std::vector<std:
     render(counted);
     GRIDTEXT_CHECK(counted.Text() == text);
     if (o.stream == 0) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
+  }
+  if (o.stream == 0) {
+    // Rendered again, the same text.
+    gridtext::StringSink twice;
+    gridtext::Table t = gridtext::NewWriter(twice, o);
+    if (!header.empty()) t.SetHeader(header);
+    t.AppendBulk(rows);
+    t.Render();
+    t.Render();
+    GRIDTEXT_CHECK(twice.Text() == text + text);
   }
   const std::vector<std::string_view> lines = LinesOf(text);
   for (std::string_view line : lines) GRIDTEXT_CHECK(!EndsColoured(line));

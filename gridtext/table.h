@@ -104,10 +104,12 @@ struct Options {
   // own lines stay lines, and with truncate each value is cut to one line
   // instead. Without autoWrap and truncate, values keep their lines as
   // they are. Every block is as wide as the widest value line. Colours
-  // close at the end of each line, as in the table.
+  // close at the end of each line, as in the table. Cells past the header's
+  // have no name; a table without header shows values alone.
   //
   // kAuto prints the table unless it cannot fit fitWidth with whole words
-  // (without fitWidth it always prints the table). A table without data
+  // (truncated: unless it is wider than fitWidth as it stands; without
+  // fitWidth it always prints the table). A table without data
   // rows prints as a table; a Markdown table ignores this. Streamed, each
   // record is written as it is appended (kAuto: from when the widths would
   // be fixed, the kept rows first), a block as wide as the room its values
@@ -155,7 +157,8 @@ class Table {
   // whole instead. A row with fewer cells than the table ends after its last
   // cell, at a junction of the rules; a row without cells prints nothing; a
   // table without header prints no header rule. Lines of a cell shorter than
-  // its row are blank. Rendering again writes the same text.
+  // its row are blank. Rendering again writes the same text. The record view
+  // (Options::expanded) is written a line at a time, after the same hint.
   //
   // A streamed table writes, once it has started, only what it still keeps
   // and the bottom rule; that ends it, and a later Render writes nothing.
