@@ -265,9 +265,20 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
     const std::vector<std::string_view> out = LinesOf(streamed.Text());
     GRIDTEXT_CHECK(!out.empty());
     const int64_t border = gridtext::DisplayWidth(out.back());
+    // A value is never cut: a line that holds one wider than the narrowest
+    // streamed column may pass its edge.
+    auto wideValue = [](std::string_view line) {
+      for (size_t from = 0; from <= line.size();) {
+        const size_t end = std::min(line.find(' ', from), line.size());
+        const std::string_view word = line.substr(from, end - from);
+        if (gridtext::DisplayWidth(word) > 2 && gridtext::internal::IsValueWord(word)) return true;
+        from = end + 1;
+      }
+      return false;
+    };
     for (std::string_view line : out) {
       GRIDTEXT_CHECK(!EndsColoured(line));
-      GRIDTEXT_CHECK(oscs || gridtext::DisplayWidth(line) <= border);
+      GRIDTEXT_CHECK(oscs || wideValue(line) || gridtext::DisplayWidth(line) <= border);
     }
   }
 

@@ -222,7 +222,10 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
       const std::string_view measured =
           byTitle ? std::string_view(titled_).substr(TitledOffset(at), TitledOffset(at + paragraph.size()) - TitledOffset(at))
                   : paragraph;
-      wrapper.Wrap(measured, lim, breakWords ? internal::LongWords::kBreak : internal::LongWords::kRaiseLimit);
+      // Words measured as they show: a coloured cell breaks where the same
+      // cell without colour does.
+      wrapper.Wrap(measured, lim, breakWords ? internal::LongWords::kBreak : internal::LongWords::kRaiseLimit,
+                   internal::Words::kAsShown);
       for (const internal::LineSpan& span : wrapper.Lines()) {
         size_t from = span.begin, to = span.begin + span.size;
         if (byTitle) {
@@ -360,7 +363,7 @@ CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
   // column was narrowed to where it was wider then, as relay does...
   int64_t before = how_.mW;
   for (const Relaid& r : relays_[c]) {
-    if (widthAt(m.cell, m.own, before, false) > r.limit || m.cell.escapes() || m.cell.cut()) {
+    if (widthAt(m.cell, m.own, before, false) > r.limit || m.cell.cut()) {
       forceWrap_ = r.forced;
       m = layOut(base, str.size(), m.own, r.limit, false, r.breakWords);
       forceWrap_ = false;
@@ -374,8 +377,8 @@ CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
     m = layOut(base, str.size(), m.own, fixed_[c], false, true);
     forceWrap_ = false;
   }
-  // The wrapper counts an escape sequence's bytes, and so may raise its
-  // limit past the column: such lines are cut again by what they show.
+  // The wrapper raises its limit past the column for a character wider than
+  // it: such lines are cut again by what they show, a value aside.
   if (m.width > fixed_[c]) m = cutLines(m, fixed_[c]);
   return m;
 }
@@ -389,6 +392,10 @@ CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
       continue;
     }
     const std::string_view line = textOf(l);
+    if (internal::IsValueWord(line)) {  // a value is shown whole, past its column
+      lineTable.push_back(l);
+      continue;
+    }
     internal::Cutter cutter(line);
     for (size_t from = 0; from < line.size();) {
       internal::Cutter::Piece piece = cutter.CutFrom(from, width);
@@ -512,12 +519,20 @@ CellStore::Least CellStore::leastWidths(size_t c) {
   Least least;
   auto measure = [&](std::string_view s, bool header) {
     int64_t word = 0;  // the columns of the word so far
-    auto endWord = [&] {
+    size_t wordStart = 0;
+    auto endWord = [&](size_t end) {
       least.word = std::max(least.word, word);
+      // A value is never broken: it is as narrow as a character.
+      if (!how_.truncate && word > least.character && internal::IsValueWord(s.substr(wordStart, end - wordStart))) {
+        least.character = word;
+      }
       word = 0;
+      wordStart = end + 1;
     };
-    if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
-      // A word a column a byte: the longest run of bits of non-spaces.
+    if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size()) &&
+        std::none_of(s.begin(), s.end(), [](char b) { return internal::IsDigit(static_cast<unsigned char>(b)); })) {
+      // A word a column a byte, and no value: the longest run of bits of
+      // non-spaces.
       char block[internal::kShortText] = {};
       if (!s.empty()) std::memcpy(block, s.data(), s.size());  // an empty view may hold no pointer
       uint32_t letters = ~(internal::scan::ByteMask16(block, ' ') | internal::scan::ByteMask16(block + 16, ' ') << 16);
@@ -532,16 +547,18 @@ CellStore::Least CellStore::leastWidths(size_t c) {
     for (size_t pos = 0; pos < s.size();) {
       if (s[pos] == '\x1b') {
         if (size_t n = escapes.LengthAt(pos); n > 0) {
-          // Wrapping counts an escape's bytes and never cuts inside one; a
-          // word is at least as wide without it.
-          if (!how_.truncate) least.character = std::max(least.character, internal::StringWidth(s.substr(pos, n)));
+          // Never cut, and a colour shows nothing; another escape shows as
+          // DisplayWidth counts it.
+          const int64_t shown = internal::AnsiLengthAt(s, pos) == n ? 0 : DisplayWidth(s.substr(pos, n));
+          word += shown;
+          least.character = std::max(least.character, shown);
           pos += n;
           continue;
         }
       }
       const auto b = static_cast<unsigned char>(s[pos]);
       if (b == ' ' || b == '\n') {
-        endWord();
+        endWord(pos);
         ++pos;
         continue;
       }
@@ -557,7 +574,7 @@ CellStore::Least CellStore::leastWidths(size_t c) {
       word += width;
       least.character = std::max<int64_t>(least.character, width);
     }
-    endWord();
+    endWord(s.size());
   };
   if (c < headers.size()) measure(cellTextOf(headers[c]), true);
   indexRows();
@@ -601,11 +618,10 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   // laid out again.
   auto redo = [&](Cell& cell, Kept kept, bool header, size_t row) {
     const int64_t own = kept.own;
-    // Escapes count as bytes to the wrapper and as nothing here: such a
-    // cell is laid out again whatever its width says; a cut one is too, as
-    // its line shows only the start of its text.
+    // A cut cell is laid out again whatever its width says, as its line
+    // shows only the start of its text.
     const int64_t now = widthAt(cell, own, limits[c], header);
-    if (mode != Relay::kRestore && now <= limit && !cell.escapes() && !cell.cut()) {
+    if (mode != Relay::kRestore && now <= limit && !cell.cut()) {
       width = std::max(width, now);
       return;
     }

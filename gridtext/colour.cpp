@@ -1,34 +1,162 @@
 #include "gridtext/colour.h"
 
+#include <charconv>
+
 #include "gridtext/internal.h"
 
 namespace gridtext::internal {
+namespace {
 
-void ColourCarry::Compact() {
-  kept_.erase(0, from_);
-  from_ = 0;
+// The attributes a parameter turns on, one bit each, in the order they are
+// written back; those of one kind exclude each other (a second underline
+// style replaces the first).
+struct Attribute {
+  uint8_t code;
+  uint32_t excludes;  // bits it turns off as it turns on
+};
+constexpr Attribute kAttributes[] = {
+    {1, 0},          {2, 0},       {3, 0},       {4, 1u << 4},  {21, 1u << 3}, {5, 1u << 6},
+    {6, 1u << 5},    {7, 0},       {8, 0},       {9, 0},        {20, 0},       {26, 0},
+    {51, 1u << 13},  {52, 1u << 12}, {53, 0},    {60, 0},       {61, 0},       {62, 0},
+    {63, 0},         {64, 0},      {73, 1u << 21}, {74, 1u << 20},
+};
+
+// The parameters that turn attributes off, and which.
+struct Ending {
+  uint8_t code;
+  uint32_t ends;
+};
+constexpr Ending kEndings[] = {
+    {22, 1u << 0 | 1u << 1}, {23, 1u << 2 | 1u << 10}, {24, 1u << 3 | 1u << 4}, {25, 1u << 5 | 1u << 6},
+    {27, 1u << 7},           {28, 1u << 8},            {29, 1u << 9},           {50, 1u << 11},
+    {54, 1u << 12 | 1u << 13}, {55, 1u << 14},         {65, 0x1Fu << 15},       {75, 1u << 20 | 1u << 21},
+};
+
+void AppendNumber(std::string& out, unsigned n) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
+void Rendition::SetColour(Colour& colour, std::string_view text) {
+  // Callers pass at most "38;2;" and three numbers below 1000.
+  const size_t n = std::min(text.size(), sizeof(Colour) - 1);
+  std::memcpy(colour, text.data(), n);
+  colour[n] = 0;
+}
+
+void Rendition::Apply(std::string_view params) {
+  // The `ansi` grammar: groups of one to three digits split by ';', read one
+  // at a time (a sequence may hold any number of them).
+  size_t at = 0;
+  auto next = [&](unsigned& v) {
+    if (at > params.size()) return false;
+    v = 0;
+    while (at < params.size() && params[at] != ';') v = v * 10 + static_cast<unsigned>(params[at++] - '0');
+    ++at;
+    return true;
+  };
+  unsigned v = 0;
+  while (next(v)) {
+    if (v == 0) {
+      *this = Rendition();
+    } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
+      std::string s;
+      AppendNumber(s, v);
+      SetColour(fg_, s);
+    } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
+      std::string s;
+      AppendNumber(s, v);
+      SetColour(bg_, s);
+    } else if (v == 39) {
+      fg_[0] = 0;
+    } else if (v == 49) {
+      bg_[0] = 0;
+    } else if (v == 59) {
+      ul_[0] = 0;
+    } else if (v == 38 || v == 48 || v == 58) {
+      // An indexed or a direct colour, its numbers in the parameters after;
+      // a malformed one ends the sequence, as terminals read it.
+      unsigned kind = 0;
+      if (!next(kind) || (kind != 5 && kind != 2)) return;
+      std::string s;
+      AppendNumber(s, v);
+      s += kind == 5 ? ";5" : ";2";
+      for (int k = kind == 5 ? 1 : 3; k > 0; --k) {
+        unsigned part = 0;
+        if (!next(part)) return;
+        s += ';';
+        AppendNumber(s, part);
+      }
+      SetColour(v == 38 ? fg_ : v == 48 ? bg_ : ul_, s);
+    } else if (v == 10) {
+      font_ = 0;
+    } else if (v >= 11 && v <= 19) {
+      font_ = static_cast<uint8_t>(v);
+    } else {
+      bool known = false;
+      for (size_t b = 0; b < std::size(kAttributes) && !known; ++b) {
+        if (kAttributes[b].code != v) continue;
+        flags_ = (flags_ & ~kAttributes[b].excludes) | 1u << b;
+        known = true;
+      }
+      for (const Ending& e : kEndings) {
+        if (e.code != v) continue;
+        flags_ &= ~e.ends;
+        known = true;
+      }
+      if (!known) others_.set(v);  // v < 1000: at most three digits
+    }
+  }
+}
+
+void Rendition::AppendTo(std::string& out) const {
+  if (Plain()) return;
+  const size_t start = out.size();
+  out += "\x1b[";
+  auto param = [&](unsigned v) {
+    if (out.size() > start + 2) out += ';';
+    AppendNumber(out, v);
+  };
+  for (size_t b = 0; b < std::size(kAttributes); ++b) {
+    if (flags_ & 1u << b) param(kAttributes[b].code);
+  }
+  if (font_ != 0) param(font_);
+  for (const Colour* c : {&fg_, &bg_, &ul_}) {
+    if ((*c)[0] == 0) continue;
+    if (out.size() > start + 2) out += ';';
+    out += *c;
+  }
+  for (unsigned v = 0; v < others_.size(); ++v) {
+    if (others_.test(v)) param(v);
+  }
+  out += 'm';
 }
 
 ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
-  const size_t prefix = kept_.size();
+  prefix_.swap(set_);
+  bool changed = false;
   for (size_t at = line.find('\x1b'); at != std::string_view::npos; at = line.find('\x1b', at)) {
-    size_t n = AnsiLengthAt(line, at);
+    const size_t n = AnsiLengthAt(line, at);
     if (n == 0) {
       ++at;
       continue;
     }
-    std::string_view sequence = line.substr(at, n);
-    at += n;
-    if (sequence.back() != 'm') continue;
-    if (sequence == "\x1b[0m" || sequence == "\x1b[m") {
-      // The prefix handed out below must outlive the reset, so the list is
-      // emptied by moving its start; the next call drops the old part.
-      from_ = kept_.size();
-    } else {
-      kept_ += sequence;
+    if (line[at + n - 1] == 'm') {
+      state_.Apply(line.substr(at + 2, n - 3));
+      changed = true;
     }
+    at += n;
   }
-  return {std::string_view(kept_).substr(0, prefix), kept_.size() > from_};
+  set_.clear();
+  if (changed) {
+    state_.AppendTo(set_);
+  } else {
+    set_ = prefix_;
+  }
+  return {prefix_, !set_.empty()};
 }
 
 bool LeavesColourSet(std::string_view line) {

@@ -125,7 +125,10 @@ inline Placed Layout::place(std::string_view s, const Line& line, size_t c) cons
     p.after = decFrac[c] - parts.second;
   } else {
     const int64_t gap = std::max<int64_t>(w - line.width, 0);
-    const bool right = a == ALIGN_RIGHT || ((a == ALIGN_DEFAULT || a == ALIGN_DECIMAL) && line.isNumber());
+    // The default right-justifies only what `decimal` reads as a number;
+    // decimal alignment reads more (".5", "1e5") and stands such a line right
+    // when it falls outside the block.
+    const bool right = a == ALIGN_RIGHT || (a == ALIGN_DEFAULT && line.decimal) || (a == ALIGN_DECIMAL && line.isNumber());
     p.before = right ? gap : a == ALIGN_CENTER ? gap / 2 : 0;
     p.after = gap - p.before;
   }

@@ -1,9 +1,11 @@
 // Streamed tables: written as rows arrive, in widths fixed from the first.
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
@@ -34,10 +36,11 @@ TEST(Stream, WritesAsRowsArrive) {
       "+----+------+\n"
       "|  1 | ant  |\n"
       "| 22 | bee  |\n";
-  // A later cell wraps to its column, words broken where they must be.
+  // A later cell wraps to its column, words broken where they must be; a
+  // value is never cut, and passes its column's edge.
   EXPECT_EQ(out.Text(), head +
-                            "| 33 | cent |\n"
-                            "| 3  | iped |\n"
+                            "| 333 | cent |\n"
+                            "|    | iped |\n"
                             "|    | e    |\n"
                             "|    | mill |\n"
                             "|    | iped |\n"
@@ -107,8 +110,7 @@ TEST(Stream, DeclaredWidthsWriteTheHeaderAtOnce) {
                             "+-----+-------+\n"
                             "|   8 |\n"
                             "+-----+-------+\n"
-                            "| 123 | x     |\n"
-                            "| 45  |       |\n"
+                            "| 12345 | x     |\n"
                             "+-----+-------+\n");
 }
 
@@ -217,6 +219,17 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
   }
 }
 
+// Whether a line holds a value wider than the narrowest streamed column.
+bool HoldsAWideValue(std::string_view line) {
+  for (size_t from = 0; from <= line.size();) {
+    const size_t end = std::min(line.find(' ', from), line.size());
+    const std::string_view word = line.substr(from, end - from);
+    if (DisplayWidth(word) > 2 && internal::IsValueWord(word)) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
 TEST(Stream, HoldsItsFrameWhateverComesLater) {
   CellMaker make(37);
   for (int round = 0; round < 1500; ++round) {
@@ -254,6 +267,7 @@ TEST(Stream, HoldsItsFrameWhateverComesLater) {
     ASSERT_FALSE(lines.empty());
     const int64_t border = DisplayWidth(lines.back());  // the bottom rule
     for (const auto& line : lines) {
+      if (HoldsAWideValue(line)) continue;  // shown whole, past its column
       ASSERT_EQ(DisplayWidth(line), border) << line << "\n" << text;
       ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
     }

@@ -450,6 +450,44 @@ namespace {
 
 // The table as its definition reads, written out step by step with the
 // public text functions: the reference for the default look.
+// WrapString as the table wraps: words measured as they show, a word that
+// shows nothing joined to the word before it (or after it, when first).
+// Each word is stood in for by as many 'x' as it shows, for WrapWords.
+std::vector<std::string> ShownWrap(const std::string& paragraph, int64_t lim) {
+  std::vector<std::string> words;
+  std::string pending;  // words that show nothing, before any other
+  for (size_t from = 0;;) {
+    size_t end = paragraph.find(' ', from);
+    std::string w = paragraph.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    const bool last = end == std::string::npos;
+    if (!w.empty() && DisplayWidth(w) == 0 && !(last && words.empty())) {
+      if (!words.empty()) {
+        words.back() += " " + w;
+      } else {
+        pending += w + " ";
+      }
+    } else {
+      words.push_back(pending + w);
+      pending.clear();
+    }
+    if (last) break;
+    from = end + 1;
+  }
+  std::vector<std::string> standIns;
+  for (const auto& w : words) {
+    standIns.emplace_back(static_cast<size_t>(DisplayWidth(w)), 'x');
+    lim = std::max(lim, DisplayWidth(w));
+  }
+  std::vector<std::string> lines;
+  size_t k = 0;
+  for (const auto& line : WrapWords(standIns, 1, lim, 100000)) {
+    std::string text;
+    for (size_t i = 0; i < line.size(); ++i, ++k) text += (i > 0 ? " " : "") + words[k];
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 std::vector<std::string> ReferencePieces(const std::vector<std::string>* header, const Rows& rows) {
   std::map<int64_t, int64_t> cs, rs;
   auto measure = [&](const std::string& s, int64_t col, int64_t row, bool isHeader) {
@@ -468,7 +506,7 @@ std::vector<std::string> ReferencePieces(const std::vector<std::string>* header,
       if (i > 0) paragraph += ' ';
       paragraph += raw[i];
     }
-    std::vector<std::string> lines = WrapString(paragraph, maxWidth).lines;
+    std::vector<std::string> lines = ShownWrap(paragraph, maxWidth);
     int64_t width = maxWidth;
     for (const auto& l : lines) {
       width = std::max(width, DisplayWidth(l));
@@ -778,15 +816,90 @@ TEST(Table, KeepsColourInItsCell) {
        "+--------+---+\n"},
       {"a colour never closed", Options{}, {}, {{"\x1b[1m\x1b[31mred", "x"}},
        "+-----+---+\n| \x1b[1m\x1b[31mred\x1b[0m | x |\n+-----+---+\n"},
-      // Wrapping counts an escape's bytes, so "\e[32ma" and "b\e[0m" do not
-      // share a line of three.
+      // Before: wrapping counted an escape's bytes, so "\e[32ma" and
+      // "b\e[0m" did not share a line of three.
       {"a reset half-way", Options{.mW = 3}, {}, {{"\x1b[32ma b\x1b[0m c d"}},
-       "+-----+\n| \x1b[32ma\x1b[0m   |\n| \x1b[32mb\x1b[0m   |\n| c d |\n+-----+\n"},
-      {"a coloured header on three lines", Options{.mW = 5}, {"\x1b[4mab cd ef\x1b[m"}, {{"x"}},
-       "+-------+\n|  \x1b[4mAB\x1b[0m   |\n|  \x1b[4mCD\x1b[0m   |\n|  \x1b[4mEF\x1b[m   |\n"
-       "+-------+\n| x     |\n+-------+\n"},
+       "+-----+\n| \x1b[32ma b\x1b[0m |\n| c d |\n+-----+\n"},
+      {"a coloured header on two lines", Options{.mW = 5}, {"\x1b[4mab cd ef\x1b[m"}, {{"x"}},
+       "+-------+\n| \x1b[4mAB CD\x1b[0m |\n|  \x1b[4mEF\x1b[m   |\n+-------+\n| x     |\n+-------+\n"},
+      // Before: "\e[1;34m" stood on a line of its own, and "my photos" took two.
+      {"a coloured cell that fits", Options{.mW = 9}, {}, {{"\x1b[1;34mmy photos\x1b[0m", "4096"}},
+       "+-----------+------+\n| \x1b[1;34mmy photos\x1b[0m | 4096 |\n+-----------+------+\n"},
+      // A sequence that stands alone stays with the word before it.
+      {"a sequence alone", Options{.mW = 9}, {}, {{"\x1b[1maaaa bbbb \x1b[0m"}},
+       "+-----------+\n| \x1b[1maaaa\x1b[0m      |\n| \x1b[1mbbbb \x1b[0m     |\n+-----------+\n"},
+      // Before: each line began with every sequence so far.
+      {"colour carried as what is set", Options{.mW = 1}, {}, {{"\x1b[1ma \x1b[31mb \x1b[32mc"}},
+       "+---+\n| \x1b[1ma\x1b[0m |\n| \x1b[1m\x1b[31mb\x1b[0m |\n| \x1b[1;31m\x1b[32mc\x1b[0m |\n+---+\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, c.header, c.rows), c.want) << c.name;
+}
+
+// s without its colour sequences.
+std::string Uncoloured(std::string_view s) {
+  std::string out;
+  for (size_t pos = 0; pos < s.size();) {
+    const size_t n = internal::AnsiLengthAt(s, pos);
+    if (n > 0 && s[pos + n - 1] == 'm') {
+      pos += n;
+    } else {
+      out += s[pos++];
+    }
+  }
+  return out;
+}
+
+// A coloured cell is laid out as the same cell without colour, whatever the
+// wrapping, fitting and truncation: the same lines and widths, the colour
+// bytes aside.
+TEST(Table, WrapsColouredCellsAsPlainOnes) {
+  CellMaker make(21);
+  const std::vector<std::string_view> colours = {"\x1b[31m", "\x1b[0m", "\x1b[1;4;38;5;196m", "\x1b[m",
+                                                 "\x1b[48;2;10;20;30m"};
+  // Sequences touching words, never standing alone: at a cell's ends and on
+  // either side of its spaces, where a word is.
+  auto colour = [&](const std::string& cell) {
+    std::string out;
+    for (size_t i = 0; i <= cell.size(); ++i) {
+      const bool here = i < cell.size() && cell[i] != ' ' && cell[i] != '\n';
+      const bool before = i > 0 && cell[i - 1] != ' ' && cell[i - 1] != '\n';
+      if (here != before && make.Below(2) == 0) out += colours[static_cast<size_t>(make.Below(colours.size()))];
+      if (i < cell.size()) out += cell[i];
+    }
+    return out;
+  };
+  for (int round = 0; round < 600; ++round) {
+    std::vector<std::string> header;
+    for (int k = make.Below(4); k > 0; --k) header.push_back(make.Cell());
+    Rows rows = make.Table(4, 5);
+    Options o;
+    o.mW = 1 + make.Below(30);
+    o.fitWidth = make.Below(3) == 0 ? 0 : 10 + make.Below(60);
+    o.truncate = make.Below(5) == 0;
+    o.reflowText = make.Below(4) != 0;
+    // Alignment reads a coloured number as text, and Title trims white space
+    // only up to a sequence: both are no matter of wrapping.
+    o.align = ALIGN_LEFT;
+    o.autoFmt = false;
+    std::vector<std::string> colouredHeader;
+    for (const auto& h : header) colouredHeader.push_back(colour(h));
+    Rows coloured = rows;
+    for (auto& r : coloured) {
+      for (auto& c : r) c = colour(c);
+    }
+    ASSERT_EQ(Uncoloured(Rendered(o, colouredHeader, coloured)), Uncoloured(Rendered(o, header, rows)))
+        << "round " << round << " mW " << o.mW << " fit " << o.fitWidth << " truncate " << o.truncate << " reflow "
+        << o.reflowText << "\n" << ::testing::PrintToString(colouredHeader) << ::testing::PrintToString(coloured);
+  }
+}
+
+// What a line starts with is what is set, not every sequence before it: the
+// output of a cell of many coloured words grows with the cell.
+TEST(Table, KeepsColouredOutputLinear) {
+  std::string cell;
+  for (int k = 0; k < 10000; ++k) cell += (k % 3 == 0 ? "\x1b[1m" : k % 3 == 1 ? "\x1b[32mx " : "\x1b[44my ");
+  const std::string out = Rendered(Options{.mW = 4}, {}, {{cell}});
+  EXPECT_LT(out.size(), 4 * cell.size());
 }
 
 TEST(Table, EmptyRowsPrintNothing) {
@@ -977,12 +1090,20 @@ TEST(Table, HoldsOnRealText) {
         std::string shown = isHeader && o.autoFmt ? Title(cell) : cell;
         for (size_t pos = 0; pos < shown.size();) {
           if (size_t n = internal::EscapeLengthAt(shown, pos); n > 0) {
-            // Wrapping measures an escape by its bytes, and never cuts it.
-            w = std::max(w, internal::StringWidth(shown.substr(pos, n)));
+            // Never cut: as wide as it shows.
+            w = std::max(w, DisplayWidth(shown.substr(pos, n)));
             pos += n;
             continue;
           }
           w = std::max<int64_t>(w, internal::CodePointWidth(internal::DecodeAt(shown, &pos), internal::EastAsianMode()));
+        }
+        // Nor is a value.
+        for (size_t from = 0; from <= shown.size();) {
+          size_t end = std::min(shown.find(' ', from), shown.find('\n', from));
+          if (end == std::string::npos) end = shown.size();
+          const std::string_view word = std::string_view(shown).substr(from, end - from);
+          if (internal::IsValueWord(word)) w = std::max(w, DisplayWidth(word));
+          from = end + 1;
         }
         return w;
       };

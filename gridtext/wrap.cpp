@@ -13,6 +13,8 @@
 #include "gridtext/ascii_scan.h"
 #include "gridtext/cut.h"
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
+#include "gridtext/util.h"
 #include "gridtext/wrap_internal.h"
 
 namespace gridtext {
@@ -303,34 +305,63 @@ size_t CountWords(std::string_view text) {
   return internal::scan::CountByte(text.data(), text.size(), sp) + 1;
 }
 
-// Splits text at every space into its n words, writing the running sums of
-// widths, each word followed by one space, to sums (n + 1 of them). A word of
-// printable ASCII is as wide as it is long; only the others are measured.
-// Word starts go to the array that starts() gives, asked for once a width
-// first differs from a length: until then they equal the sums. Spaces are
-// found sixteen bytes at a time, since word ends are too irregular for a byte
-// loop to predict. Returns the widest word.
+using internal::Words;
+
+struct Split {
+  int64_t widest;  // the widest word
+  size_t count;    // the words, as the breaker takes them
+};
+
+// Splits text at every space into its words, writing the running sums of
+// widths, each word followed by one space, to sums (one more than the words).
+// A word of printable ASCII is as wide as it is long; only the others are
+// measured. Word starts go to the array that starts() gives, asked for once a
+// width first differs from a length: until then they equal the sums. Spaces
+// are found sixteen bytes at a time, since word ends are too irregular for a
+// byte loop to predict. kAsShown joins a word that shows nothing (a colour
+// sequence alone, say) to the word before it, or to the next one when it is
+// first, with the space between: on a line of its own it would look empty.
 template <class Sum, class Index, class Starts>
-int64_t SplitWords(std::string_view text, Sum* sums, Starts starts) {
+Split SplitWords(std::string_view text, Words words, Sum* sums, Starts starts) {
   Index* start = nullptr;
   size_t k = 0;       // words so far
   size_t from = 0;    // where the current word starts
   bool measure = false;
   int64_t widest = 0;
+  int64_t lead = 0;   // the columns of words joined to the next one
+  const bool shown = words == Words::kAsShown;
+  const bool eastAsian = shown && internal::EastAsianMode();
   sums[0] = 0;
   auto word = [&](size_t end) {
     auto len = static_cast<int64_t>(end - from);
-    int64_t width = measure ? internal::StringWidth(text.substr(from, end - from)) : len;
+    const std::string_view w = text.substr(from, end - from);
+    int64_t width = !measure ? len : shown ? internal::DisplayWidth(w, eastAsian) : internal::StringWidth(w);
     if (width != len && start == nullptr) {
       start = starts();
       for (size_t m = 0; m <= k; ++m) start[m] = static_cast<Index>(sums[m]);
     }
+    measure = false;
+    if (shown && width == 0 && len > 0) {
+      if (k > 0) {  // joined to the word before it, with the space between
+        sums[k] = static_cast<Sum>(sums[k] + 1);
+        widest = std::max<int64_t>(widest, static_cast<int64_t>(sums[k] - sums[k - 1]) - 1);
+        from = end + 1;
+        start[k] = static_cast<Index>(from);
+        return;
+      }
+      if (end < text.size()) {  // first: joined to the next, which starts here
+        lead += 1;
+        from = end + 1;
+        return;
+      }
+    }
+    width += lead;
+    lead = 0;
     widest = std::max(widest, width);
     sums[k + 1] = static_cast<Sum>(sums[k] + static_cast<Sum>(width + 1));
     ++k;
     from = end + 1;
     if (start != nullptr) start[k] = static_cast<Index>(from);
-    measure = false;
   };
   ForEachBlock(text, [&](const char* p, size_t base) {
     uint32_t spaces = internal::scan::ByteMask16(p, sp);
@@ -350,7 +381,7 @@ int64_t SplitWords(std::string_view text, Sum* sums, Starts starts) {
     measure = measure || (other & ~((1u << first) - 1)) != 0;
   });
   word(text.size());
-  return widest;
+  return {widest, k};
 }
 
 template <class T, class Lead = Spacing>
@@ -367,6 +398,23 @@ void ForEachLine(const Index* next, size_t n, F f) {
   for (size_t i = 0; i < n; i = next[i]) f(i, static_cast<size_t>(next[i]));
 }
 
+// Whether a word as the breaker takes it is a value: a value word, and
+// beside it only what SplitWords joined to it, which shows nothing.
+bool IsValue(std::string_view word) {
+  bool value = false;
+  for (size_t from = 0; from <= word.size();) {
+    const size_t end = std::min(word.find(sp, from), word.size());
+    const std::string_view part = word.substr(from, end - from);
+    if (internal::IsValueWord(part)) {
+      value = true;
+    } else if (gridtext::DisplayWidth(part) != 0) {
+      return false;
+    }
+    from = end + 1;
+  }
+  return value;
+}
+
 // Words wider than `lim` broken into pieces for the breaker: each as wide as
 // fits, and at least one character, cut where Cutter allows; the others
 // whole. Word k of the n starts at byte at(k) and is wordSums[k + 1] -
@@ -375,7 +423,7 @@ void ForEachLine(const Index* next, size_t n, F f) {
 // 1 before a word, 0 before a word's second and later pieces. Returns the
 // widest piece.
 template <class Sum, class Index, class At>
-int64_t BreakLongWords(std::string_view text, const Sum* wordSums, size_t n, At at, int64_t lim,
+int64_t BreakLongWords(std::string_view text, Words words, const Sum* wordSums, size_t n, At at, int64_t lim,
                        std::vector<Sum>& sums, std::vector<Index>& starts, std::vector<uint8_t>& leads) {
   sums.assign(1, 0);
   starts.clear();
@@ -391,14 +439,17 @@ int64_t BreakLongWords(std::string_view text, const Sum* wordSums, size_t n, At 
     const size_t start = at(k);
     const size_t end = k + 1 < n ? at(k + 1) - 1 : text.size();
     const auto width = static_cast<int64_t>(wordSums[k + 1] - wordSums[k]) - 1;
-    if (width <= lim) {
+    std::string_view word = text.substr(start, end - start);
+    // A number, date, time or version cut in pieces reads as other values:
+    // shown whole, it raises the limit instead.
+    if (width <= lim || (words == Words::kAsShown && IsValue(word))) {
       add(start, width, 1);
       continue;
     }
     // Escapes are found within the word, as the breaker sees it: an OSC that
     // holds a space is no sequence here.
-    std::string_view word = text.substr(start, end - start);
-    internal::Cutter cutter(word, internal::Cutter::Measure::kString);
+    internal::Cutter cutter(word, words == Words::kAsShown ? internal::Cutter::Measure::kDisplay
+                                                           : internal::Cutter::Measure::kString);
     for (size_t from = 0; from < word.size();) {
       internal::Cutter::Piece piece = cutter.CutFrom(from, lim);
       if (piece.end == from) piece = cutter.CharacterAt(from);
@@ -415,12 +466,12 @@ int64_t BreakLongWords(std::string_view text, const Sum* wordSums, size_t n, At 
 // lim stands alone as a piece at the first try, so its width is known after
 // it. room(m) gives the breaker's cost and next arrays for m pieces.
 template <class T, class At, class Room>
-int64_t BreakPieces(std::string_view text, const typename T::Sum* sums, size_t n, At at, int64_t lim,
+int64_t BreakPieces(std::string_view text, Words words, const typename T::Sum* sums, size_t n, At at, int64_t lim,
                     std::vector<typename T::Sum>& pieceSums, std::vector<typename T::Index>& pieceStarts,
                     std::vector<uint8_t>& leads, std::vector<typename T::Index>& window, Room room) {
-  if (int64_t widest = BreakLongWords(text, sums, n, at, lim, pieceSums, pieceStarts, leads); widest > lim) {
+  if (int64_t widest = BreakLongWords(text, words, sums, n, at, lim, pieceSums, pieceStarts, leads); widest > lim) {
     lim = widest;
-    BreakLongWords(text, sums, n, at, lim, pieceSums, pieceStarts, leads);
+    BreakLongWords(text, words, sums, n, at, lim, pieceSums, pieceStarts, leads);
   }
   auto [cost, next] = room(leads.size());
   BreakLines<T>(pieceSums.data(), leads.size(), PieceSpacing{leads.data()}, lim, kPenalty, cost, next,
@@ -450,14 +501,15 @@ void* AllocateScratch(size_t bytes) {
 
 void FreeScratch(void* p) { std::free(p); }
 
-int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) {
+int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords, Words words) {
   text_ = s;
   if (s.find(nl) != std::string_view::npos) {
     copy_.assign(s);
     std::replace(copy_.begin(), copy_.end(), nl, sp);
     text_ = copy_;
   }
-  const size_t n = CountWords(text_);
+  // At most one word a space; kAsShown may join some.
+  const size_t most = CountWords(text_);
   const bool breaking = longWords == LongWords::kBreak;
   // Below 0 every piece is one character, as at 0.
   if (breaking) lim = std::max<int64_t>(lim, 0);
@@ -465,10 +517,10 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) 
 
   if (text_.size() > kNarrowText) {
     // Sums past 32 bits: the same steps in wide arithmetic.
-    std::vector<Int128> sums(n + 1);
+    std::vector<Int128> sums(most + 1);
     std::vector<size_t> starts;
-    int64_t widest = SplitWords<Int128, size_t>(text_, sums.data(), [&] {
-      starts.resize(n + 1);
+    const auto [widest, n] = SplitWords<Int128, size_t>(text_, words, sums.data(), [&] {
+      starts.resize(most + 1);
       return starts.data();
     });
     auto at = [&](size_t k) { return starts.empty() ? static_cast<size_t>(sums[k]) : starts[k]; };
@@ -479,7 +531,7 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) 
       std::vector<uint8_t> leads;
       std::vector<Int128> cost;
       std::vector<size_t> next;
-      lim = BreakPieces<Wide>(text_, sums.data(), n, at, lim, pieceSums, pieceStarts, leads, window,
+      lim = BreakPieces<Wide>(text_, words, sums.data(), n, at, lim, pieceSums, pieceStarts, leads, window,
                               [&](size_t m) {
                                 std::vector<Int128>().swap(sums);  // room for the breaker
                                 std::vector<size_t>().swap(starts);
@@ -491,7 +543,7 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) 
                [&](size_t k) { return pieceStarts[k] - leads[k]; });
       return lim;
     }
-    lim = std::max(lim, widest);
+    lim = std::max<int64_t>(lim, widest);
     std::vector<Int128> cost(n);
     std::vector<size_t> next(n);
     BreakLines<Wide>(sums.data(), n, Spacing{1}, lim, kPenalty, cost.data(), next.data(), window);
@@ -499,15 +551,15 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) 
     return lim;
   }
 
-  int32_t* sums = sums_.Get(n + 1);
+  int32_t* sums = sums_.Get(most + 1);
   uint32_t* starts = nullptr;
-  int64_t widest = SplitWords<int32_t, uint32_t>(text_, sums, [&] {
-    starts = starts_.Get(n + 1);
+  const auto [widest, n] = SplitWords<int32_t, uint32_t>(text_, words, sums, [&] {
+    starts = starts_.Get(most + 1);
     return starts;
   });
   auto at = [&](size_t k) -> size_t { return starts != nullptr ? starts[k] : uint32_t(sums[k]); };
-  if (breaking && widest > lim) return WrapPieces(sums, n, at, lim);
-  lim = std::max(lim, widest);
+  if (breaking && widest > lim) return WrapPieces(sums, n, at, lim, words);
+  lim = std::max<int64_t>(lim, widest);
   if (sums[n] - 1 <= lim) {
     // All on one last line; otherwise lim is below the text's width.
     LineSpan* line = lines_.Get(1);
@@ -525,9 +577,9 @@ int64_t LineWrapper::Wrap(std::string_view s, int64_t lim, LongWords longWords) 
 }
 
 template <class At>
-int64_t LineWrapper::WrapPieces(const int32_t* sums, size_t n, At at, int64_t lim) {
+int64_t LineWrapper::WrapPieces(const int32_t* sums, size_t n, At at, int64_t lim, Words words) {
   uint32_t* next = nullptr;
-  lim = BreakPieces<Narrow>(text_, sums, n, at, lim, pieceSums_, pieceStarts_, pieceLeads_, window_,
+  lim = BreakPieces<Narrow>(text_, words, sums, n, at, lim, pieceSums_, pieceStarts_, pieceLeads_, window_,
                             [&](size_t m) {
                               next = next_.Get(m);
                               return std::pair{costs_.Get(m), next};

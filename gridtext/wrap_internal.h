@@ -59,6 +59,16 @@ enum class LongWords {
   kBreak,       // the word is broken into pieces no wider than the limit
 };
 
+// How the wrapper measures words.
+enum class Words {
+  kAsWritten,  // as WrapString does: escape sequences by their bytes
+  // As the table shows them: by DisplayWidth (colour sequences count
+  // nothing); a word that shows nothing is joined, with the space between,
+  // to the word before it (or after it, when first), so that it never makes
+  // a line of its own; and a value word (IsValueWord) is never broken.
+  kAsShown,
+};
+
 class LineWrapper {
  public:
   // Wraps s exactly as WrapString(s, lim) does and returns the limit used.
@@ -82,7 +92,8 @@ class LineWrapper {
   // around it, which takes limits of some hundreds of columns, as in the
   // ordinary wrap. When no word is wider than lim the result is the
   // ordinary wrap's.
-  int64_t Wrap(std::string_view s, int64_t lim, LongWords longWords = LongWords::kRaiseLimit);
+  int64_t Wrap(std::string_view s, int64_t lim, LongWords longWords = LongWords::kRaiseLimit,
+               Words words = Words::kAsWritten);
 
   std::string_view Text() const { return text_; }
   std::span<const LineSpan> Lines() const { return {lineData_, lineCount_}; }
@@ -94,7 +105,7 @@ class LineWrapper {
   void SetLines(const Index* next, size_t n, At at, Stop stopBefore);
   // Wrap's narrow path with the words wider than lim broken.
   template <class At>
-  int64_t WrapPieces(const int32_t* sums, size_t n, At at, int64_t lim);
+  int64_t WrapPieces(const int32_t* sums, size_t n, At at, int64_t lim, Words words);
   void ReleaseScratch();
 
   std::string copy_;  // the text with line breaks as spaces, when it had any

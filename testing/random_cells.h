@@ -28,7 +28,8 @@ class CellMaker {
   std::string Cell() {
     static const char* kWords[] = {
         "a",     "bb",   "ccc",   "word", "漢字", "é", "e\u0301", "\x1b[31mred\x1b[0m", "15", "-7",
-        "1,234.5", "0.25", "x.y", "first_name", "ς", "\u0345", "\t", "", "\u3000",
+        "1,234.5", "0.25", "x.y", "first_name", "ς", "\u0345", "\t", "", "\u3000", ".5", "+5", "1e5",
+        "12:00:01", "\x1b[0m",
         "averyveryverylongwordthatiswiderthanthirtycolumns"};
     std::string s;
     for (int n = Below(8); n > 0; --n) {
