@@ -132,41 +132,11 @@ void RecordView::wrap(std::string_view line, int64_t room, std::vector<Piece>& o
     out.push_back(MakePiece(line, width, false));
     return;
   }
-  if (line.find('\x1b') == std::string_view::npos) {
-    wrapper_.Wrap(line, room, internal::LongWords::kBreak);
-    for (const internal::LineSpan& span : wrapper_.Lines()) {
-      const std::string_view piece = line.substr(span.begin, span.size);
-      out.push_back(MakePiece(piece, DisplayWidth(piece), false));
-    }
-    return;
-  }
-  // Wrapped by what it shows: the text without its colour sequences is
-  // wrapped, and each of its lines is the same bytes here, with the
-  // sequences that stand beside them. A sequence before the space where a
-  // line ends ends that line; one after it starts the next.
-  shown_.clear();
-  at_.clear();
-  for (size_t pos = 0; pos < line.size();) {
-    if (const size_t n = internal::AnsiLengthAt(line, pos); n > 0) {
-      pos += n;
-      continue;
-    }
-    shown_ += line[pos];
-    at_.push_back(pos++);
-  }
-  at_.push_back(line.size());
-  wrapper_.Wrap(shown_, room, internal::LongWords::kBreak);
-  const std::span<const internal::LineSpan> spans = wrapper_.Lines();
-  size_t from = 0;
-  for (size_t k = 0; k < spans.size(); ++k) {
-    const size_t end = spans[k].begin + spans[k].size;
-    const size_t rawEnd = k + 1 == spans.size() ? line.size() : at_[end];
-    const std::string_view piece = line.substr(from, rawEnd - from);
+  // The line holds no '\n': its lines are pieces of it.
+  wrapper_.Wrap(line, room, internal::LongWords::kBreak, internal::Words::kAsShown);
+  for (const internal::LineSpan& span : wrapper_.Lines()) {
+    const std::string_view piece = line.substr(span.begin, span.size);
     out.push_back(MakePiece(piece, DisplayWidth(piece), false));
-    if (k + 1 < spans.size()) {
-      const size_t next = spans[k + 1].begin;
-      from = next > end ? at_[next - 1] + 1 : rawEnd;
-    }
   }
 }
 
@@ -249,7 +219,8 @@ void RecordView::fieldLine(Out& out, const Layout& frame, const Name* name, cons
   if (frame.trimsRight(v)) {
     out.dropBlanks();  // without a right edge a line ends with its text
   } else {
-    out.blanks(frame.widths[v] - (value != nullptr ? value->width : 0) + frame.padAfter(v));
+    // A value wider than a streamed block stands out past its edge.
+    out.blanks(std::max<int64_t>(frame.widths[v] - (value != nullptr ? value->width : 0), 0) + frame.padAfter(v));
     if (frame.rightEdge) out.text(frame.rightV);
   }
   out.text(options_.newLine);

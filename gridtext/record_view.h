@@ -61,7 +61,8 @@ class RecordView {
     int64_t width;
   };
   // Splits `line` into pieces no wider than `room` by what they show,
-  // appended to `out`: whole words where they fit, other words broken.
+  // appended to `out`: whole words where they fit, other words broken,
+  // values never.
   void wrap(std::string_view line, int64_t room, std::vector<Piece>& out);
   // The names of the header cells, wrapped (or cut) to `room` where wider
   // (0: no limit).
@@ -92,8 +93,6 @@ class RecordView {
   std::vector<Piece> valueLines_;              // the values' lines, cell after cell
   std::vector<size_t> valueEnds_;              // where each cell's lines end in valueLines_
   std::vector<std::string_view> own_;          // layOutValues' scratch
-  std::string shown_;                          // wrap's: the text without its colour sequences
-  std::vector<size_t> at_;                     // wrap's: where each byte of shown_ stands in the text
   internal::LineWrapper wrapper_;
   internal::ColourCarry carry_;  // the colour a value's lines carry
   std::string line_;  // the line being made

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gridtext/internal.h"
+#include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
@@ -102,6 +103,29 @@ TEST(RecordView, NamesTakeAtMostHalfTheWidth) {
             "| B          | one two three |\n"
             "|            | four five six |\n"
             "+------------+---------------+\n");
+}
+
+// Words break where they must, values never: the block is as wide as the
+// widest, or streamed, a wider one stands out past the edge.
+TEST(RecordView, BreaksWordsButNeverValues) {
+  const std::vector<std::string> header = {"date", "word"};
+  const Rows rows = {{"2004-03-05", "abcdefghijkl"}};
+  Options o = Records(16);
+  EXPECT_EQ(Rendered(o, header, rows),
+            "+-[ 1 ]-------------+\n"
+            "| DATE | 2004-03-05 |\n"
+            "| WORD | abcde      |\n"
+            "|      | fghij      |\n"
+            "|      | kl         |\n"
+            "+------+------------+\n");
+  o.stream = 5;
+  EXPECT_EQ(Rendered(o, header, rows),
+            "+-[ 1 ]--------+\n"
+            "| DATE | 2004-03-05 |\n"
+            "| WORD | abcde |\n"
+            "|      | fghij |\n"
+            "|      | kl    |\n"
+            "+------+-------+\n");
 }
 
 TEST(RecordView, WrapsByWhatCellsShow) {
@@ -291,26 +315,52 @@ std::string Shown(std::string_view s) {
   return text;
 }
 
-// The widest word of `cell` made only of digits and "+-.,:/%", with a digit.
-int64_t WidestValueWord(std::string_view cell) {
-  std::string text = internal::StripAnsi(cell);
-  std::replace(text.begin(), text.end(), '\n', ' ');
+// What wrapping cannot break in `cell`: each value word (IsValueWord),
+// with the words that show nothing around it, which stay with it. Their
+// widths, and the value words themselves.
+struct Unbroken {
   int64_t widest = 0;
-  for (size_t from = 0; from <= text.size();) {
-    size_t end = std::min(text.find(' ', from), text.size());
-    const std::string_view word = std::string_view(text).substr(from, end - from);
-    const bool value = word.find_first_not_of("0123456789+-.,:/%") == std::string_view::npos &&
-                       word.find_first_of("0123456789") != std::string_view::npos;
-    if (value) widest = std::max(widest, static_cast<int64_t>(word.size()));
-    from = end + 1;
+  std::vector<std::string> values;
+};
+Unbroken UnbrokenOf(const std::string& cell) {
+  Unbroken u;
+  for (const std::string& line : LinesOf(cell + "\n")) {
+    struct Unit {
+      std::string text, word;
+    };
+    std::vector<Unit> units;
+    std::string pending;  // words that show nothing, before any other
+    const std::vector<std::string> words = LinesOf([&] {
+      std::string w = line;
+      std::replace(w.begin(), w.end(), ' ', '\n');
+      return w + "\n";
+    }());
+    for (size_t k = 0; k < words.size(); ++k) {
+      const std::string& w = words[k];
+      if (!w.empty() && DisplayWidth(w) == 0 && !(k + 1 == words.size() && units.empty())) {
+        if (!units.empty()) {
+          units.back().text += " " + w;
+        } else {
+          pending += w + " ";
+        }
+        continue;
+      }
+      units.push_back({pending + w, w});
+      pending.clear();
+    }
+    for (const Unit& unit : units) {
+      if (!internal::IsValueWord(unit.word)) continue;
+      u.widest = std::max(u.widest, DisplayWidth(unit.text));
+      u.values.push_back(internal::StripAnsi(unit.word));
+    }
   }
-  return widest;
+  return u;
 }
 
-// On random tables and widths: every line of a block is as wide as
-// its rules, and no wider than fitWidth unless a word that cannot break is
-// wider than the room; colours close on each line; each record holds its
-// row's cells in order, named as the table prints its header.
+// On random tables and widths: every line of a block is as wide as its
+// rules, and no wider than fitWidth unless a value is wider than the room;
+// colours close on each line; each record holds its row's cells in order,
+// values unbroken, named as the table prints its header.
 TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
   CellMaker make(23);
   std::mt19937 rng(23);
@@ -347,7 +397,7 @@ TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
     const int64_t nameWidth = named ? static_cast<int64_t>(bottom.find('+', 1)) - 3 : -3;
     int64_t wide = 0;  // the widest value word, which wrapping keeps whole
     for (const auto& row : rows) {
-      for (const std::string& cell : row) wide = std::max(wide, WidestValueWord(cell));
+      for (const std::string& cell : row) wide = std::max(wide, UnbrokenOf(cell).widest);
     }
     EXPECT_LE(block, std::max(o.fitWidth, 7 + nameWidth + std::max<int64_t>(2, wide)));
     size_t at = 0;
@@ -355,6 +405,7 @@ TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
       ASSERT_LT(at, lines.size());
       ASSERT_EQ(lines[at].rfind("+-[ " + std::to_string(r + 1) + " ]", 0), 0u) << lines[at];
       std::string shownNames, shownValues;
+      std::vector<std::string> valueLines;
       for (++at; at < lines.size() && lines[at][0] == '|'; ++at) {
         const std::string& line = lines[at];
         EXPECT_EQ(DisplayWidth(line), block) << line;
@@ -362,6 +413,7 @@ TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
         const size_t sep = named ? line.find('|', 1) : 0;
         if (named) shownNames += line.substr(1, sep - 1);
         shownValues += line.substr(sep + 1, line.size() - sep - 2);
+        valueLines.push_back(internal::StripAnsi(line.substr(sep + 1)));
       }
       std::string wantNames, wantValues;
       for (size_t c = 0; c < rows[r].size(); ++c) {
@@ -370,6 +422,14 @@ TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
       }
       EXPECT_EQ(Shown(shownNames), Shown(wantNames));
       EXPECT_EQ(Shown(shownValues), Shown(wantValues));
+      // No value is broken.
+      for (const std::string& cell : rows[r]) {
+        for (const std::string& value : UnbrokenOf(cell).values) {
+          EXPECT_TRUE(std::any_of(valueLines.begin(), valueLines.end(),
+                                  [&](const std::string& l) { return l.find(value) != std::string::npos; }))
+              << value;
+        }
+      }
     }
     EXPECT_EQ(at + 1, lines.size());
   }
