@@ -168,6 +168,17 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 | pear         |\n"
        "| Kiwi  | 100    |              |\n"
        "+-------+--------+--------------+\n"},
+      // Box glyphs are two columns wide in the East Asian mode: every run
+      // of a rule is even, so that it is filled.
+      {{"--style=light"},
+       {"LC_ALL=ja_JP.UTF-8"},
+       "┌────┬────┬───────┐\n"
+       "│ name   │    qty │ note         │\n"
+       "├────┼────┼───────┤\n"
+       "│ Apple  │   1.5  │ red and ripe │\n"
+       "│ 梨     │  12.25 │ pear         │\n"
+       "│ Kiwi   │ 100    │              │\n"
+       "└────┴────┴───────┘\n"},
       {{"-H"},
        {},
        "+-------+-------+--------------+\n"
@@ -210,7 +221,7 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "name      qty  note\n"
        "Apple    1.5   red and ripe\n"
        "梨      12.25  pear\n"
-       "Kiwi   100     \n"},
+       "Kiwi   100\n"},
       {{"--align=c,d,r"},
        {},
        "+-------+--------+--------------+\n"
@@ -432,8 +443,8 @@ TEST_F(GridtextTest, PadsRaggedRowsInEveryStyle) {
       {"heavy", "┏━━━┳━━━┳━━━┓\n┃ a ┃ b ┃   ┃\n┣━━━╋━━━╋━━━┫\n┃ 1 ┃   ┃   ┃\n┃ 2 ┃ 3 ┃ 4 ┃\n┗━━━┻━━━┻━━━┛\n"},
       {"double", "╔═══╦═══╦═══╗\n║ a ║ b ║   ║\n╠═══╬═══╬═══╣\n║ 1 ║   ║   ║\n║ 2 ║ 3 ║ 4 ║\n╚═══╩═══╩═══╝\n"},
       {"rounded", "╭───┬───┬───╮\n│ a │ b │   │\n├───┼───┼───┤\n│ 1 │   │   │\n│ 2 │ 3 │ 4 │\n╰───┴───┴───╯\n"},
-      {"markdown", "| a | b |   |\n|---|---|---|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
-      {"plain", "a  b   \n1     \n2  3  4\n"},
+      {"markdown", "| a | b |   |\n|--:|--:|--:|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
+      {"plain", "a  b\n1\n2  3  4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -728,7 +739,7 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       {{"--fit=60"}, Terminal::kStdout, kWhole},
       {{"--style=markdown"}, Terminal::kStdout,
        "| name  |    qty | note         |\n"
-       "|:------|--------|:-------------|\n"
+       "|:------|-------:|:-------------|\n"
        "| Apple |   1.5  | red and ripe |\n"
        "| 梨    |  12.25 | pear         |\n"
        "| Kiwi  | 100    |              |\n"},
