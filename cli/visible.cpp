@@ -16,17 +16,20 @@ struct Range {
   char32_t lo, hi;
 };
 
-// The bidirectional controls and the invisible format characters, in order.
+// The bidirectional controls, the invisible format characters and what the
+// width rules count nothing but terminals draw, in order.
 constexpr Range kShownAsCodePoint[] = {
-    {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x08E2, 0x08E2},
-    {0x200E, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x2069},
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x08E2, 0x08E2},   {0x200E, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x2069},   {0x27E6, 0x27ED},   {0x2985, 0x2986},
     {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3},
     {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
 };
 
 bool ShownAsCodePoint(char32_t cp) {
-  // Most text, CJK included, lies before the first or between U+2069 and U+110BD.
-  if (cp < kShownAsCodePoint[0].lo || (cp > 0x2069 && cp < 0x110BD)) return false;
+  // Most text, CJK included, lies between the ranges: Latin, Greek and
+  // Cyrillic before U+0600, the rest between U+2986 and U+110BD.
+  if (cp < 0xAD || (cp > 0xAD && cp < 0x600) || (cp > 0x2986 && cp < 0x110BD)) return false;
   const Range* it = std::upper_bound(std::begin(kShownAsCodePoint), std::end(kShownAsCodePoint), cp,
                                      [](char32_t c, const Range& r) { return c < r.lo; });
   return cp <= (it - 1)->hi;

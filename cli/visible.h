@@ -54,8 +54,10 @@ inline bool NeedsVisible(std::string_view cell) {
 //    characters that the width rules count a column but terminals draw as
 //    nothing (U+0600..U+0605, U+06DD, U+08E2, U+2060..U+2064, U+110BD,
 //    U+110CD, U+13430..U+13438, U+1BCA0..U+1BCA3, U+1D173..U+1D17A, U+E0001,
-//    U+E0020..U+E007F), as "<U+" and four to six upper-case hex digits and
-//    ">"; the joiners U+200C and U+200D pass;
+//    U+E0020..U+E007F), and those that they count nothing but terminals
+//    draw a column wide (the soft hyphen U+00AD, U+070F, the brackets
+//    U+27E6..U+27ED and U+2985..U+2986), as "<U+" and four to six
+//    upper-case hex digits and ">"; the joiners U+200C and U+200D pass;
 //  - everything else as it is.
 std::string Visible(std::string_view cell);
 

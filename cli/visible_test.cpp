@@ -43,6 +43,7 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8c"},
       {"\xe2\x80\x8b\xe2\x81\xa5\xe2\x80\xaf",          // U+200B, U+2065, U+202F: not listed
        "\xe2\x80\x8b\xe2\x81\xa5\xe2\x80\xaf"},
+      {"soft\xc2\xadhyphen \xe2\x9f\xa8x\xe2\x9f\xa9", "soft<U+00AD>hyphen <U+27E8>x<U+27E9>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
@@ -76,7 +77,8 @@ TEST(Visible, ShowsExactlyTheListedCodePoints) {
         {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069}, {0x0600, 0x0605},
         {0x06DD, 0x06DD}, {0x08E2, 0x08E2}, {0x2060, 0x2064}, {0x110BD, 0x110BD},
         {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
-        {0xE0001, 0xE0001}, {0xE0020, 0xE007F}};
+        {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0x00AD, 0x00AD}, {0x070F, 0x070F},
+        {0x27E6, 0x27ED}, {0x2985, 0x2986}};
     for (auto [lo, hi] : ranges) {
       if (cp >= lo && cp <= hi) return true;
     }
