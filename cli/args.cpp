@@ -325,6 +325,9 @@ Parsed ParseArgs(int argc, char* const* argv) {
     }
   }
   if (delimiterGiven) {
+    // A tab is hard to type in a shell; the two characters \t are how most
+    // people write one.
+    if (delimiter == "\\t") delimiter = "\t";
     if (delimiter.size() != 1) {
       return UsageError("the delimiter must be one byte: " + Quoted(delimiter));
     }
@@ -355,8 +358,8 @@ std::string_view Usage() {
       "  -c, --csv              read CSV (RFC 4180: fields in double quotes may hold\n"
       "                         delimiters, line breaks and \"\" for a quote), not\n"
       "                         tab-separated values\n"
-      "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR\n"
-      "                         (default: a tab, or ',' with --csv)\n"
+      "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR, or a tab\n"
+      "                         for '\\t' (default: a tab, or ',' with --csv)\n"
       "  -H, --no-header        the first records are data, not headers; all files\n"
       "                         make one table\n"
       "  -k, --columns=LIST     print these columns in this order: comma-separated\n"

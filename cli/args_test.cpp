@@ -84,6 +84,9 @@ TEST(ParseArgs, SmallChoices) {
   EXPECT_EQ(Parse({"--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", ",", "--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", "\""}).settings.delimiter, '"');  // no quoting in TSV
+  EXPECT_EQ(Parse({"-d", "\\t", "--csv"}).settings.delimiter, '\t');
+  EXPECT_EQ(Parse({"--delimiter=\\t"}).settings.delimiter, '\t');
+  EXPECT_EQ(Parse({"-d", "\\"}).settings.delimiter, '\\');
   // The later of two opposites wins.
   EXPECT_EQ(Parse({"--fit"}).settings.fit, cli::Fit::kTerminal);
   EXPECT_EQ(Parse({"--fit", "--no-fit"}).settings.fit, cli::Fit::kNone);
@@ -209,6 +212,7 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--expanded="}, "invalid --expanded value: '' (auto, always or never)"},
       {{"--truncate", "--no-fit"}, "--truncate needs a width to cut at (--width, --fit or a terminal)"},
       {{"-d", "ab"}, "the delimiter must be one byte: 'ab'"},
+      {{"-d", "\\n"}, "the delimiter must be one byte: '\\n'"},
       {{"-d", ""}, "the delimiter must be one byte: ''"},
       {{"-d", "\n"}, "the delimiter cannot be a line break"},
       {{"-d", "\r", "--csv"}, "the delimiter cannot be a line break"},

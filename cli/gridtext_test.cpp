@@ -168,6 +168,17 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 | pear         |\n"
        "| Kiwi  | 100    |              |\n"
        "+-------+--------+--------------+\n"},
+      // Box glyphs are two columns wide in the East Asian mode: every run
+      // of a rule is even, so that it is filled.
+      {{"--style=light"},
+       {"LC_ALL=ja_JP.UTF-8"},
+       "┌────┬────┬───────┐\n"
+       "│ name   │    qty │ note         │\n"
+       "├────┼────┼───────┤\n"
+       "│ Apple  │   1.5  │ red and ripe │\n"
+       "│ 梨     │  12.25 │ pear         │\n"
+       "│ Kiwi   │ 100    │              │\n"
+       "└────┴────┴───────┘\n"},
       {{"-H"},
        {},
        "+-------+-------+--------------+\n"
@@ -210,7 +221,7 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "name      qty  note\n"
        "Apple    1.5   red and ripe\n"
        "梨      12.25  pear\n"
-       "Kiwi   100     \n"},
+       "Kiwi   100\n"},
       {{"--align=c,d,r"},
        {},
        "+-------+--------+--------------+\n"
@@ -462,8 +473,8 @@ TEST_F(GridtextTest, PadsRaggedRowsInEveryStyle) {
       {"heavy", "┏━━━┳━━━┳━━━┓\n┃ a ┃ b ┃   ┃\n┣━━━╋━━━╋━━━┫\n┃ 1 ┃   ┃   ┃\n┃ 2 ┃ 3 ┃ 4 ┃\n┗━━━┻━━━┻━━━┛\n"},
       {"double", "╔═══╦═══╦═══╗\n║ a ║ b ║   ║\n╠═══╬═══╬═══╣\n║ 1 ║   ║   ║\n║ 2 ║ 3 ║ 4 ║\n╚═══╩═══╩═══╝\n"},
       {"rounded", "╭───┬───┬───╮\n│ a │ b │   │\n├───┼───┼───┤\n│ 1 │   │   │\n│ 2 │ 3 │ 4 │\n╰───┴───┴───╯\n"},
-      {"markdown", "| a | b |   |\n|---|---|---|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
-      {"plain", "a  b   \n1     \n2  3  4\n"},
+      {"markdown", "| a | b |   |\n|--:|--:|--:|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
+      {"plain", "a  b\n1\n2  3  4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -542,6 +553,58 @@ TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
                "| fmt  | \xd8\x80x\xf3\xa0\x80\x81    |\n"
                "| join | a\xe2\x80\x8d" "b     |\n"
                "+------+--------+\n");
+}
+
+// What GNU tools write for a terminal reaches it as its colour alone: the
+// erase after each colour is dropped, colon forms become semicolon forms,
+// and the table is the one of the same text without colour.
+TEST_F(GridtextTest, ShowsTheColourOfGnuToolsOutput) {
+  const std::string passwd = File(
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+      "user:x:1000:1000:,,,:/home/user:/bin/sh\n");
+  const std::string log = File(
+      "time\tlevel\tmessage\n"
+      "10:00\t\x1b[38:5:2mok\x1b[0m\tstarted\n"
+      "10:01\t\x1b[1;38:2::255:0:0merror\x1b[m\t\x1b[4:3mdisk\x1b[4:0m full\n"
+      "10:02\t\x1b[38:2:200:200:0;48:5:236mwarn\x1b[39;49m\tslow\n");
+  const std::string plainLog = File(
+      "time\tlevel\tmessage\n10:00\tok\tstarted\n10:01\terror\tdisk full\n10:02\twarn\tslow\n");
+  struct Case {
+    std::string coloured, plain;  // shell commands
+    std::vector<std::string> args;
+  } cases[] = {
+      {"grep --color=always root " + passwd, "grep root " + passwd, {"-H", "-d:"}},
+      {"grep --color=always -n -e r -e sh " + passwd, "grep -n -e r -e sh " + passwd,
+       {"-H", "-d:"}},
+      {"ls --color=always -l /usr/bin | head -n 12", "ls -l /usr/bin | head -n 12",
+       {"-H", "-d", " "}},
+      {"ls --color=always -a /", "ls -a /", {"-H"}},
+      {"cat " + log, "cat " + plainLog, {}},
+  };
+  // The tools' default colours, whatever the test runs under.
+  const Options env{.replaceEnv = true,
+                    .env = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TERM=xterm-256color"}};
+  std::string uncoloured;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coloured);
+    Result coloured = RunProgram({"/bin/sh", "-c", c.coloured}, env);
+    Result plain = RunProgram({"/bin/sh", "-c", c.plain}, env);
+    if (coloured.code != 0 || coloured.out.find('\x1b') == std::string::npos) {
+      uncoloured += "\n  " + c.coloured;
+      continue;
+    }
+    Result r = Run(c.args, Options{.in = coloured.out});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.find("^["), std::string::npos) << r.out;
+    for (size_t at = r.out.find('\x1b'); at != std::string::npos; at = r.out.find('\x1b', at + 1)) {
+      const size_t n = gridtext::internal::EscapeLengthAt(r.out, at);
+      ASSERT_TRUE(n > 0 && r.out[at + n - 1] == 'm') << r.out;
+    }
+    EXPECT_EQ(gridtext::internal::StripAnsi(r.out), Run(c.args, Options{.in = plain.out}).out);
+  }
+  if (!uncoloured.empty()) GTEST_SKIP() << "no colour from:" << uncoloured;
 }
 
 // A Markdown reader reads back every cell, in order, of a table printed to a
@@ -779,7 +842,7 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       {{"--fit=60"}, Terminal::kStdout, kWhole},
       {{"--style=markdown"}, Terminal::kStdout,
        "| name  |    qty | note         |\n"
-       "|:------|--------|:-------------|\n"
+       "|:------|-------:|:-------------|\n"
        "| Apple |   1.5  | red and ripe |\n"
        "| 梨    |  12.25 | pear         |\n"
        "| Kiwi  | 100    |              |\n"},

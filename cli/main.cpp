@@ -143,15 +143,25 @@ int Run(int argc, char** argv) {
   auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line) && out.Error() == 0; };
   std::function<void()> beforeWait;
   if (s.stream) beforeWait = [&] { out.Flush(); };
-  for (const std::string& file : files) {
-    tables.StartFile(file == "-" ? "standard input" : file);
-    std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
-    if (!error.empty()) {
-      // A streamed table is closed with the records before the fault.
-      if (s.stream) tables.Finish();
-      return End(out, error, 1);
+  // A streamed table is closed with the records before the fault, whether
+  // the input was bad or memory ran out.
+  auto closeStreamed = [&](std::string_view error) {
+    tables.Finish();
+    return End(out, error, 1);
+  };
+  try {
+    for (const std::string& file : files) {
+      tables.StartFile(file == "-" ? "standard input" : file);
+      std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
+      if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
+      if (!tables.Error().empty() || out.Error() != 0) break;
     }
-    if (!tables.Error().empty() || out.Error() != 0) break;
+  } catch (const std::bad_alloc&) {
+    if (!s.stream) throw;
+    return closeStreamed("out of memory");
+  } catch (const std::length_error&) {
+    if (!s.stream) throw;
+    return closeStreamed("out of memory");
   }
   if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
   return End(out, tables.Error(), tables.Status());

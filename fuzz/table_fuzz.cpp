@@ -94,12 +94,19 @@ int64_t WidestCharacter(std::string_view shown) {
   int64_t w = 0;
   for (size_t pos = 0; pos < shown.size();) {
     if (size_t n = gridtext::internal::EscapeLengthAt(shown, pos); n > 0) {
-      w = std::max(w, gridtext::internal::StringWidth(shown.substr(pos, n)));
+      w = std::max(w, gridtext::DisplayWidth(shown.substr(pos, n)));
       pos += n;
       continue;
     }
     w = std::max<int64_t>(w, gridtext::internal::CodePointWidth(gridtext::internal::DecodeAt(shown, &pos),
                                                                 gridtext::internal::EastAsianMode()));
+  }
+  // A value is never cut either.
+  for (size_t from = 0; from <= shown.size();) {
+    const size_t end = std::min(shown.find_first_of(" \n", from), shown.size());
+    const std::string_view word = shown.substr(from, end - from);
+    if (gridtext::internal::IsValueWord(word)) w = std::max(w, gridtext::DisplayWidth(word));
+    from = end + 1;
   }
   return w;
 }
@@ -348,12 +355,20 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
     if (o.truncate) {
       // A cut cell is as narrow as its ellipsis; a title may widen what
       // stands before it.
-      least.assign(columns, 1);
-      for (size_t c = 0; c < header.size(); ++c) least[c] = WidestCharacter(shown(header[c])) + 1;
+      const int64_t ellipsis = gridtext::DisplayWidth("\u2026");
+      least.assign(columns, ellipsis);
+      for (size_t c = 0; c < header.size(); ++c) least[c] = WidestCharacter(shown(header[c])) + ellipsis;
     }
+    // The glyphs as wide as they show (two columns each in the East Asian
+    // mode), each column's run filled with whole rule glyphs.
     const bool plain = style == "plain";
-    int64_t frame = columns == 0 ? 0 : plain ? 2 * int64_t(columns - 1) : 3 * int64_t(columns) + 1;
-    for (size_t c = 0; c < columns; ++c) frame += std::max(least[c], whole[c] + fraction[c]);
+    const int64_t edge = gridtext::DisplayWidth(o.style->separator);
+    const int64_t glyph = plain ? 1 : std::max<int64_t>(gridtext::DisplayWidth(o.style->top.horizontal), 1);
+    int64_t frame = columns == 0 ? 0 : plain ? 2 * int64_t(columns - 1) : edge * int64_t(columns + 1);
+    for (size_t c = 0; c < columns; ++c) {
+      const int64_t run = std::max(least[c], whole[c] + fraction[c]) + (plain ? 0 : 2);
+      frame += (run + glyph - 1) / glyph * glyph;
+    }
     if (o.fitWidth >= frame) {
       for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) <= o.fitWidth);
     }

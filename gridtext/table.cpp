@@ -229,6 +229,7 @@ class Table::Printer {
  private:
   template <bool kExtras>
   Placed placeAt(size_t line, size_t c);  // of the row being printed
+  size_t lineCells(size_t line, size_t count) const;
   template <bool kExtras>
   bool printRowInRoom(const Row& row, size_t height);
   template <bool kExtras>
@@ -253,6 +254,7 @@ class Table::Printer {
   bool inRoom_ = false;  // whether rows may be laid out in the sink's room
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
+  size_t rowCount_ = 0;             // and how many the line being printed takes
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
   std::string piece_;        // where a header or a rule piece is made
@@ -510,17 +512,24 @@ void Table::Printer::printLine(const RuleText& r) {
   out_.Put(newLine_);
 }
 
+namespace {
+bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+}  // namespace
+
 void Table::Printer::printHeading() {
-  const size_t n = layout_.columns();
   std::string& piece = piece_;
   for (size_t line = 0; line < layout_.headerHeight; ++line) {
+    size_t n = layout_.columns();
+    if (layout_.endsAtText()) {
+      while (n > 0 && Blank(layout_.title((n - 1) * layout_.headerHeight + line))) --n;
+    }
     if (layout_.leftEdge) out_.Put(layout_.leftV);
     for (size_t c = 0; c < n; ++c) {
-      const Placed p = layout_.placeHeader(line, c);
+      const Placed p = layout_.placeHeader(line, c, n);
       piece.assign(static_cast<size_t>(layout_.padBefore(c) + std::max<int64_t>(p.before, 0)), ' ');
       piece += p.text;
-      piece.append(static_cast<size_t>(std::max<int64_t>(p.after, 0) + layout_.padAfter(c)), ' ');
-      piece += c + 1 < n ? std::string_view(layout_.sepV) : layout_.rightEdge ? layout_.rightV : std::string_view();
+      piece.append(static_cast<size_t>(std::max<int64_t>(p.after, 0) + layout_.padAfter(c, n)), ' ');
+      piece += c + 1 < n ? std::string_view(layout_.sepV) : std::string_view(layout_.endOf(n)).substr(0, layout_.endOf(n).size() - newLine_.size());
       out_.Put(piece);
     }
     out_.Put(newLine_);
@@ -544,6 +553,7 @@ void Table::Printer::printRows() {
 void Table::Printer::printRow(const Row& row, const Cell* cells) {
   const size_t height = CellStore::HeightOf(cells, row.count);
   rowCells_ = cells;
+  rowCount_ = row.count;
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
     if (carries_.size() < row.count) carries_.resize(layout_.columns());
@@ -554,6 +564,19 @@ void Table::Printer::printRow(const Row& row, const Cell* cells) {
   }
 }
 
+// How many of the row's `count` cells line `line` prints: where it ends at
+// the text of its last cell that shows any, those after it are left out.
+size_t Table::Printer::lineCells(size_t line, size_t count) const {
+  if (!layout_.endsAtText()) return count;
+  for (; count > 0; --count) {
+    const Cell& cell = rowCells_[count - 1];
+    if (line >= cell.count()) continue;
+    const Line l = store_.lineOf(cell, line);
+    if (l.cut || !Blank(store_.textOf(l))) break;
+  }
+  return count;
+}
+
 // Cell c's piece on line `line`: blank below its lines, and nothing at all at
 // the end of a line that keeps no trailing blanks. With kExtras, lines are
 // asked in order, each once, as the colour carried follows them.
@@ -562,7 +585,7 @@ inline Placed Table::Printer::placeAt(size_t line, size_t c) {
   const Cell& cell = rowCells_[c];
   if (line < cell.count()) {
     const Line l = store_.lineOf(cell, line);
-    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c);
+    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c, rowCount_);
     if constexpr (kExtras) {
       if (cell.escapes() || l.cut) {
         const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
@@ -572,7 +595,7 @@ inline Placed Table::Printer::placeAt(size_t line, size_t c) {
     }
     return p;
   }
-  if (layout_.trimsRight(c)) return {0, {}, 0};
+  if (layout_.trimsAfter(c, rowCount_)) return {0, {}, 0};
   return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(layout_.widths[c])), 0};
 }
 
@@ -590,7 +613,6 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
   if (bytes > kQuarter) return false;
   char* to = out_.Room(height * lineBound + bytes + kSlack);
   if (to == nullptr) return false;
-  const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
   // Stores of 16 bytes may run past what they are worth: the room has kSlack
   // bytes to spare, and what runs over is written again by what follows.
   auto spaces = [&to](size_t count) {
@@ -604,7 +626,8 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
     to += s.size();
   };
   for (size_t line = 0; line < height; ++line) {
-    for (size_t c = 0; c < row.count; ++c) {
+    const size_t count = rowCount_ = lineCells(line, row.count);
+    for (size_t c = 0; c < count; ++c) {
       const Placed p = placeAt<kExtras>(line, c);
       const Edge& edge = c > 0 ? sepEdge_ : leftEdge_;
       std::memcpy(to, edge.bytes, sizeof edge.bytes);
@@ -613,9 +636,9 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
       if constexpr (kExtras) copy(p.lead);
       copy(p.text);
       if constexpr (kExtras) copy(p.tail);
-      spaces(static_cast<size_t>(p.after + layout_.padAfter(c)));
+      spaces(static_cast<size_t>(p.after + layout_.padAfter(c, count)));
     }
-    copy(end);
+    copy(layout_.endOf(count));
   }
   out_.Commit(to);
   return true;
@@ -623,10 +646,11 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
 
 template <bool kExtras>
 void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
-  const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
-  const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine_.size());
   for (size_t line = 0; line < height; ++line) {
-    for (size_t c = 0; c < row.count; ++c) {
+    const size_t count = rowCount_ = lineCells(line, row.count);
+    const std::string& end = layout_.endOf(count);
+    const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine_.size());
+    for (size_t c = 0; c < count; ++c) {
       const std::string_view edge =
           c > 0 ? std::string_view(layout_.sepV) : layout_.leftEdge ? layout_.leftV : std::string_view();
       if (!edge.empty()) out_.Put(edge);
@@ -648,7 +672,7 @@ void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
         piece = std::string_view(padded_.data(), size);
       }
       out_.Put(piece);
-      if (layout_.padAfter(c)) out_.Put(" ");
+      if (layout_.padAfter(c, count)) out_.Put(" ");
     }
     if (!closing.empty()) out_.Put(closing);
     out_.Put(newLine_);

@@ -1,6 +1,7 @@
 // A text table: a header and rows of UTF-8 cells, each measured and wrapped as
 // it arrives, rendered with a frame, headers as titles and cells aligned. By
-// default cells wrap at 30 columns, the frame is "+-|", headers are centred
+// default cells wrap at 30 columns (words measured as they show: colour
+// sequences count nothing), the frame is "+-|", headers are centred
 // upper-case titles, numbers are right-justified and other text left.
 //
 //   gridtext::StringSink out;
@@ -22,6 +23,11 @@
 //   gridtext::Table t = gridtext::NewWriter(out, o);
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
+
+// MSVC keeps __cplusplus at 199711L unless asked; _MSVC_LANG is its real value.
+#if __cplusplus < 202002L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)
+#error "gridtext needs C++20: compile with -std=c++20"
+#endif
 
 #include <cstdint>
 #include <initializer_list>
@@ -70,10 +76,12 @@ struct Options {
   std::vector<int64_t> columnAlign = {};   // data alignment of columns 0, 1, ...; overrides `align`
   std::vector<int64_t> headerColumnAlign = {};  // header alignment of columns 0, 1, ...; overrides `hAlign`
   // The widest the whole table may be, in columns; 0 for no limit. A wider
-  // table has the wrapping limit of its widest column lowered one column at a
-  // time, re-wrapping that column's cells at Render, until it fits or no
-  // column can narrow without splitting a word. Words are never split and no
-  // text is cut, so the table may stay wider. Ignored without autoWrap.
+  // table has its columns narrowed at Render, their cells wrapped again:
+  // first with whole words; then, where that is not enough, with other
+  // words broken between characters. A value word (digits and "+-.,:/%"
+  // only: a number, date, time or version) is never broken, so the table
+  // may stay wider than asked. Ignored without autoWrap, unless cells are
+  // truncated.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut.

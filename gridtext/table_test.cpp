@@ -273,7 +273,7 @@ TEST(Table, RendersEveryPreset) {
        "NAME  NOTE     N\n"
        "漢字  \x1b[32mok\x1b[0m       1.5\n"
        "b     two    12.25\n"
-       "      lines  \n"
+       "      lines\n"
        "c     x        100\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(RenderWith(WithStyle(c.style)), c.want) << c.style;
@@ -1041,6 +1041,10 @@ TEST(Table, HoldsOnRealText) {
     const std::string text = Rendered(o, header, rows);
     const std::vector<std::string> lines = LinesOf(text);
     for (const auto& line : lines) ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
+    // Without a right edge, no line ends in a space.
+    if (style == "plain") {
+      for (const auto& line : lines) ASSERT_TRUE(line.empty() || line.back() != ' ') << line << "\n" << text;
+    }
 
     size_t columns = header.size();
     for (const auto& r : rows) columns = std::max(columns, r.size());
