@@ -179,6 +179,19 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "│ 梨     │  12.25 │ pear         │\n"
        "│ Kiwi   │ 100    │              │\n"
        "└────┴────┴───────┘\n"},
+      // So are a record's rules, what a glyph cannot fill beside the label.
+      {{"-x", "--style=light", "-k", "1,3"},
+       {"LC_ALL=ja_JP.UTF-8"},
+       "┌─[ 1 ] ───────┐\n"
+       "│ name │ Apple        │\n"
+       "│ note │ red and ripe │\n"
+       "├─[ 2 ] ───────┤\n"
+       "│ name │ 梨           │\n"
+       "│ note │ pear         │\n"
+       "├─[ 3 ] ───────┤\n"
+       "│ name │ Kiwi         │\n"
+       "│ note │              │\n"
+       "└───┴───────┘\n"},
       {{"-H"},
        {},
        "+-------+-------+--------------+\n"

@@ -15,12 +15,14 @@ void Spaces(std::string& out, int64_t n) {
 }
 
 // `cols` columns of the glyph `g`, `w` columns wide; the remainder (or all,
-// for a glyph of no width) in spaces.
-void Fill(std::string& out, const std::string& g, int64_t w, int64_t cols) {
+// for a glyph of no width) in spaces, after the glyphs or, `spacesFirst`,
+// before them.
+void Fill(std::string& out, const std::string& g, int64_t w, int64_t cols, bool spacesFirst = false) {
   if (cols <= 0) return;
   if (w <= 0) return Spaces(out, cols);
+  if (spacesFirst) Spaces(out, cols % w);
   internal::AppendRepeated(out, g, static_cast<uint64_t>(cols / w));
-  Spaces(out, cols % w);
+  if (!spacesFirst) Spaces(out, cols % w);
 }
 
 // Where a line goes: made in a string, or only counted. Blanks are held
@@ -177,21 +179,23 @@ void RecordView::labelRule(const Layout& frame, const RuleText& rule, size_t num
     return;
   }
   const size_t v = frame.columns() - 1;
-  const int64_t names = named_ ? frame.padBefore(0) + frame.widths[0] + frame.padAfter(0) : 0;
-  const int64_t values = frame.padBefore(v) + frame.widths[v] + frame.padAfter(v);
+  const int64_t names = named_ ? frame.padBefore(0) + frame.widths[0] + frame.padAfter(0, frame.columns()) : 0;
+  const int64_t values = frame.padBefore(v) + frame.widths[v] + frame.padAfter(v, frame.columns());
   const int64_t lead = std::max<int64_t>(rule.horizontalWidth, 1);
   const auto used = lead + static_cast<int64_t>(label.size());
   line_ += rule.left;
   Fill(line_, rule.horizontal, rule.horizontalWidth, lead);
   line_ += label;
+  // What a glyph two columns wide cannot fill goes beside the label, not
+  // into a gap before the junction.
   if (named_ && used < names) {
     // The junction stands where the columns meet, when the label leaves room.
-    Fill(line_, rule.horizontal, rule.horizontalWidth, names - used);
+    Fill(line_, rule.horizontal, rule.horizontalWidth, names - used, true);
     line_ += rule.junction;
     Fill(line_, rule.horizontal, rule.horizontalWidth, values);
   } else {
     const int64_t junction = named_ ? DisplayWidth(rule.junction) : 0;
-    Fill(line_, rule.horizontal, rule.horizontalWidth, names + junction + values - used);
+    Fill(line_, rule.horizontal, rule.horizontalWidth, names + junction + values - used, true);
   }
   line_ += rule.right;
   line_ += options_.newLine;
@@ -204,7 +208,7 @@ void RecordView::fieldLine(Out& out, const Layout& frame, const Name* name, cons
   if (named_) {
     out.blanks(frame.padBefore(0));
     if (name != nullptr) out.text(name->text);
-    out.blanks(frame.widths[0] - (name != nullptr ? name->width : 0) + frame.padAfter(0));
+    out.blanks(frame.widths[0] - (name != nullptr ? name->width : 0) + frame.padAfter(0, frame.columns()));
     out.text(frame.sepV);
   }
   out.blanks(frame.padBefore(v));
@@ -216,11 +220,11 @@ void RecordView::fieldLine(Out& out, const Layout& frame, const Name* name, cons
       out.text(Tail(value->cut, colour.closes));
     }
   }
-  if (frame.trimsRight(v)) {
+  if (frame.trimsAfter(v, frame.columns())) {
     out.dropBlanks();  // without a right edge a line ends with its text
   } else {
     // A value wider than a streamed block stands out past its edge.
-    out.blanks(std::max<int64_t>(frame.widths[v] - (value != nullptr ? value->width : 0), 0) + frame.padAfter(v));
+    out.blanks(std::max<int64_t>(frame.widths[v] - (value != nullptr ? value->width : 0), 0) + frame.padAfter(v, frame.columns()));
     if (frame.rightEdge) out.text(frame.rightV);
   }
   out.text(options_.newLine);
