@@ -69,8 +69,8 @@ std::string_view Tail(bool cut, bool closes) {
 
 }  // namespace
 
-RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, bool streamed)
-    : options_(o), style_(s), streamed_(streamed), truncate_(o.truncate), named_(!store.headers.empty()) {
+RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
+    : options_(o), style_(s), width_(width), truncate_(o.truncate), named_(!store.headers.empty()) {
   // The rule between records is drawn whatever the table's rows get, and
   // names and values are flush left.
   options_.rowLine = true;
@@ -223,7 +223,7 @@ void RecordView::fieldLine(Out& out, const Layout& frame, const Name* name, cons
   if (frame.trimsAfter(v, frame.columns())) {
     out.dropBlanks();  // without a right edge a line ends with its text
   } else {
-    // A value wider than a streamed block stands out past its edge.
+    // A value wider than a stream's block stands out past its edge.
     out.blanks(std::max<int64_t>(frame.widths[v] - (value != nullptr ? value->width : 0), 0) + frame.padAfter(v, frame.columns()));
     if (frame.rightEdge) out.text(frame.rightV);
   }
@@ -265,15 +265,19 @@ size_t RecordView::eachLine(const CellStore& store, const Layout& frame, Sink& s
 
 void RecordView::printRows(const CellStore& store, Sink& out) {
   layOutValues(store);
-  int64_t valueWidth = 0;
-  if (streamed_ && room_ > 0) {
-    // Rows to come cannot widen what is written: the room is the width.
-    valueWidth = room_;
-  } else {
+  // Rows to come cannot widen what a stream has written.
+  int64_t valueWidth = fixed_;
+  if (fixed_ == 0 && width_ == Width::kRoom && room_ > 0) {
+    valueWidth = fixed_ = room_;
+  } else if (fixed_ == 0) {
     for (const Piece& p : valueLines_) valueWidth = std::max<int64_t>(valueWidth, p.width);
+    if (width_ == Width::kFromFirst) {
+      // Two columns hold any character; later values wrap in the width.
+      valueWidth = fixed_ = room_ = std::max<int64_t>(valueWidth, 2);
+    }
   }
   Layout frame = frameOf(nameWidth_, valueWidth);
-  if (!streamed_) {
+  if (width_ == Width::kOfRows) {
     // A block is wide enough for the last record's label and a glyph on
     // either side, so that every rule is as wide as the lines.
     const int64_t label = static_cast<int64_t>(std::to_string(next_ + store.lines.size()).size()) + 4 +
@@ -291,7 +295,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
     }
     lastRule_ += options_.newLine;
   }
-  if (!streamed_) {
+  if (width_ == Width::kOfRows) {
     // The lines are counted first, as printing makes them: everything they
     // need is in place before the first is written.
     out.SizeHint(lastRule_.size() + eachLine<false>(store, frame, out));

@@ -29,15 +29,20 @@ namespace gridtext {
 
 class RecordView {
  public:
+  // How wide the blocks are. kOfRows: as the widest value of the rows,
+  // which come all at once. A stream's, whose rows come a few at a time:
+  // kFromFirst, as the widest of the first rows (the kept ones; at least
+  // two, and at most the room), later values wrapped to that; kRoom, as the
+  // room values have (for rows that come one at a time from the first).
+  enum class Width { kOfRows, kFromFirst, kRoom };
+
   // The names are the store's header cells as they stand (as the table
   // prints them, titles and all), taken now: the store may let them go
-  // afterwards. `fitWidth` is the table's (0: no limit). A streamed view is
-  // given its rows a few at a time: each block is then as wide as the room
-  // its values have, not as its widest value.
-  RecordView(const CellStore& store, const Options& options, const Style& style, int64_t fitWidth, bool streamed);
+  // afterwards. `fitWidth` is the table's (0: no limit).
+  RecordView(const CellStore& store, const Options& options, const Style& style, int64_t fitWidth, Width width);
 
   // Writes the store's data rows as records, numbered on from those written
-  // before. Unstreamed, the sink is told the size first, and nothing that
+  // before. With kOfRows the sink is told the size first, and nothing that
   // can run out of memory happens once the first piece is out.
   void printRows(const CellStore& store, Sink& out);
   // The bottom rule, where the style and borders draw one; nothing when no
@@ -84,7 +89,8 @@ class RecordView {
 
   Options options_;  // the table's, with what the frame needs
   Style style_;
-  bool streamed_;
+  Width width_;
+  int64_t fixed_ = 0;  // a stream's value width, once its first rows are out
   bool truncate_;
   bool named_;  // whether the table has a header: without, a block is its values alone
   int64_t room_;  // the widest a value line may be; 0 for no limit

@@ -273,14 +273,32 @@ TEST(RecordView, StreamedAutoDecidesOnTheRowsKept) {
   t.Append({"1", "aardvark", "insect"});
   EXPECT_EQ(out.Text(), "");
   t.Append({"22", "bee"});  // the kept row, then this one, as records
-  EXPECT_EQ(out.Text(),
-            "+-[ 1 ]-----------------+\n"
-            "| ID   | 1              |\n"
-            "| NAME | aardvark       |\n"
-            "| KIND | insect         |\n"
-            "+-[ 2 ]-----------------+\n"
-            "| ID   | 22             |\n"
-            "| NAME | bee            |\n");
+  const std::string first =
+      "+-[ 1 ]-----------+\n"
+      "| ID   | 1        |\n"
+      "| NAME | aardvark |\n"
+      "| KIND | insect   |\n"
+      "+-[ 2 ]-----------+\n"
+      "| ID   | 22       |\n"
+      "| NAME | bee      |\n";
+  EXPECT_EQ(out.Text(), first);
+  // The kept row made the block's width: a later value wraps in it.
+  t.Append({"333", "big brown bear", "mammal"});
+  t.Render();
+  EXPECT_EQ(out.Text(), first +
+                            "+-[ 3 ]-----------+\n"
+                            "| ID   | 333      |\n"
+                            "| NAME | big      |\n"
+                            "|      | brown    |\n"
+                            "|      | bear     |\n"
+                            "| KIND | mammal   |\n"
+                            "+------+----------+\n");
+  // Rows that never start the stream print as without it.
+  o.stream = 5;
+  const Rows rows = {{"1", "aardvark", "insect"}, {"22", "bee"}};
+  Options whole = o;
+  whole.stream = 0;
+  EXPECT_EQ(Rendered(o, header, rows), Rendered(whole, header, rows));
   // Where the kept rows fit, the table streams.
   o.fitWidth = 26;
   EXPECT_EQ(Rendered(o, header, {{"1", "aardvark", "insect"}, {"22", "bee"}}),

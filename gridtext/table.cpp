@@ -333,7 +333,7 @@ void Table::append(const Cells& row) {
   if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
   if (!stream_ && !records_) {
     if (expanded_ == Expanded::kAlways) {
-      startRecords();
+      startRecords(true);
     } else if (store_->lines.size() >= options_.stream) {
       startStream(true);
     }
@@ -399,7 +399,7 @@ void Table::startStream(bool rowsFollow) {
     for (size_t c = 0; c < declared.size(); ++c) store.cs[c] = measured[c];
     pinned_.clear();
     if (records) {
-      startRecords();
+      startRecords(rowsFollow);
       return;
     }
   }
@@ -422,9 +422,12 @@ void Table::startStream(bool rowsFollow) {
   store.fixWidths(layout.widths);
 }
 
-void Table::startRecords() {
+void Table::startRecords(bool rowsFollow) {
   store_->restore();  // the names as the table prints them, not narrowed
-  records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, true);
+  // Without rows to come, the records are the whole table's.
+  using Width = RecordView::Width;
+  const Width width = !rowsFollow ? Width::kOfRows : store_->lines.empty() ? Width::kRoom : Width::kFromFirst;
+  records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, width);
   // Without rows the header stays: should none come, it prints as a table.
   if (store_->lines.empty()) return;
   records_->printRows(*store_, *out);
@@ -463,7 +466,7 @@ void Table::Render() {
   }
   if ((expanded_ == Expanded::kAlways || asRecords_) && !store_->lines.empty()) {
     store_->restore();  // the names as the table prints them, not narrowed
-    RecordView records(*store_, options_, style_, fitWidth_, false);
+    RecordView records(*store_, options_, style_, fitWidth_, RecordView::Width::kOfRows);
     records.printRows(*store_, *out);
     records.printEnd(*out);
     return;

@@ -119,10 +119,12 @@ struct Options {
   // (truncated: unless it is wider than fitWidth as it stands; without
   // fitWidth it always prints the table). A table without data
   // rows prints as a table; a Markdown table ignores this. Streamed, each
-  // record is written as it is appended (kAuto: from when the widths would
-  // be fixed, the kept rows first), a block as wide as the room its values
-  // have; declared widths play no part, and a row may have any number of
-  // cells.
+  // record is written as it is appended: with kAlways from the first, each
+  // block as wide as the room values have; with kAuto from when the widths
+  // would be fixed, the kept rows first, blocks as wide as their widest
+  // value, later values wrapped to it (a stream that never starts prints as
+  // without streaming). Declared widths play no part, and a row may have
+  // any number of cells.
   Expanded expanded = Expanded::kNever;
 };
 
@@ -193,7 +195,7 @@ class Table {
   void narrowColumns(bool wholeWords);  // fitColumns' one pass
   bool fits() const;                    // within fitWidth as the columns are
   // The rows kept written as records, and those to come once they arrive.
-  void startRecords();
+  void startRecords(bool rowsFollow);
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
