@@ -284,6 +284,38 @@ TEST(Table, RendersEveryPreset) {
   EXPECT_EQ(RenderWith(WithStyle("ascii")), RenderWith(Options{}));
 }
 
+// The default right-justifies exactly what the decimal pattern reads as a
+// number, in every path a line can take: a cell of one line, one of several,
+// a short one and a long one.
+TEST(Table, RightJustifiesOnlyDecimalNumbersByDefault) {
+  struct Case {
+    std::string_view cell;
+    bool right;
+  } cases[] = {
+      {"15", true},      {"-7", true},     {"1,234", true},  {"1,234.50", true}, {"0.5", true},
+      {"-0", true},      {" 30 ", true},   {"10/20", false}, {"12%", false},     {"1,23", false},
+      {".5", false},     {"+5", false},    {"1e5", false},   {"2.5E-3", false},  {"1.", false},
+      {"+7.125", false}, {"(10.32, 56.21, 30.25)", false},
+  };
+  for (const auto& c : cases) {
+    const std::string filler(40, 'x');  // makes the cell's column wider than it
+    for (const std::string& cell : {std::string(c.cell), std::string(c.cell) + "\n" + std::string(c.cell),
+                                   std::string(c.cell) + "\n" + filler.substr(0, 20)}) {
+      StringSink out;
+      Table t = NewWriter(out, Options{.autoWrap = false});
+      t.Append({std::string_view(cell)});
+      t.Append({std::string_view(filler)});
+      t.Render();
+      const std::string first = LinesOf(out.Text())[1];
+      const size_t text = first.find(std::string(internal::TrimSpace(c.cell)));
+      ASSERT_NE(text, std::string::npos) << first;
+      // Right-justified, the text ends where the column does.
+      EXPECT_EQ(text + internal::TrimSpace(c.cell).size() == first.size() - 2 - (c.cell.back() == ' '), c.right)
+          << "'" << c.cell << "': " << first;
+    }
+  }
+}
+
 TEST(Table, AlignsAsChosen) {
   struct Case {
     const char* name;
