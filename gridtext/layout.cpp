@@ -156,11 +156,14 @@ void Layout::fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool ro
   for (auto [r, on] : rules) {
     if (on && r->draw) glyph = std::max(glyph, Width(r->horizontal));
   }
+  glyph_ = glyph;
   if (glyph == 1) return;
-  for (size_t c = 0; c < n_; ++c) {
-    const int64_t run = padBefore(c) + widths[c] + padAfter(c, n_);
-    if (run % glyph != 0) widths[c] += glyph - run % glyph;
-  }
+  for (size_t c = 0; c < n_; ++c) widths[c] = filled(c, widths[c]);
+}
+
+int64_t Layout::filled(size_t c, int64_t width) const {
+  const int64_t run = padBefore(c) + width + padAfter(c, n_);
+  return run % glyph_ == 0 ? width : width + glyph_ - run % glyph_;
 }
 
 void Layout::setFrameBytes(const std::string& newLine) {

@@ -68,6 +68,10 @@ class Layout {
   // blanks after its text, as where no glyph follows it.
   int padAfter(size_t c, size_t count) const { return trimsAfter(c, count) ? 0 : 1; }
   bool trimsAfter(size_t c, size_t count) const { return c + 1 == count && (count < n_ ? trimsShort_ : !rightEdge); }
+  // The width column c prints for cells `width` wide: a rule's glyph two
+  // columns wide (box glyphs in the East Asian mode) fills a run only of an
+  // even width, so the column widens to one.
+  int64_t filled(size_t c, int64_t width) const;
   // Whether a line ends at the text of its last cell that shows any: with
   // no right edge and blanks between columns, what follows it is blanks.
   bool endsAtText() const { return trimsShort_; }
@@ -126,6 +130,7 @@ class Layout {
 
   size_t n_;  // columns
   bool trimsShort_ = false;  // a short row ends in nothing but blanks, so it ends at its text
+  int64_t glyph_ = 1;        // the widest rule glyph's columns
   int64_t wl_ = 0, ws_ = 0, wr_ = 0;  // the edges' widths: left, between columns, right
 };
 

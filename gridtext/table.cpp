@@ -121,7 +121,7 @@ void Table::narrowColumns(bool wholeWords) {
   // A decimal column is never narrower than its block of numbers.
   std::vector<int64_t> block(n, 0);
   for (size_t c = 0; c < n && !start.decInt.empty(); ++c) block[c] = start.decInt[c] + start.decFrac[c];
-  auto printed = [&](size_t c, int64_t width) { return std::max(width, block[c]); };
+  auto printed = [&](size_t c, int64_t width) { return start.filled(c, std::max(width, block[c])); };
   auto lowest = [&](size_t c, bool breakWords) { return breakWords ? std::max<int64_t>(block[c], 1) : 1; };
   // The excess left with every column at `least`, or the table's own when
   // that is narrower.
