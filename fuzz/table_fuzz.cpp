@@ -364,7 +364,7 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
     const bool plain = style == "plain";
     const int64_t edge = gridtext::DisplayWidth(o.style->separator);
     const int64_t glyph = plain ? 1 : std::max<int64_t>(gridtext::DisplayWidth(o.style->top.horizontal), 1);
-    int64_t frame = columns == 0 ? 0 : plain ? 2 * int64_t(columns - 1) : edge * int64_t(columns + 1);
+    int64_t frame = plain ? 2 * (std::max<int64_t>(int64_t(columns), 1) - 1) : edge * int64_t(columns + 1);
     for (size_t c = 0; c < columns; ++c) {
       const int64_t run = std::max(least[c], whole[c] + fraction[c]) + (plain ? 0 : 2);
       frame += (run + glyph - 1) / glyph * glyph;
