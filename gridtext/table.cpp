@@ -144,13 +144,19 @@ void Table::narrowColumns(bool wholeWords) {
     wordLeast[c] = l.word;
     least[c] = options_.truncate ? ellipsis : l.character;
   }
-  // Too wide even with every column down to its widest character (for a
-  // cut, an ellipsis): each goes there at once, one layout per cell.
-  if (!wholeWords && excessAt(least) >= 0) {
-    for (size_t c = 0; c < n; ++c) {
-      if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
+  // Too wide even with every column down to its widest character (or a
+  // value): breaking words would cut every cell and fit nothing, so words
+  // stay whole. A cut, or a table that just fits there, goes there at once,
+  // one layout per cell.
+  if (const int64_t leastExcess = excessAt(least); !wholeWords && leastExcess >= 0) {
+    if (leastExcess > 0 && !options_.truncate) {
+      wholeWords = true;
+    } else {
+      for (size_t c = 0; c < n; ++c) {
+        if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
+      }
+      return;
     }
-    return;
   }
   // First words stay whole; then, when the table is still too wide, they
   // break. Truncation cuts anywhere: its one pass is the second.

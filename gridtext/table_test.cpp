@@ -450,8 +450,16 @@ TEST(Table, FitsToAWidth) {
             "| e   | ta  |   |\n"
             "| six |     |   |\n"
             "+-----+-----+---+\n");
-  // No column goes below its widest character, nor splits one.
+  // No column goes below its widest character, nor splits one: where
+  // breaking words would still leave the table too wide, they stay whole.
   EXPECT_EQ(RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+            "+------+---+\n"
+            "| \u6F22\u5B57 |   |\n"
+            "+------+---+\n"
+            "| ab   | x |\n"
+            "| \u6F22\u5B57 |   |\n"
+            "+------+---+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
             "+----+---+\n"
             "| \u6F22 |   |\n"
             "| \u5B57 |   |\n"
