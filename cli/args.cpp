@@ -24,6 +24,7 @@ enum : int {
   kFit,
   kNoFit,
   kTruncate,
+  kExpanded,
   kRaw,
   kStream,
   kHelp,
@@ -33,7 +34,7 @@ enum : int {
 // What --stream measures a table from when not told.
 constexpr size_t kStreamRows = 1000;
 
-constexpr char kShort[] = ":cd:Hk:w:";
+constexpr char kShort[] = ":cd:Hk:w:x";
 
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
@@ -45,6 +46,7 @@ const option kLong[] = {
     {"fit", optional_argument, nullptr, kFit},
     {"no-fit", no_argument, nullptr, kNoFit},
     {"truncate", no_argument, nullptr, kTruncate},
+    {"expanded", optional_argument, nullptr, kExpanded},
     {"style", required_argument, nullptr, kStyle},
     {"align", required_argument, nullptr, kAlign},
     {"header-align", required_argument, nullptr, kHeaderAlign},
@@ -235,6 +237,17 @@ Parsed ParseArgs(int argc, char* const* argv) {
       case kTruncate:
         s.truncate = true;
         break;
+      case 'x':
+        s.expanded = gridtext::Expanded::kAlways;
+        break;
+      case kExpanded: {
+        const std::string_view v = optarg == nullptr ? "always" : optarg;
+        if (v == "always") s.expanded = gridtext::Expanded::kAlways;
+        else if (v == "auto") s.expanded = gridtext::Expanded::kAuto;
+        else if (v == "never") s.expanded = gridtext::Expanded::kNever;
+        else return UsageError("invalid --expanded value: " + Quoted(v) + " (auto, always or never)");
+        break;
+      }
       case kStyle:
         s.layout.style = gridtext::StyleNamed(optarg);
         if (!s.layout.style) {
@@ -296,6 +309,9 @@ Parsed ParseArgs(int argc, char* const* argv) {
     if (s.width > 0) return UsageError("--style=markdown cannot be used with --width");
     if (fitAsked) return UsageError("--style=markdown cannot be used with --fit");
     if (s.truncate) return UsageError("--style=markdown cannot be used with --truncate");
+    if (s.expanded && *s.expanded != gridtext::Expanded::kNever) {
+      return UsageError("--style=markdown cannot be used with --expanded");
+    }
     s.fit = Fit::kNone;
   }
   if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
@@ -309,6 +325,9 @@ Parsed ParseArgs(int argc, char* const* argv) {
     }
   }
   if (delimiterGiven) {
+    // A tab is hard to type in a shell; the two characters \t are how most
+    // people write one.
+    if (delimiter == "\\t") delimiter = "\t";
     if (delimiter.size() != 1) {
       return UsageError("the delimiter must be one byte: " + Quoted(delimiter));
     }
@@ -339,8 +358,8 @@ std::string_view Usage() {
       "  -c, --csv              read CSV (RFC 4180: fields in double quotes may hold\n"
       "                         delimiters, line breaks and \"\" for a quote), not\n"
       "                         tab-separated values\n"
-      "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR\n"
-      "                         (default: a tab, or ',' with --csv)\n"
+      "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR, or a tab\n"
+      "                         for '\\t' (default: a tab, or ',' with --csv)\n"
       "  -H, --no-header        the first records are data, not headers; all files\n"
       "                         make one table\n"
       "  -k, --columns=LIST     print these columns in this order: comma-separated\n"
@@ -353,12 +372,19 @@ std::string_view Usage() {
       "  -w, --width=N          wrap cells at N columns\n"
       "      --fit[=N]          narrow the table to N columns, or without N to the\n"
       "                         width of the terminal (standard output, standard\n"
-      "                         error or /dev/tty, then COLUMNS); on a terminal the\n"
-      "                         table is fitted to it without asking\n"
+      "                         error or /dev/tty, then COLUMNS), words broken\n"
+      "                         where they must be, numbers and dates never\n"
       "      --no-fit           do not fit the table to the terminal\n"
       "      --no-wrap          neither wrap nor fit: a cell's lines are its own\n"
       "      --truncate         cut each cell to one line, ending in …, at the\n"
       "                         width that --width, --fit or the terminal gives\n"
+      "  -x, --expanded[=WHEN]  print each record as a block, a line for each\n"
+      "                         field: its header, then its value; WHEN is always\n"
+      "                         (as -x), auto (when the table cannot fit with\n"
+      "                         whole words) or never\n"
+      "On a terminal, unless -w, --fit, --no-fit, --no-wrap or --truncate is given,\n"
+      "the table is fitted to it with whole words, or printed as records\n"
+      "(--expanded=auto) where it cannot be.\n"
       "\n"
       "Look:\n"
       "      --style=NAME       the frame (default ascii), one of\n"

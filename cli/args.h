@@ -47,6 +47,9 @@ struct Settings {
   Fit fit = Fit::kAuto;
   int64_t fitWidth = 0;   // with Fit::kGiven
   bool truncate = false;  // cells cut to one line at the limits above
+  // -x, --expanded: the record view as asked; unset, the command's default
+  // (records on a terminal where the table cannot fit with whole words).
+  std::optional<gridtext::Expanded> expanded;
   std::vector<ColumnPick> columns;  // which columns, in order; empty: all
   std::vector<int64_t> align;       // --align: the data alignment of the first columns
   std::optional<int64_t> headerAlign;  // --header-align: every header's alignment

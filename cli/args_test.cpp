@@ -84,6 +84,9 @@ TEST(ParseArgs, SmallChoices) {
   EXPECT_EQ(Parse({"--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", ",", "--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", "\""}).settings.delimiter, '"');  // no quoting in TSV
+  EXPECT_EQ(Parse({"-d", "\\t", "--csv"}).settings.delimiter, '\t');
+  EXPECT_EQ(Parse({"--delimiter=\\t"}).settings.delimiter, '\t');
+  EXPECT_EQ(Parse({"-d", "\\"}).settings.delimiter, '\\');
   // The later of two opposites wins.
   EXPECT_EQ(Parse({"--fit"}).settings.fit, cli::Fit::kTerminal);
   EXPECT_EQ(Parse({"--fit", "--no-fit"}).settings.fit, cli::Fit::kNone);
@@ -102,6 +105,34 @@ TEST(ParseArgs, SmallChoices) {
   EXPECT_EQ(Parse({"--version"}).kind, cli::Parsed::kVersion);
   for (std::string_view name : gridtext::StyleNames()) {
     EXPECT_EQ(Parse({"--style", std::string(name)}).kind, cli::Parsed::kRun) << name;
+  }
+}
+
+// --expanded's value is optional, and -x takes none: a word after either is
+// a file. Unset, the command chooses.
+TEST(ParseArgs, ExpandedTakesAnOptionalWhen) {
+  using gridtext::Expanded;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<Expanded> expanded;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, std::nullopt, {}},
+      {{"-x"}, Expanded::kAlways, {}},
+      {{"-x", "auto"}, Expanded::kAlways, {"auto"}},
+      {{"-cx", "f"}, Expanded::kAlways, {"f"}},
+      {{"--expanded"}, Expanded::kAlways, {}},
+      {{"--expanded=auto"}, Expanded::kAuto, {}},
+      {{"--exp=never", "-x"}, Expanded::kAlways, {}},
+      {{"-x", "--expanded=never"}, Expanded::kNever, {}},
+      {{"--style=markdown", "--expanded=never"}, Expanded::kNever, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    cli::Parsed p = Parse(c.args);
+    ASSERT_EQ(p.kind, cli::Parsed::kRun) << p.error;
+    EXPECT_EQ(p.settings.expanded, c.expanded);
+    EXPECT_EQ(p.settings.files, c.files);
   }
 }
 
@@ -137,8 +168,8 @@ TEST(ParseArgs, SaysWhatIsWrong) {
   } cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"--bo\ngus\x1b]0;x\a"}, "unrecognized option '--bo^Jgus^[]0;x^G'"},
-      {{"-x"}, "invalid option -- 'x'"},
-      {{"-cx"}, "invalid option -- 'x'"},
+      {{"-y"}, "invalid option -- 'y'"},
+      {{"-cy"}, "invalid option -- 'y'"},
       {{"--no"}, "option '--no' is ambiguous"},
       {{"--width"}, "option '--width' requires an argument"},
       {{"-w"}, "option requires an argument -- 'w'"},
@@ -175,8 +206,13 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--no-wrap", "--truncate"}, "--no-wrap cannot be used with --truncate"},
       {{"--style=markdown", "-w", "5"}, "--style=markdown cannot be used with --width"},
       {{"--style=markdown", "--fit"}, "--style=markdown cannot be used with --fit"},
+      {{"-x", "--style=markdown"}, "--style=markdown cannot be used with --expanded"},
+      {{"--style=markdown", "--expanded=auto"}, "--style=markdown cannot be used with --expanded"},
+      {{"--expanded=sometimes"}, "invalid --expanded value: 'sometimes' (auto, always or never)"},
+      {{"--expanded="}, "invalid --expanded value: '' (auto, always or never)"},
       {{"--truncate", "--no-fit"}, "--truncate needs a width to cut at (--width, --fit or a terminal)"},
       {{"-d", "ab"}, "the delimiter must be one byte: 'ab'"},
+      {{"-d", "\\n"}, "the delimiter must be one byte: '\\n'"},
       {{"-d", ""}, "the delimiter must be one byte: ''"},
       {{"-d", "\n"}, "the delimiter cannot be a line break"},
       {{"-d", "\r", "--csv"}, "the delimiter cannot be a line break"},

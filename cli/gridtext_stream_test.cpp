@@ -21,6 +21,15 @@
 #include "testing/subprocess.h"
 #include "testing/temp_files.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIDTEXT_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIDTEXT_TEST_ASAN 1
+#endif
+
 namespace {
 
 using testing_support::Options;
@@ -255,6 +264,32 @@ TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "+---+---+\n| b | a |\n+---+---+\n| 2 | 1 |\n| 4 | 3 |\n| 7 | 6 |\n+---+---+\n");
   EXPECT_EQ(r.err, "");
+}
+
+// Memory that runs out while a record is read ends the table the same way.
+TEST_F(StreamTest, ClosesTheTableWhenMemoryRunsOut) {
+#ifdef GRIDTEXT_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+  // The third record is larger than the address space the command may use.
+  const std::string file = File("a\tb\n1\t2\n" + std::string(64 << 20, 'x') + "\n");
+  struct Case {
+    const char* stream;
+    std::string out;
+  } cases[] = {
+      {"--stream=0", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n"},
+      // Not started yet: written with the records before.
+      {"--stream=2", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stream);
+    Result r = RunProgram({"/bin/sh", "-c", "ulimit -v 32768 && exec \"$0\" \"$1\" \"$2\"",
+                           GRIDTEXT_PATH, c.stream, file});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "gridtext: out of memory\n");
+  }
 }
 
 // While no table has more records than --stream measures it from, the output

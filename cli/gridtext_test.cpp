@@ -168,6 +168,30 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 | pear         |\n"
        "| Kiwi  | 100    |              |\n"
        "+-------+--------+--------------+\n"},
+      // Box glyphs are two columns wide in the East Asian mode: every run
+      // of a rule is even, so that it is filled.
+      {{"--style=light"},
+       {"LC_ALL=ja_JP.UTF-8"},
+       "┌────┬────┬───────┐\n"
+       "│ name   │    qty │ note         │\n"
+       "├────┼────┼───────┤\n"
+       "│ Apple  │   1.5  │ red and ripe │\n"
+       "│ 梨     │  12.25 │ pear         │\n"
+       "│ Kiwi   │ 100    │              │\n"
+       "└────┴────┴───────┘\n"},
+      // So are a record's rules, what a glyph cannot fill beside the label.
+      {{"-x", "--style=light", "-k", "1,3"},
+       {"LC_ALL=ja_JP.UTF-8"},
+       "┌─[ 1 ] ───────┐\n"
+       "│ name │ Apple        │\n"
+       "│ note │ red and ripe │\n"
+       "├─[ 2 ] ───────┤\n"
+       "│ name │ 梨           │\n"
+       "│ note │ pear         │\n"
+       "├─[ 3 ] ───────┤\n"
+       "│ name │ Kiwi         │\n"
+       "│ note │              │\n"
+       "└───┴───────┘\n"},
       {{"-H"},
        {},
        "+-------+-------+--------------+\n"
@@ -210,7 +234,7 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "name      qty  note\n"
        "Apple    1.5   red and ripe\n"
        "梨      12.25  pear\n"
-       "Kiwi   100     \n"},
+       "Kiwi   100\n"},
       {{"--align=c,d,r"},
        {},
        "+-------+--------+--------------+\n"
@@ -329,6 +353,36 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 |  12.25 |\n"
        "| Kiwi  | 100    | 100    |\n"
        "+-------+--------+--------+\n"},
+      // Records anywhere, the columns picked; without a header, values alone,
+      // wrapped at -w.
+      {{"-x", "-k", "1,3"},
+       {},
+       "+-[ 1 ]---------------+\n"
+       "| name | Apple        |\n"
+       "| note | red and ripe |\n"
+       "+-[ 2 ]---------------+\n"
+       "| name | 梨           |\n"
+       "| note | pear         |\n"
+       "+-[ 3 ]---------------+\n"
+       "| name | Kiwi         |\n"
+       "| note |              |\n"
+       "+------+--------------+\n"},
+      {{"--expanded", "-H", "--style=plain", "-w", "6", "-k", "2-"},
+       {},
+       "-[ 1 ]\n"
+       "qty\n"
+       "note\n"
+       "-[ 2 ]\n"
+       "1.5\n"
+       "red\n"
+       "and\n"
+       "ripe\n"
+       "-[ 3 ]\n"
+       "12.25\n"
+       "pear\n"
+       "-[ 4 ]\n"
+       "100\n"
+       "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -432,8 +486,8 @@ TEST_F(GridtextTest, PadsRaggedRowsInEveryStyle) {
       {"heavy", "┏━━━┳━━━┳━━━┓\n┃ a ┃ b ┃   ┃\n┣━━━╋━━━╋━━━┫\n┃ 1 ┃   ┃   ┃\n┃ 2 ┃ 3 ┃ 4 ┃\n┗━━━┻━━━┻━━━┛\n"},
       {"double", "╔═══╦═══╦═══╗\n║ a ║ b ║   ║\n╠═══╬═══╬═══╣\n║ 1 ║   ║   ║\n║ 2 ║ 3 ║ 4 ║\n╚═══╩═══╩═══╝\n"},
       {"rounded", "╭───┬───┬───╮\n│ a │ b │   │\n├───┼───┼───┤\n│ 1 │   │   │\n│ 2 │ 3 │ 4 │\n╰───┴───┴───╯\n"},
-      {"markdown", "| a | b |   |\n|---|---|---|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
-      {"plain", "a  b   \n1     \n2  3  4\n"},
+      {"markdown", "| a | b |   |\n|--:|--:|--:|\n| 1 |   |   |\n| 2 | 3 | 4 |\n"},
+      {"plain", "a  b\n1\n2  3  4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -512,6 +566,58 @@ TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
                "| fmt  | \xd8\x80x\xf3\xa0\x80\x81    |\n"
                "| join | a\xe2\x80\x8d" "b     |\n"
                "+------+--------+\n");
+}
+
+// What GNU tools write for a terminal reaches it as its colour alone: the
+// erase after each colour is dropped, colon forms become semicolon forms,
+// and the table is the one of the same text without colour.
+TEST_F(GridtextTest, ShowsTheColourOfGnuToolsOutput) {
+  const std::string passwd = File(
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+      "user:x:1000:1000:,,,:/home/user:/bin/sh\n");
+  const std::string log = File(
+      "time\tlevel\tmessage\n"
+      "10:00\t\x1b[38:5:2mok\x1b[0m\tstarted\n"
+      "10:01\t\x1b[1;38:2::255:0:0merror\x1b[m\t\x1b[4:3mdisk\x1b[4:0m full\n"
+      "10:02\t\x1b[38:2:200:200:0;48:5:236mwarn\x1b[39;49m\tslow\n");
+  const std::string plainLog = File(
+      "time\tlevel\tmessage\n10:00\tok\tstarted\n10:01\terror\tdisk full\n10:02\twarn\tslow\n");
+  struct Case {
+    std::string coloured, plain;  // shell commands
+    std::vector<std::string> args;
+  } cases[] = {
+      {"grep --color=always root " + passwd, "grep root " + passwd, {"-H", "-d:"}},
+      {"grep --color=always -n -e r -e sh " + passwd, "grep -n -e r -e sh " + passwd,
+       {"-H", "-d:"}},
+      {"ls --color=always -l /usr/bin | head -n 12", "ls -l /usr/bin | head -n 12",
+       {"-H", "-d", " "}},
+      {"ls --color=always -a /", "ls -a /", {"-H"}},
+      {"cat " + log, "cat " + plainLog, {}},
+  };
+  // The tools' default colours, whatever the test runs under.
+  const Options env{.replaceEnv = true,
+                    .env = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TERM=xterm-256color"}};
+  std::string uncoloured;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coloured);
+    Result coloured = RunProgram({"/bin/sh", "-c", c.coloured}, env);
+    Result plain = RunProgram({"/bin/sh", "-c", c.plain}, env);
+    if (coloured.code != 0 || coloured.out.find('\x1b') == std::string::npos) {
+      uncoloured += "\n  " + c.coloured;
+      continue;
+    }
+    Result r = Run(c.args, Options{.in = coloured.out});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.find("^["), std::string::npos) << r.out;
+    for (size_t at = r.out.find('\x1b'); at != std::string::npos; at = r.out.find('\x1b', at + 1)) {
+      const size_t n = gridtext::internal::EscapeLengthAt(r.out, at);
+      ASSERT_TRUE(n > 0 && r.out[at + n - 1] == 'm') << r.out;
+    }
+    EXPECT_EQ(gridtext::internal::StripAnsi(r.out), Run(c.args, Options{.in = plain.out}).out);
+  }
+  if (!uncoloured.empty()) GTEST_SKIP() << "no colour from:" << uncoloured;
 }
 
 // A Markdown reader reads back every cell, in order, of a table printed to a
@@ -675,6 +781,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
        "plain)" + usage},
       {{"-d"}, {}, 2, "gridtext: option requires an argument -- 'd'" + usage},
       {{"--no-wrap", "--fit"}, {}, 2, "gridtext: --no-wrap cannot be used with --fit" + usage},
+      {{"-x", "--style=markdown", good}, {}, 2, "gridtext: --style=markdown cannot be used with --expanded" + usage},
       // Standard output is a pipe and no width is given: nothing to cut at.
       {{"--truncate", good}, {}, 2,
        "gridtext: --truncate needs a width to cut at (--width, --fit or a terminal)" + usage},
@@ -694,11 +801,27 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   }
 }
 
-// On a terminal the table is fitted to it unless told not to; --fit alone
-// finds the terminal on standard error or as the controlling terminal when
-// standard output is a pipe.
+// On a terminal the table is fitted to it with whole words, or printed as
+// records where it cannot be, unless told otherwise; --fit breaks words, and
+// alone finds the terminal on standard error or as the controlling terminal
+// when standard output is a pipe.
 TEST_F(GridtextTest, FitsToTheTerminal) {
   const std::string file = File(kTsv);
+  // 24 columns: "Apple", "12.25" and "ripe" make the table at least 25 wide.
+  constexpr std::string_view kRecords =
+      "+-[ 1 ]---------------+\n"
+      "| name | Apple        |\n"
+      "| qty  | 1.5          |\n"
+      "| note | red and ripe |\n"
+      "+-[ 2 ]---------------+\n"
+      "| name | 梨           |\n"
+      "| qty  | 12.25        |\n"
+      "| note | pear         |\n"
+      "+-[ 3 ]---------------+\n"
+      "| name | Kiwi         |\n"
+      "| qty  | 100          |\n"
+      "| note |              |\n"
+      "+------+--------------+\n";
   constexpr std::string_view kFitted =
       "+------+--------+------+\n"
       "| name |    qty | note |\n"
@@ -722,19 +845,25 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
     Terminal where;
     std::string_view want;
   } cases[] = {
-      {{}, Terminal::kStdout, kFitted},
+      {{}, Terminal::kStdout, kRecords},
+      {{"--expanded=auto"}, Terminal::kStdout, kRecords},
+      {{"--fit=24"}, Terminal::kStdout, kFitted},
+      {{"--expanded=never"}, Terminal::kStdout, kFitted},
+      {{"-x", "--fit=60"}, Terminal::kStdout, kRecords},
       {{"--no-fit"}, Terminal::kStdout, kWhole},
       {{"--no-wrap"}, Terminal::kStdout, kWhole},
       {{"--fit=60"}, Terminal::kStdout, kWhole},
       {{"--style=markdown"}, Terminal::kStdout,
        "| name  |    qty | note         |\n"
-       "|:------|--------|:-------------|\n"
+       "|:------|-------:|:-------------|\n"
        "| Apple |   1.5  | red and ripe |\n"
        "| 梨    |  12.25 | pear         |\n"
        "| Kiwi  | 100    |              |\n"},
       {{"--fit"}, Terminal::kStderr, kFitted},
       {{"--fit"}, Terminal::kControlling, kFitted},
       {{}, Terminal::kStderr, kWhole},  // a pipe is fitted only when asked
+      {{"--expanded=auto"}, Terminal::kStderr, kWhole},
+      {{"--fit", "--expanded=auto"}, Terminal::kStderr, kRecords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + " " + std::to_string(static_cast<int>(c.where)));
@@ -742,6 +871,17 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
     args.push_back(file);
     EXPECT_EQ(RunOnTerminal(args, 24, c.where), c.want);
   }
+  // A column more, and whole words fit.
+  EXPECT_EQ(RunOnTerminal({file}, 25, Terminal::kStdout),
+            "+-------+--------+------+\n"
+            "| name  |    qty | note |\n"
+            "+-------+--------+------+\n"
+            "| Apple |   1.5  | red  |\n"
+            "|       |        | and  |\n"
+            "|       |        | ripe |\n"
+            "| 梨    |  12.25 | pear |\n"
+            "| Kiwi  | 100    |      |\n"
+            "+-------+--------+------+\n");
 }
 
 TEST_F(GridtextTest, WritesInLargeBlocks) {

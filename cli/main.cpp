@@ -73,6 +73,14 @@ int64_t FitWidth(const cli::Settings& s) {
   return width;
 }
 
+// The record view as asked; by default on a terminal that no option gave a
+// width, where the table cannot fit it with whole words.
+gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
+  if (s.expanded) return *s.expanded;
+  const bool terminalDefault = s.fit == cli::Fit::kAuto && s.width == 0 && !s.truncate && fitWidth > 0;
+  return terminalDefault ? gridtext::Expanded::kAuto : gridtext::Expanded::kNever;
+}
+
 // Writes out what is left and reports `error` (with its status) and a failed
 // write, each on a line of its own.
 int End(gridtext::BufferedFdSink& out, std::string_view error, int status) {
@@ -116,6 +124,7 @@ int Run(int argc, char** argv) {
               : layout.fitWidth > 0 ? layout.fitWidth
                                     : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
+  layout.expanded = ExpandedFor(s, layout.fitWidth);
   std::vector<std::string> files = s.files;
   if (files.empty()) files.emplace_back("-");
 
@@ -134,15 +143,25 @@ int Run(int argc, char** argv) {
   auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line) && out.Error() == 0; };
   std::function<void()> beforeWait;
   if (s.stream) beforeWait = [&] { out.Flush(); };
-  for (const std::string& file : files) {
-    tables.StartFile(file == "-" ? "standard input" : file);
-    std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
-    if (!error.empty()) {
-      // A streamed table is closed with the records before the fault.
-      if (s.stream) tables.Finish();
-      return End(out, error, 1);
+  // A streamed table is closed with the records before the fault, whether
+  // the input was bad or memory ran out.
+  auto closeStreamed = [&](std::string_view error) {
+    tables.Finish();
+    return End(out, error, 1);
+  };
+  try {
+    for (const std::string& file : files) {
+      tables.StartFile(file == "-" ? "standard input" : file);
+      std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
+      if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
+      if (!tables.Error().empty() || out.Error() != 0) break;
     }
-    if (!tables.Error().empty() || out.Error() != 0) break;
+  } catch (const std::bad_alloc&) {
+    if (!s.stream) throw;
+    return closeStreamed("out of memory");
+  } catch (const std::length_error&) {
+    if (!s.stream) throw;
+    return closeStreamed("out of memory");
   }
   if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
   return End(out, tables.Error(), tables.Status());

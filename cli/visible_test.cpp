@@ -1,5 +1,6 @@
 #include "cli/visible.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -23,11 +24,31 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
       {std::string_view("\0\x01\x1f\x7f", 4), "^@^A^_^?"},
       {"\x1b[31mred\x1b[0m", "\x1b[31mred\x1b[0m"},
       {"\x1b[1;31;40mx", "\x1b[1;31;40mx"},
-      {"\x1b[2Kx\x1b[132|", "^[[2Kx^[[132|"},     // erase the line, set 132 columns
+      {"\x1b[2Kx\x1b[132|", "x^[[132|"},          // erase the line, set 132 columns
       {"\x1b[2J\x1b[H", "^[[2J^[[H"},                 // clear the screen, home the cursor
       {"\x1b]0;title\x07", "^[]0;title^G"},           // window title
       {"\x1b]52;c;aGk=\x07", "^[]52;c;aGk=^G"},       // clipboard
       {"\x1b[1234m\x1b[1;m\x1b", "^[[1234m^[[1;m^["},  // not colours the width rules know
+      {"\x1b[1;2;3;4;5;6;7;8;9;21;29;30;39;40;49;51;55;59;73;75;90;97;100;107m",
+       "\x1b[1;2;3;4;5;6;7;8;9;21;29;30;39;40;49;51;55;59;73;75;90;97;100;107m"},
+      {"\x1b[10mx\x1b[1;12m\x1b[20m\x1b[50m\x1b[56m\x1b[57m\x1b[60m\x1b[65m\x1b[108m",  // ESC[0m
+       "^[[10mx^[[1;12m^[[20m^[[50m^[[56m^[[57m^[[60m^[[65m^[[108m"},                   // leaves on
+      {"\x1b[38;5;255m\x1b[48;2;0;128;255m\x1b[58;5;1;1m",  // colours, then a parameter
+       "\x1b[38;5;255m\x1b[48;2;0;128;255m\x1b[58;5;1;1m"},
+      {"\x1b[38;5;256m\x1b[38;5m\x1b[38m\x1b[48;3;1m\x1b[38;2;1;2m",
+       "^[[38;5;256m^[[38;5m^[[38m^[[48;3;1m^[[38;2;1;2m"},
+      // What grep, ls and gcc write: the erase after each colour goes.
+      {"\x1b[01;31m\x1b[Kroot\x1b[m\x1b[K:x", "\x1b[01;31mroot\x1b[m:x"},
+      {"a\x1b[0Kb\x1b[1Kc\x1b[2Kd\x1b[3Ke\x1b[00K", "abcd^[[3Ke^[[00K"},
+      // The colon form where the semicolon form means the same.
+      {"\x1b[38:5:196mx\x1b[48:2::1:2:3m\x1b[58:2:4:5:6m",
+       "\x1b[38;5;196mx\x1b[48;2;1;2;3m\x1b[58;2;4;5;6m"},
+      {"\x1b[1;4:3;38:5:2;4:0m\x1b[4:1m", "\x1b[1;4;38;5;2;24m\x1b[4m"},
+      {"\x1b[38:2:0:1:2:3m\x1b[4:6m\x1b[1:2m\x1b[38:5:256m\x1b[38;5:1m\x1b[38:2::1:2m",
+       "^[[38:2:0:1:2:3m^[[4:6m^[[1:2m^[[38:5:256m^[[38;5:1m^[[38:2::1:2m"},
+      {"\x1b[38:5:0001m\x1b[4:m\x1b[:m\x1b[38:5:1:m", "^[[38:5:0001m^[[4:m^[[:m^[[38:5:1:m"},
+      {"\x1b[38:2::1m\x1b[38:2:1m\x1b[38:2m\x1b[48:2::1:2:3:4m",
+       "^[[38:2::1m^[[38:2:1m^[[38:2m^[[48:2::1:2:3:4m"},
       {"\xc2\x9b" "2J\xc2\x85\xc2\x80\xc2\x9f", "M-^[2JM-^EM-^@M-^_"},  // C1 controls
       {"\xc2\xa0\xc2", "\xc2\xa0\\xc2"},               // NBSP stays; a cut C2 is invalid UTF-8
       {"\xff\x9b\xe6\xbc\xa2", "\\xff\\x9b\xe6\xbc\xa2"},  // invalid bytes shown, CJK kept
@@ -43,6 +64,7 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8c"},
       {"\xe2\x80\x8b\xe2\x81\xa5\xe2\x80\xaf",          // U+200B, U+2065, U+202F: not listed
        "\xe2\x80\x8b\xe2\x81\xa5\xe2\x80\xaf"},
+      {"soft\xc2\xadhyphen \xe2\x9f\xa8x\xe2\x9f\xa9", "soft<U+00AD>hyphen <U+27E8>x<U+27E9>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
@@ -76,7 +98,8 @@ TEST(Visible, ShowsExactlyTheListedCodePoints) {
         {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069}, {0x0600, 0x0605},
         {0x06DD, 0x06DD}, {0x08E2, 0x08E2}, {0x2060, 0x2064}, {0x110BD, 0x110BD},
         {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
-        {0xE0001, 0xE0001}, {0xE0020, 0xE007F}};
+        {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0x00AD, 0x00AD}, {0x070F, 0x070F},
+        {0x27E6, 0x27ED}, {0x2985, 0x2986}};
     for (auto [lo, hi] : ranges) {
       if (cp >= lo && cp <= hi) return true;
     }
@@ -124,8 +147,9 @@ TEST(Visible, OutputIsValidUtf8AndStaysAsItIs) {
 // The quick test against the transform itself, on random texts rich in the
 // bytes that matter, at every length around the eight-byte blocks.
 TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
-  const char alphabet[] = {'a', ' ', '~', '\x1f', '\x20', '\x7f', '\x7e', '\x80', '\xc2', '\x9b',
-                           '\x9f', '\xa0', '\x1b', '[', '3', ';', 'm', '\n', '\t', '\0'};
+  const char alphabet[] = {'a',    ' ',    '~',    '\x1f', '\x20', '\x7f', '\x7e', '\x80',
+                           '\xc2', '\x9b', '\x9f', '\xa0', '\x1b', '[',    '3',    ';',
+                           ':',    '8',    '5',    'm',    'K',    '\n',   '\t',   '\0'};
   std::mt19937 rng(4180);
   for (int n = 0; n < 200000; ++n) {
     std::string s(rng() % 40, 'a');
@@ -138,10 +162,21 @@ TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
 }
 
 // What passes as a colour must be exactly the colour sequences the width
-// rules leave out of the width; anything else would reach the terminal as a
-// live escape, or be measured as nothing while it shows.
+// rules leave out of the width whose parameters ESC[0m undoes; anything else
+// would reach the terminal as a live escape, be measured as nothing while it
+// shows, or leave the terminal changed.
 TEST(Visible, ColourSequencesAreThoseTheWidthRulesKnow) {
   const char alphabet[] = {'0', '1', '9', ';', 'm', 'K', '|', 'J', '['};
+  // The parameters the alphabet can spell that ESC[0m undoes.
+  auto undone = [](std::string_view s) {
+    for (size_t from = 2; from < s.size() - 1;) {
+      size_t end = std::min(s.find(';', from), s.size() - 1);
+      int p = std::stoi(std::string(s.substr(from, end - from)));
+      if (!(p <= 9 || p == 90 || p == 91 || p == 100 || p == 101)) return false;
+      from = end + 1;
+    }
+    return true;
+  };
   // Every text ESC '[' then up to six characters of the alphabet.
   std::string tail;
   size_t checked = 0;
@@ -150,7 +185,8 @@ TEST(Visible, ColourSequencesAreThoseTheWidthRulesKnow) {
     size_t n = cli::ColourSequenceAt(s, 0);
     // A sequence is accepted whole or not at all: a colour, which measures nothing.
     bool whole = n == s.size();
-    EXPECT_EQ(whole, gridtext::DisplayWidth(s) == 0 && s.back() == 'm') << testing::PrintToString(s);
+    EXPECT_EQ(whole, gridtext::DisplayWidth(s) == 0 && s.back() == 'm' && undone(s))
+        << testing::PrintToString(s);
     ++checked;
     if (depth == 6) return;
     for (char c : alphabet) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds cmake/consumer against gridtext pulled in with add_subdirectory, then
 # against the package installed from this build, with CMake and with
-# pkg-config, and runs it each time; checks what the install holds.
+# pkg-config, and runs it each time; checks what the install holds and that
+# a consumer built below C++20 is told first what the headers need.
 #   test_consumer.sh SOURCE_DIR BUILD_DIR PROGRAMS_BUILT(ON|OFF) CXX DEMOS_INSTALLED(ON|OFF)
 set -euo pipefail
 src=$1
@@ -64,6 +65,13 @@ flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs gridtext)
 [ "$("$work/pc-consumer")" = "$want" ] ||
   { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
 case $flags in *"$work/moved/"*) ;; *) echo "pkg-config gave flags outside the install: $flags"; exit 1;; esac
+# Below C++20 the installed headers say first what they need.
+if "$cxx" -std=c++17 "$src/cmake/consumer/main.cpp" $flags -o "$work/pc17" 2>"$work/pc17.err"; then
+  echo "a consumer built with -std=c++17"; exit 1
+fi
+first=$(grep -m1 'error' "$work/pc17.err" || true)
+case $first in *'gridtext needs C++20: compile with -std=c++20'*) ;;
+  *) echo "with -std=c++17 the first error is not the headers' own: $first"; exit 1;; esac
 
 if [ "$programs" = ON ] && [ "$demos_on" != ON ]; then
   # With GRIDTEXT_INSTALL_DEMOS, roster and slice are installed, as a

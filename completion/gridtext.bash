@@ -79,8 +79,9 @@ _gridtext() {
     [[ $opt == -* ]] || opt=
   fi
   if [[ -n $opt ]]; then
+    # An optional value is one only after "=".
     while IFS=: read -r name kind long; do
-      [[ $name == "$opt" && $kind == = ]] && option=$long
+      [[ $name == "$opt" && ($kind == = || ($kind == '[=' && -n $attached)) ]] && option=$long
     done < <(_gridtext_options "$help")
   fi
 
@@ -88,6 +89,7 @@ _gridtext() {
     case $option in
       --style) values=$(_gridtext_styles "$help") ;;
       --header-align) values="l c r" ;;
+      --expanded) values="always auto never" ;;
       --align)
         # A comma-separated list: its last letter is completed.
         prefix+=${cur%"${cur##*,}"} cur=${cur##*,}

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks the manual page against a real formatter and against the program.
 
-  man_test.py format MAN_PAGE            groff reads it without a warning
+  man_test.py format MAN_PAGE            groff and mandoc -T lint, where
+                                         installed, read it without a warning
   man_test.py options MAN_PAGE PROGRAM   the page's options are --help's, and
                                          its version is --version's
 
-Exits 77 (skipped) when the formatter is not installed.
+Exits 77 (skipped) when neither formatter is installed.
 """
 import re
 import shutil
@@ -16,20 +17,29 @@ SKIPPED = 77
 
 
 def check_format(page):
-    groff = shutil.which("groff")
-    if groff is None:
-        print("skipped: groff is not installed (on Debian: apt-get install groff)")
+    groff, mandoc = shutil.which("groff"), shutil.which("mandoc")
+    if groff is None and mandoc is None:
+        print("skipped: neither groff nor mandoc is installed "
+              "(on Debian: apt-get install groff mandoc)")
         return SKIPPED
     # groff reports warnings on standard error and still exits 0: any output
     # there is a failure. Both output devices a terminal may get are tried,
     # since some characters exist in one only.
-    for device in ("utf8", "ascii"):
+    for device in ("utf8", "ascii") if groff else ():
         run = subprocess.run([groff, "-man", "-T" + device, "-ww", "-b", "-z", page],
                              capture_output=True, text=True)
         if run.returncode != 0 or run.stderr:
             print(f"groff -T{device} complained:\n{run.stderr}")
             return 1
-    print("groff read the page without a warning")
+    # mandoc's lint knows man(7) itself, not only what groff can typeset: an
+    # empty paragraph, a misplaced macro, white space at a line's end.
+    if mandoc:
+        run = subprocess.run([mandoc, "-T", "lint", page], capture_output=True, text=True)
+        if run.returncode != 0 or run.stdout or run.stderr:
+            print(f"mandoc -T lint complained:\n{run.stdout}{run.stderr}")
+            return 1
+    readers = " and ".join(name for name, path in (("groff", groff), ("mandoc", mandoc)) if path)
+    print(f"{readers} read the page without a warning")
     return 0
 
 

@@ -13,7 +13,10 @@
 // table with room for its widest characters fits, a truncated row is one
 // line, no sink is told fewer bytes than it gets, and Render after more rows
 // prints what one Render of all of them does; streamed, no line passes the
-// bottom rule.
+// bottom rule. The record view of the cells, whole or streamed, in any look:
+// no line ends coloured, no sink is told fewer bytes than it gets, rendering
+// again writes the same, and in a frame with a right edge every line of a
+// whole one is as wide as its rules.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -91,12 +94,19 @@ int64_t WidestCharacter(std::string_view shown) {
   int64_t w = 0;
   for (size_t pos = 0; pos < shown.size();) {
     if (size_t n = gridtext::internal::EscapeLengthAt(shown, pos); n > 0) {
-      w = std::max(w, gridtext::internal::StringWidth(shown.substr(pos, n)));
+      w = std::max(w, gridtext::DisplayWidth(shown.substr(pos, n)));
       pos += n;
       continue;
     }
     w = std::max<int64_t>(w, gridtext::internal::CodePointWidth(gridtext::internal::DecodeAt(shown, &pos),
                                                                 gridtext::internal::EastAsianMode()));
+  }
+  // A value is never cut either.
+  for (size_t from = 0; from <= shown.size();) {
+    const size_t end = std::min(shown.find_first_of(" \n", from), shown.size());
+    const std::string_view word = shown.substr(from, end - from);
+    if (gridtext::internal::IsValueWord(word)) w = std::max(w, gridtext::DisplayWidth(word));
+    from = end + 1;
   }
   return w;
 }
@@ -345,12 +355,20 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
     if (o.truncate) {
       // A cut cell is as narrow as its ellipsis; a title may widen what
       // stands before it.
-      least.assign(columns, 1);
-      for (size_t c = 0; c < header.size(); ++c) least[c] = WidestCharacter(shown(header[c])) + 1;
+      const int64_t ellipsis = gridtext::DisplayWidth("\u2026");
+      least.assign(columns, ellipsis);
+      for (size_t c = 0; c < header.size(); ++c) least[c] = WidestCharacter(shown(header[c])) + ellipsis;
     }
+    // The glyphs as wide as they show (two columns each in the East Asian
+    // mode), each column's run filled with whole rule glyphs.
     const bool plain = style == "plain";
-    int64_t frame = columns == 0 ? 0 : plain ? 2 * int64_t(columns - 1) : 3 * int64_t(columns) + 1;
-    for (size_t c = 0; c < columns; ++c) frame += std::max(least[c], whole[c] + fraction[c]);
+    const int64_t edge = gridtext::DisplayWidth(o.style->separator);
+    const int64_t glyph = plain ? 1 : std::max<int64_t>(gridtext::DisplayWidth(o.style->top.horizontal), 1);
+    int64_t frame = plain ? 2 * (std::max<int64_t>(int64_t(columns), 1) - 1) : edge * int64_t(columns + 1);
+    for (size_t c = 0; c < columns; ++c) {
+      const int64_t run = std::max(least[c], whole[c] + fraction[c]) + (plain ? 0 : 2);
+      frame += (run + glyph - 1) / glyph * glyph;
+    }
     if (o.fitWidth >= frame) {
       for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) <= o.fitWidth);
     }
@@ -365,6 +383,63 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
       rules = 2 + (headed && o.hdrLine) + (o.rowLine && printed > 1 ? printed - 1 : 0);
     }
     GRIDTEXT_CHECK(lines.size() == headed + printed + rules);
+  }
+}
+
+// The record view of the cells, in a look chosen by byte(21) on.
+template <class Byte>
+void CheckRecords(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                  Byte byte) {
+  static const char* kStyles[] = {"ascii", "light", "double", "plain", "markdown"};
+  const std::string style = kStyles[byte(21) % std::size(kStyles)];
+  const uint8_t flags = byte(22);
+  gridtext::Options o;
+  o.style = gridtext::StyleNamed(style);
+  o.expanded = (flags & 1) != 0 ? gridtext::Expanded::kAuto : gridtext::Expanded::kAlways;
+  o.truncate = (flags & 2) != 0;
+  o.autoWrap = (flags & 4) == 0;
+  o.reflowText = (flags & 8) == 0;
+  o.borders.Right = (flags & 16) == 0;
+  o.stream = (flags & 32) != 0 ? byte(23) % 3 : 0;
+  o.fitWidth = byte(24) % 64;
+  o.mW = 1 + byte(25) % 40;
+  auto render = [&](gridtext::Sink& sink) {
+    gridtext::Table t = gridtext::NewWriter(sink, o);
+    if (!header.empty()) t.SetHeader(header);
+    for (const auto& r : rows) {
+      try {
+        t.Append(r);
+      } catch (const std::invalid_argument&) {
+        // a streamed table, started as a table, met a row wider than it
+      }
+    }
+    t.Render();
+  };
+  gridtext::StringSink out;
+  render(out);
+  const std::string& text = out.Text();
+  for (const bool room : {false, true}) {
+    CountingSink counted(room);
+    render(counted);
+    GRIDTEXT_CHECK(counted.Text() == text);
+    if (o.stream == 0) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
+  }
+  if (o.stream == 0) {
+    // Rendered again, the same text.
+    gridtext::StringSink twice;
+    gridtext::Table t = gridtext::NewWriter(twice, o);
+    if (!header.empty()) t.SetHeader(header);
+    t.AppendBulk(rows);
+    t.Render();
+    t.Render();
+    GRIDTEXT_CHECK(twice.Text() == text + text);
+  }
+  const std::vector<std::string_view> lines = LinesOf(text);
+  for (std::string_view line : lines) GRIDTEXT_CHECK(!EndsColoured(line));
+  const bool records = !lines.empty() && lines[0].find("[ 1 ]") != std::string_view::npos;
+  if (records && o.stream == 0 && o.borders.Right && style != "plain") {
+    const int64_t width = gridtext::DisplayWidth(lines.back());
+    for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) == width);
   }
 }
 
@@ -464,5 +539,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CheckRealText(withHeader ? rows[0] : std::vector<std::string>(),
                 {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
+  CheckRecords(withHeader ? rows[0] : std::vector<std::string>(),
+               {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
   return 0;
 }

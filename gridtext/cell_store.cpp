@@ -164,11 +164,15 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
   // own lines' width is all that is kept of them.
   int64_t own = 0;
   if (how_.truncate) {
+    keepBreaks(base, str);
     std::replace(stored, stored + str.size(), '\n', ' ');
     own = DisplayWidth({stored, str.size()});
   } else if (wraps()) {
     ForEachLine(str, [&](size_t, std::string_view raw) { own = std::max(own, DisplayWidth(raw)); });
-    if (reflows()) std::replace(stored, stored + str.size(), '\n', ' ');
+    if (reflows()) {
+      keepBreaks(base, str);
+      std::replace(stored, stored + str.size(), '\n', ' ');
+    }
   }
   return layOut(base, str.size(), own, limit, header, false);
 }
@@ -345,6 +349,7 @@ void CellStore::append(const Cells& row) {
     text.resize(textBefore);
     lineTable.resize(linesBefore);
     cellOwn.resize(ownBefore);
+    breaks_.erase(std::lower_bound(breaks_.begin(), breaks_.end(), textBefore), breaks_.end());
     throw;
   }
   keepRow(n, extras);
@@ -437,6 +442,7 @@ void CellStore::dropRows() {
   cellOwn.resize(0);
   headers.clear();
   headerOwn.clear();
+  breaks_.clear();
   rowsByCount_.clear();
   liveLines_ = 0;
 }
@@ -455,6 +461,33 @@ void CellStore::keepRow(size_t n, bool extras) {
   ensureColumns(n);
   for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
   lines.push_back({static_cast<uint32_t>(n), extras});
+}
+
+void CellStore::keepBreaks(size_t base, std::string_view str) {
+  if (!how_.ownLines) return;
+  for (size_t at = internal::FindByte(str, '\n'); at != std::string_view::npos; at = internal::FindByte(str, '\n', at + 1)) {
+    breaks_.push_back(base + at);
+  }
+}
+
+void CellStore::ownLinesOf(size_t i, std::vector<std::string_view>& out) const {
+  const size_t start = textStart(cells[i]);
+  const std::string_view given(text.data() + start, cellOwn[i].bytes);
+  if (how_.truncate) {
+    out.push_back(given);
+    return;
+  }
+  auto from = std::lower_bound(breaks_.begin(), breaks_.end(), start);
+  size_t at = 0;
+  for (;;) {
+    // The next break: one reflowing turned into a space, or one left as it was.
+    size_t end = internal::FindByte(given, '\n', at);
+    if (from != breaks_.end() && *from - start < std::min(end, given.size())) end = *from++ - start;
+    if (end == std::string_view::npos) break;
+    out.push_back(given.substr(at, end - at));
+    at = end + 1;
+  }
+  out.push_back(given.substr(at));
 }
 
 template void CellStore::setHeader(const std::vector<std::string>&);

@@ -123,6 +123,7 @@ struct Measuring {
   bool refit = false;  // whether columns may be narrowed later
   bool truncate = false;  // every cell one line, cut to the limit
   bool markdown = false;  // every cell one line, written for a pipe table
+  bool ownLines = false;  // with refit: where reflowing joined a cell's own lines is kept (ownLinesOf)
 };
 
 class CellStore {
@@ -171,6 +172,11 @@ class CellStore {
   int64_t wrapCell(size_t c, int64_t width, bool cut);
   // Every row and header cell let go; the columns' widths stay.
   void dropRows();
+
+  // With refit and ownLines: data cell i's text (the cells counted row after
+  // row) split at its own line breaks, as views into the store's text
+  // appended to `out`; a truncated cell's whole text, as one line.
+  void ownLinesOf(size_t i, std::vector<std::string_view>& out) const;
 
   size_t columns() const { return cs.size(); }
   int64_t headerHeight() const { return headerHeight_; }
@@ -290,6 +296,8 @@ class CellStore {
   std::vector<uint32_t> titledAt_;
   internal::ColourCarry carry_;    // extraBytes's scratch
   bool streaming_ = false;         // startStreaming was called
+  std::vector<uint64_t> breaks_;   // with ownLines: where reflowing turned a '\n' of the text into ' ', in order
+  void keepBreaks(size_t base, std::string_view str);
   int64_t headerHeight_ = 0;       // the header's tallest cell's lines
   bool forceWrap_ = false;         // cells wrapped whatever autoWrap says
 };

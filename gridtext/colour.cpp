@@ -138,6 +138,10 @@ void Rendition::AppendTo(std::string& out) const {
 ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
   prefix_.swap(set_);
   bool changed = false;
+  // Closed after any colour sequence that is not a reset, even one that sets
+  // nothing new ("39"): a reset too many costs four bytes, one too few
+  // paints the frame.
+  bool closes = !prefix_.empty();
   for (size_t at = line.find('\x1b'); at != std::string_view::npos; at = line.find('\x1b', at)) {
     const size_t n = AnsiLengthAt(line, at);
     if (n == 0) {
@@ -145,8 +149,10 @@ ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
       continue;
     }
     if (line[at + n - 1] == 'm') {
-      state_.Apply(line.substr(at + 2, n - 3));
+      const std::string_view params = line.substr(at + 2, n - 3);
+      state_.Apply(params);
       changed = true;
+      closes = !(params.empty() || params == "0");
     }
     at += n;
   }
@@ -156,7 +162,7 @@ ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
   } else {
     set_ = prefix_;
   }
-  return {prefix_, !set_.empty()};
+  return {prefix_, closes || !set_.empty()};
 }
 
 bool LeavesColourSet(std::string_view line) {

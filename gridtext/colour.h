@@ -53,8 +53,10 @@ class ColourCarry {
     // What the lines before left set, as one sequence: it goes at the start
     // of the line's text, after any left padding. Valid until the next call.
     std::string_view prefix;
-    // Whether a colour is still set at the line's end: then kColourReset
-    // goes right after its text.
+    // Whether a colour may still be set at the line's end: then
+    // kColourReset goes right after its text. A colour sequence other than
+    // a reset (ESC "[0m", ESC "[m") after the last one counts, whatever it
+    // sets.
     bool closes;
   };
 
@@ -72,7 +74,8 @@ class ColourCarry {
     return NextWithEscapes(line);
   }
 
-  // Whether a colour is set after the lines walked so far.
+  // Whether a colour is set after the lines walked so far: what the next
+  // line starts with.
   bool Open() const { return !set_.empty(); }
 
  private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/random_cells.h"
 
 namespace gridtext::internal {
 namespace {
@@ -31,9 +32,9 @@ TEST(ColourCarry, CarriesColoursToTheNextLines) {
       {"reset then reopened", {{"\x1b[31ma\x1b[0mb\x1b[32m", "", true}, {"c", "\x1b[32m", true}}},
       {"reset on a carried line",
        {{"\x1b[31ma", "", true}, {"\x1b[0m\x1b[4mb", "\x1b[31m", true}, {"c", "\x1b[4m", true}}},
-      {"a reset inside a sequence, and 00", {{"\x1b[31m\x1b[0;32m", "", true}, {"x\x1b[00m", "\x1b[32m", false}}},
+      {"a reset inside a sequence, and 00", {{"\x1b[31m\x1b[0;32m", "", true}, {"x\x1b[00m", "\x1b[32m", true}}},
       {"a later colour replaces the earlier", {{"\x1b[31m\x1b[32m\x1b[44m\x1b[31m", "", true}, {"x", "\x1b[31;44m", true}}},
-      {"attributes ended one by one", {{"\x1b[1;4;7m", "", true}, {"\x1b[22;24m", "\x1b[1;4;7m", true}, {"\x1b[27m", "\x1b[7m", false}}},
+      {"attributes ended one by one", {{"\x1b[1;4;7m", "", true}, {"\x1b[22;24m", "\x1b[1;4;7m", true}, {"\x1b[27m", "\x1b[7m", true}, {"", "", false}}},
       {"indexed and direct colours",
        {{"\x1b[38;5;196;48;2;1;2;3m", "", true}, {"\x1b[39m", "\x1b[38;5;196;48;2;1;2;3m", true}, {"", "\x1b[48;2;1;2;3m", true}}},
       {"a malformed colour ends its sequence", {{"\x1b[1;38;9;4m", "", true}, {"", "\x1b[1m", true}}},
@@ -50,7 +51,6 @@ TEST(ColourCarry, CarriesColoursToTheNextLines) {
       auto got = carry.Next(step.line);
       EXPECT_EQ(got.prefix, step.prefix) << c.name << ": " << step.line;
       EXPECT_EQ(got.closes, step.closes) << c.name << ": " << step.line;
-      EXPECT_EQ(carry.Open(), step.closes) << c.name << ": " << step.line;
     }
   }
 }
@@ -127,7 +127,13 @@ TEST(ColourCarry, StartsEachLineAsTheLinesBeforeLeftTheTerminal) {
       ASSERT_EQ(fresh.slots, history.slots) << "prefix " << got.prefix.substr(1);
       ASSERT_LE(got.prefix.size(), 80u);
       history.Run(line);
-      ASSERT_EQ(got.closes, !history.slots.empty()) << line.substr(1);
+      // Closed wherever a colour is left set, and exactly where the printed
+      // line ends with a sequence other than a reset after its last reset.
+      if (!history.slots.empty()) {
+        ASSERT_TRUE(got.closes) << line.substr(1);
+      }
+      ASSERT_EQ(got.closes, testing_support::EndsColoured(std::string(got.prefix) + line)) << line.substr(1);
+      ASSERT_EQ(carry.Open(), !history.slots.empty()) << line.substr(1);
     }
   }
 }

@@ -5,9 +5,6 @@
 
 namespace gridtext::internal {
 
-namespace {
-}  // namespace
-
 Cutter::Cutter(std::string_view s, Measure measure)
     : s_(s), measure_(measure), eastAsian_(EastAsianMode()), escapes_(s) {}
 

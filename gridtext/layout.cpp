@@ -47,6 +47,7 @@ Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent 
   const Border drawn = markdown ? Border{true, true, false, false} : o.borders;
   const bool hdrLine = markdown || o.hdrLine, rowLine = !markdown && o.rowLine;
   setEdges(drawn, hdrLine, rowLine, o.newLine, s);
+  fillRuns(s, drawn, hdrLine, rowLine);
   if (extent == kWidthsOnly) return;
   setTitles(store, o.autoFmt);
   blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
@@ -59,6 +60,7 @@ Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent 
 
 void Layout::widen(std::vector<int64_t> wider, const std::string& newLine) {
   widths = std::move(wider);
+  for (size_t c = 0; c < n_; ++c) widths[c] = filled(c, widths[c]);  // as the constructor's
   blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
   setFrameBytes(newLine);
 }
@@ -145,8 +147,34 @@ void Layout::setEdges(const Border& borders, bool hdrLine, bool rowLine, const s
   sepV = Filled(s.separator, ws_, " ", 1);
   rightV = std::string(static_cast<size_t>(std::max<int64_t>(wr_ - Width(s.right), 0)), ' ') + s.right;
   edgeWidth = (leftEdge ? wl_ : 0) + (rightEdge ? wr_ : 0) + (n_ > 0 ? ws_ * int64_t(n_ - 1) : 0);
-  sepEnd = sepV + newLine;
+  // Without a right edge no line ends in blanks: a short row's ends at its
+  // last glyph, or at its text when the separator is all blanks.
+  sepEnd = sepV;
+  if (!rightEdge) {
+    while (!sepEnd.empty() && sepEnd.back() == ' ') sepEnd.pop_back();
+    trimsShort_ = sepEnd.empty();
+  }
+  sepEnd += newLine;
   rightEnd = (rightEdge ? rightV : std::string()) + newLine;
+}
+
+void Layout::fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool rowLine) {
+  // A rule's glyph two columns wide (box glyphs in the East Asian mode)
+  // fills a run only of an even width: each column is widened to one.
+  int64_t glyph = 1;
+  const std::pair<const Style::Rule*, bool> rules[] = {
+      {&s.top, drawn.Top}, {&s.header, hdrLine}, {&s.row, rowLine}, {&s.bottom, drawn.Bottom}};
+  for (auto [r, on] : rules) {
+    if (on && r->draw) glyph = std::max(glyph, Width(r->horizontal));
+  }
+  glyph_ = glyph;
+  if (glyph == 1) return;
+  for (size_t c = 0; c < n_; ++c) widths[c] = filled(c, widths[c]);
+}
+
+int64_t Layout::filled(size_t c, int64_t width) const {
+  const int64_t run = padBefore(c) + width + padAfter(c, n_);
+  return run % glyph_ == 0 ? width : width + glyph_ - run % glyph_;
 }
 
 void Layout::setFrameBytes(const std::string& newLine) {
@@ -157,7 +185,7 @@ void Layout::setFrameBytes(const std::string& newLine) {
   for (size_t k = 0; k <= n_; ++k) {
     if (k > 0) {
       const size_t c = k - 1;
-      cellFrames += (c > 0 ? sepV.size() : leftEdge ? leftV.size() : 0) + static_cast<size_t>(padBefore(c) + padAfter(c));
+      cellFrames += (c > 0 ? sepV.size() : leftEdge ? leftV.size() : 0) + static_cast<size_t>(padBefore(c) + padAfter(c, n_));
       columnWidths += static_cast<size_t>(widths[c]);
     }
     frameBytes[k] = cellFrames + newLine.size() + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
@@ -178,15 +206,23 @@ RuleText Layout::rule(const Style::Rule& g, bool drawn, bool marks) const {
   return r;
 }
 
+Layout::Marks Layout::marksOf(const RuleText& r, size_t c) const {
+  const int64_t run = padBefore(c) + widths[c] + padAfter(c, n_);
+  const int64_t a = aligns[c];
+  // Numbers on their points stand flush right, as a reader aligns "--:".
+  Marks m{r.marks && (a == ALIGN_LEFT || a == ALIGN_CENTER),
+          r.marks && (a == ALIGN_RIGHT || a == ALIGN_CENTER || a == ALIGN_DECIMAL), run};
+  if (m.left + m.right > run) m.left = m.right = false;
+  m.fill = run - m.left - m.right;
+  return m;
+}
+
 void Layout::segment(const RuleText& r, size_t c, std::string& out) const {
   out.clear();
-  const int64_t run = padBefore(c) + widths[c] + padAfter(c);
-  bool markL = r.marks && (aligns[c] == ALIGN_LEFT || aligns[c] == ALIGN_CENTER);
-  bool markR = r.marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
-  if (markL + markR > run) markL = markR = false;
-  if (markL) out += ':';
-  Fill(out, r.horizontal, r.horizontalWidth, run - markL - markR);
-  if (markR) out += ':';
+  const Marks m = marksOf(r, c);
+  if (m.left) out += ':';
+  Fill(out, r.horizontal, r.horizontalWidth, m.fill);
+  if (m.right) out += ':';
   out += c + 1 < n_ ? r.junction : r.right;
 }
 
@@ -201,27 +237,27 @@ size_t Layout::ruleBytes(const RuleText& r) const {
   };
   size_t bytes = r.left.size();
   for (size_t c = 0; c < n_; ++c) {
-    const int64_t run = padBefore(c) + widths[c] + padAfter(c);
-    bool markL = r.marks && (aligns[c] == ALIGN_LEFT || aligns[c] == ALIGN_CENTER);
-    bool markR = r.marks && (aligns[c] == ALIGN_RIGHT || aligns[c] == ALIGN_CENTER);
-    if (markL + markR > run) markL = markR = false;
-    bytes += markL + markR + runBytes(run - markL - markR) + (c + 1 < n_ ? r.junction.size() : r.right.size());
+    const Marks m = marksOf(r, c);
+    bytes += m.left + m.right + runBytes(m.fill) + (c + 1 < n_ ? r.junction.size() : r.right.size());
   }
   return bytes;
 }
 
 int64_t Layout::total() const {
   int64_t sum = edgeWidth;
-  for (size_t c = 0; c < n_; ++c) sum += padBefore(c) + widths[c] + padAfter(c);
+  for (size_t c = 0; c < n_; ++c) sum += padBefore(c) + widths[c] + padAfter(c, n_);
   return sum;
 }
 
-Placed Layout::placeHeader(size_t line, size_t c) const {
+Placed Layout::placeHeader(size_t line, size_t c, size_t count) const {
   const size_t at = c * headerHeight + line;
   const int64_t a = headerAligns[c];
   const int64_t gap = std::max<int64_t>(widths[c] - titleWidths[at], 0);
   const int64_t before = a == ALIGN_RIGHT ? gap : a == ALIGN_LEFT ? 0 : gap / 2;
-  return {before, title(at), trimsRight(c) ? 0 : gap - before};
+  if (!trimsAfter(c, count)) return {before, title(at), gap - before};
+  std::string_view text = title(at);  // nothing follows: no blanks end the line
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return {before, text, 0};
 }
 
 }  // namespace gridtext

@@ -63,18 +63,30 @@ class Layout {
 
   size_t columns() const { return n_; }
   int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
-  int padAfter(size_t c) const { return c + 1 < n_ || rightEdge ? 1 : 0; }
-  // The last column without a right edge gets no trailing blanks.
-  bool trimsRight(size_t c) const { return c + 1 == n_ && !rightEdge; }
+  // Column c on a line of `count` cells (a rule's or the header's: all of
+  // them): the padding after it, and whether it ends the line with no
+  // blanks after its text, as where no glyph follows it.
+  int padAfter(size_t c, size_t count) const { return trimsAfter(c, count) ? 0 : 1; }
+  bool trimsAfter(size_t c, size_t count) const { return c + 1 == count && (count < n_ ? trimsShort_ : !rightEdge); }
+  // The width column c prints for cells `width` wide: a rule's glyph two
+  // columns wide (box glyphs in the East Asian mode) fills a run only of an
+  // even width, so the column widens to one.
+  int64_t filled(size_t c, int64_t width) const;
+  // Whether a line ends at the text of its last cell that shows any: with
+  // no right edge and blanks between columns, what follows it is blanks.
+  bool endsAtText() const { return trimsShort_; }
+  // What ends a line of `count` cells, its line break included.
+  const std::string& endOf(size_t count) const { return count < n_ ? sepEnd : rightEnd; }
   // The whole table's width in columns.
   int64_t total() const;
   // A streamed table's next block: these widths, none narrower than now, and
   // the blanks and frame bytes that follow from them.
   void widen(std::vector<int64_t> wider, const std::string& newLine);
 
-  Placed place(std::string_view s, const Line& line, size_t c) const;
-  // Header line `line`'s title in column c.
-  Placed placeHeader(size_t line, size_t c) const;
+  // Line `line` of a cell in column c of a row of `count` cells.
+  Placed place(std::string_view s, const Line& line, size_t c, size_t count) const;
+  // Header line `line`'s title in column c, on a line of `count` cells.
+  Placed placeHeader(size_t line, size_t c, size_t count) const;
 
   std::vector<int64_t> widths;           // as printed: cs, decimal and declared columns widened
   std::vector<int64_t> aligns;           // data alignment per column
@@ -94,7 +106,7 @@ class Layout {
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
-  std::string sepEnd, rightEnd;     // what ends a line of a short or a full row
+  std::string sepEnd, rightEnd;     // what ends a line of a short or a full row (endOf)
   std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
   std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
   RuleText topRule, headerRule, rowRule, bottomRule;
@@ -108,14 +120,24 @@ class Layout {
   void setTitles(const CellStore& store, bool autoFmt);
   void setAlignments(const CellStore& store, const Options& o);
   void setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine, const Style& s);
+  void fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool rowLine);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
+  // Column c's run of a rule: its alignment colons, where it has them, and
+  // the columns between them.
+  struct Marks {
+    bool left, right;
+    int64_t fill;
+  };
+  Marks marksOf(const RuleText& r, size_t c) const;
 
   size_t n_;  // columns
+  bool trimsShort_ = false;  // a short row ends in nothing but blanks, so it ends at its text
+  int64_t glyph_ = 1;        // the widest rule glyph's columns
   int64_t wl_ = 0, ws_ = 0, wr_ = 0;  // the edges' widths: left, between columns, right
 };
 
-inline Placed Layout::place(std::string_view s, const Line& line, size_t c) const {
+inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
   const int64_t w = widths[c];
   const int64_t a = aligns[c];
   Placed p{0, s, 0, {}, {}};
@@ -135,7 +157,12 @@ inline Placed Layout::place(std::string_view s, const Line& line, size_t c) cons
     p.before = right ? gap : a == ALIGN_CENTER ? gap / 2 : 0;
     p.after = gap - p.before;
   }
-  if (trimsRight(c)) p.after = 0;
+  if (trimsAfter(c, count)) {
+    // Nothing follows: blanks after the text, its own included, would only
+    // end the line in spaces.
+    p.after = 0;
+    while (!p.text.empty() && p.text.back() == ' ') p.text.remove_suffix(1);
+  }
   return p;
 }
 

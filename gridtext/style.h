@@ -6,6 +6,11 @@
 #ifndef GRIDTEXT_STYLE_H_
 #define GRIDTEXT_STYLE_H_
 
+// MSVC keeps __cplusplus at 199711L unless asked; _MSVC_LANG is its real value.
+#if __cplusplus < 202002L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)
+#error "gridtext needs C++20: compile with -std=c++20"
+#endif
+
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -13,6 +13,7 @@
 #include "gridtext/cut.h"
 #include "gridtext/internal.h"
 #include "gridtext/layout.h"
+#include "gridtext/record_view.h"
 #include "gridtext/small_copy.h"
 #include "gridtext/widening.h"
 
@@ -86,8 +87,11 @@ Table::Table(Sink& sink, Options o)
   m.markdown = markdown;
   fitWidth_ = m.autoWrap || m.truncate ? std::max<int64_t>(options_.fitWidth, 0) : 0;
   streams_ = options_.stream > 0 || !options_.columnWidths.empty();
+  expanded_ = markdown ? Expanded::kNever : options_.expanded;
+  // The record view reads each cell's own lines again.
+  m.ownLines = expanded_ != Expanded::kNever;
   // Declared widths narrow their columns as fitting does.
-  m.refit = fitWidth_ > 0 || streams_;
+  m.refit = fitWidth_ > 0 || streams_ || m.ownLines;
   store_ = std::make_unique<CellStore>(m);
 }
 
@@ -95,19 +99,21 @@ Table::Table(Table&&) noexcept = default;
 Table& Table::operator=(Table&&) noexcept = default;
 Table::~Table() = default;
 
-void Table::fitColumns() {
+void Table::fitColumns(bool wholeWords) {
   // Each Render fits the cells as given, whatever an earlier one narrowed.
   store_->restore();
   // Lines that narrowing makes may be numbers that widen a decimal column's
   // block: narrowing goes on from there while it changes anything.
   for (int round = 0; round < 4; ++round) {
     const std::vector<int64_t> before = store_->cs;
-    narrowColumns();
-    if (store_->cs == before || Layout(*store_, options_, style_, Layout::kWidthsOnly).total() <= fitWidth_) return;
+    narrowColumns(wholeWords);
+    if (store_->cs == before || fits()) return;
   }
 }
 
-void Table::narrowColumns() {
+bool Table::fits() const { return Layout(*store_, options_, style_, Layout::kWidthsOnly).total() <= fitWidth_; }
+
+void Table::narrowColumns(bool wholeWords) {
   CellStore& store = *store_;
   const Layout start(store, options_, style_, Layout::kWidthsOnly);
   int64_t excess = start.total() - fitWidth_;
@@ -122,7 +128,7 @@ void Table::narrowColumns() {
   for (size_t c = 0; c < n; ++c) {
     block[c] = std::max(start.decInt.empty() ? 0 : start.decInt[c] + start.decFrac[c], declared[c]);
   }
-  auto printed = [&](size_t c, int64_t width) { return std::max(width, block[c]); };
+  auto printed = [&](size_t c, int64_t width) { return start.filled(c, std::max(width, block[c])); };
   auto lowest = [&](size_t c, bool breakWords) { return std::max<int64_t>(breakWords ? block[c] : declared[c], 1); };
   // The excess left with every column at `least`, or the table's own when
   // that is narrower.
@@ -145,18 +151,25 @@ void Table::narrowColumns() {
     wordLeast[c] = std::max(l.word, declared[c]);
     least[c] = std::max(options_.truncate ? ellipsis : l.character, declared[c]);
   }
-  // Too wide even with every column down to its widest character (for a
-  // cut, an ellipsis): each goes there at once, one layout per cell.
-  if (excessAt(least) >= 0) {
-    for (size_t c = 0; c < n; ++c) {
-      if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
+  // Too wide even with every column down to its widest character (or a
+  // value): breaking words would cut every cell and fit nothing, so words
+  // stay whole. A cut, or a table that just fits there, goes there at once,
+  // one layout per cell.
+  if (const int64_t leastExcess = excessAt(least); !wholeWords && leastExcess >= 0) {
+    if (leastExcess > 0 && !options_.truncate) {
+      wholeWords = true;
+    } else {
+      for (size_t c = 0; c < n; ++c) {
+        if (least[c] < store.cs[c]) store.refit(c, lowest(c, true), true);
+      }
+      return;
     }
-    return;
   }
   // First words stay whole; then, when the table is still too wide, they
   // break. Truncation cuts anywhere: its one pass is the second.
   for (const bool breakWords : {false, true}) {
     if (options_.truncate && !breakWords) continue;
+    if (wholeWords && breakWords) return;
     const std::vector<int64_t>& floor = breakWords ? least : wordLeast;
     const int64_t leastExcess = excessAt(floor);
     if (leastExcess >= 0) {
@@ -231,6 +244,7 @@ class Table::Printer {
  private:
   template <bool kExtras>
   Placed placeAt(size_t line, size_t c);  // of the row being printed
+  size_t lineCells(size_t line, size_t count) const;
   template <bool kExtras>
   bool printRowInRoom(const Row& row, size_t height);
   template <bool kExtras>
@@ -255,6 +269,7 @@ class Table::Printer {
   bool inRoom_ = false;  // whether rows may be laid out in the sink's room
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
+  size_t rowCount_ = 0;             // and how many the line being printed takes
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
   std::string piece_;        // where a header or a rule piece is made
@@ -323,9 +338,10 @@ void Table::setHeader(const Cells& keys) {
     store_->setHeader(keys);
     return;
   }
-  if (stream_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
+  if (stream_ || records_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
-  if (options_.stream == 0) startStream(true);
+  // Records wait for their first row: no width but the names' is fixed.
+  if (options_.stream == 0 && expanded_ != Expanded::kAlways) startStream(true);
 }
 
 template <class Cells>
@@ -335,6 +351,13 @@ void Table::append(const Cells& row) {
     return;
   }
   if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
+  if (!stream_ && !records_ && expanded_ == Expanded::kAlways) startRecords(true);
+  if (records_) {
+    store_->append(row);
+    records_->printRows(*store_, *out);
+    store_->dropRows();
+    return;
+  }
   if (!stream_) {
     store_->append(row);
     if (store_->lines.size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
@@ -375,10 +398,17 @@ void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { ap
 void Table::startStream(bool rowsFollow) {
   CellStore& store = *store_;
   store.ensureColumns(options_.columnWidths.size());
+  // Records where the table cannot fit with whole words, unless it will
+  // never have a row.
+  const bool mayRecords = expanded_ == Expanded::kAuto && (rowsFollow || !store.lines.empty());
   if (options_.fixedWidths) {
-    fixWidths(rowsFollow);
+    if (!fixWidths(rowsFollow, mayRecords)) return;
   } else if (fitWidth_ > 0) {
-    fitColumns();  // declared widths are where their columns stop narrowing
+    fitColumns(mayRecords);  // declared widths are where their columns stop narrowing
+    if (mayRecords && !fits()) {
+      startRecords(rowsFollow);
+      return;
+    }
   }
   stream_ = std::make_unique<Stream>(*out, store, Layout(store, options_, style_), options_.newLine);
   Stream& s = *stream_;
@@ -404,7 +434,7 @@ void Table::startStream(bool rowsFollow) {
   store.startStreaming();
 }
 
-void Table::fixWidths(bool rowsFollow) {
+bool Table::fixWidths(bool rowsFollow, bool mayRecords) {
   CellStore& store = *store_;
   const std::vector<int64_t>& declared = options_.columnWidths;
   auto declaredWidth = [&](size_t c) { return std::max<int64_t>(declared[c], 1); };
@@ -418,9 +448,14 @@ void Table::fixWidths(bool rowsFollow) {
       pinned_[c] = declaredWidth(c);
       store.cs[c] = pinned_[c];
     }
-    fitColumns();
+    fitColumns(mayRecords);
+    const bool records = mayRecords && !fits();
     for (size_t c = 0; c < declared.size(); ++c) store.cs[c] = measured[c];
     pinned_.clear();
+    if (records) {
+      startRecords(rowsFollow);
+      return false;
+    }
   }
   for (size_t c = 0; c < store.columns(); ++c) {
     // Two columns hold any character: a later row's too.
@@ -428,6 +463,7 @@ void Table::fixWidths(bool rowsFollow) {
     if (store.cs[c] > width) store.narrowTo(c, width);
     store.cs[c] = std::max(store.cs[c], width);  // wider only where a character is
   }
+  return true;
 }
 
 void Table::streamRow() {
@@ -521,22 +557,54 @@ void Table::widen() {
   p.printHeading();
 }
 
+void Table::startRecords(bool rowsFollow) {
+  store_->restore();  // the names as the table prints them, not narrowed
+  // Without rows to come, the records are the whole table's.
+  using Width = RecordView::Width;
+  const Width width = !rowsFollow ? Width::kOfRows : store_->lines.empty() ? Width::kRoom : Width::kFromFirst;
+  records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, width);
+  // Without rows the header stays: should none come, it prints as a table.
+  if (store_->lines.empty()) return;
+  records_->printRows(*store_, *out);
+  store_->dropRows();
+}
+
 void Table::Render() {
   if (streams_) {
     if (ended_) return;
-    if (!stream_) startStream(false);  // no rows follow: the table of them all
+    if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
+    if (records_ && !records_->printedAny()) {
+      // Records chosen, but no row came: the header alone, as a table.
+      records_.reset();
+      expanded_ = Expanded::kNever;
+      startStream(false);
+    }
     ended_ = true;
+    if (records_) {
+      records_->printEnd(*out);
+      return;
+    }
     if (style_.markdown && stream_->layout.columns() == 0) return;
     if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);
     return;
   }
-  if (fitWidth_ > 0) {
+  if (fitWidth_ > 0 && expanded_ != Expanded::kAlways) {
     // Fitted again only when cells came in since the last fit.
     const Shape now{store_->lines.size(), store_->headers.size()};
     if (!fitted_ || *fitted_ != now) {
-      fitColumns();
+      // Records where the table cannot fit with whole words.
+      const bool mayRecords = expanded_ == Expanded::kAuto && !store_->lines.empty();
+      fitColumns(mayRecords);
+      asRecords_ = mayRecords && !fits();
       fitted_ = now;
     }
+  }
+  if ((expanded_ == Expanded::kAlways || asRecords_) && !store_->lines.empty()) {
+    store_->restore();  // the names as the table prints them, not narrowed
+    RecordView records(*store_, options_, style_, fitWidth_, RecordView::Width::kOfRows);
+    records.printRows(*store_, *out);
+    records.printEnd(*out);
+    return;
   }
   // A pipe table of no columns is no table: nothing to read back.
   if (style_.markdown && store_->columns() == 0) return;
@@ -582,17 +650,24 @@ void Table::Printer::printLine(const RuleText& r) {
   out_.Put(newLine_);
 }
 
+namespace {
+bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+}  // namespace
+
 void Table::Printer::printHeading() {
-  const size_t n = layout_.columns();
   std::string& piece = piece_;
   for (size_t line = 0; line < layout_.headerHeight; ++line) {
+    size_t n = layout_.columns();
+    if (layout_.endsAtText()) {
+      while (n > 0 && Blank(layout_.title((n - 1) * layout_.headerHeight + line))) --n;
+    }
     if (layout_.leftEdge) out_.Put(layout_.leftV);
     for (size_t c = 0; c < n; ++c) {
-      const Placed p = layout_.placeHeader(line, c);
+      const Placed p = layout_.placeHeader(line, c, n);
       piece.assign(static_cast<size_t>(layout_.padBefore(c) + std::max<int64_t>(p.before, 0)), ' ');
       piece += p.text;
-      piece.append(static_cast<size_t>(std::max<int64_t>(p.after, 0) + layout_.padAfter(c)), ' ');
-      piece += c + 1 < n ? std::string_view(layout_.sepV) : layout_.rightEdge ? layout_.rightV : std::string_view();
+      piece.append(static_cast<size_t>(std::max<int64_t>(p.after, 0) + layout_.padAfter(c, n)), ' ');
+      piece += c + 1 < n ? std::string_view(layout_.sepV) : std::string_view(layout_.endOf(n)).substr(0, layout_.endOf(n).size() - newLine_.size());
       out_.Put(piece);
     }
     out_.Put(newLine_);
@@ -616,6 +691,7 @@ void Table::Printer::printRows() {
 void Table::Printer::printRow(const Row& row, const Cell* cells) {
   const size_t height = CellStore::HeightOf(cells, row.count);
   rowCells_ = cells;
+  rowCount_ = row.count;
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
     if (carries_.size() < row.count) carries_.resize(layout_.columns());
@@ -626,6 +702,19 @@ void Table::Printer::printRow(const Row& row, const Cell* cells) {
   }
 }
 
+// How many of the row's `count` cells line `line` prints: where it ends at
+// the text of its last cell that shows any, those after it are left out.
+size_t Table::Printer::lineCells(size_t line, size_t count) const {
+  if (!layout_.endsAtText()) return count;
+  for (; count > 0; --count) {
+    const Cell& cell = rowCells_[count - 1];
+    if (line >= cell.count()) continue;
+    const Line l = store_.lineOf(cell, line);
+    if (l.cut || !Blank(store_.textOf(l))) break;
+  }
+  return count;
+}
+
 // Cell c's piece on line `line`: blank below its lines, and nothing at all at
 // the end of a line that keeps no trailing blanks. With kExtras, lines are
 // asked in order, each once, as the colour carried follows them.
@@ -634,7 +723,7 @@ inline Placed Table::Printer::placeAt(size_t line, size_t c) {
   const Cell& cell = rowCells_[c];
   if (line < cell.count()) {
     const Line l = store_.lineOf(cell, line);
-    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c);
+    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c, rowCount_);
     if constexpr (kExtras) {
       if (cell.escapes() || l.cut) {
         const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
@@ -644,7 +733,7 @@ inline Placed Table::Printer::placeAt(size_t line, size_t c) {
     }
     return p;
   }
-  if (layout_.trimsRight(c)) return {0, {}, 0};
+  if (layout_.trimsAfter(c, rowCount_)) return {0, {}, 0};
   return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(layout_.widths[c])), 0};
 }
 
@@ -662,7 +751,6 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
   if (bytes > kQuarter) return false;
   char* to = out_.Room(height * lineBound + bytes + kSlack);
   if (to == nullptr) return false;
-  const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
   // Stores of 16 bytes may run past what they are worth: the room has kSlack
   // bytes to spare, and what runs over is written again by what follows.
   auto spaces = [&to](size_t count) {
@@ -676,7 +764,8 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
     to += s.size();
   };
   for (size_t line = 0; line < height; ++line) {
-    for (size_t c = 0; c < row.count; ++c) {
+    const size_t count = rowCount_ = lineCells(line, row.count);
+    for (size_t c = 0; c < count; ++c) {
       const Placed p = placeAt<kExtras>(line, c);
       const Edge& edge = c > 0 ? sepEdge_ : leftEdge_;
       std::memcpy(to, edge.bytes, sizeof edge.bytes);
@@ -685,9 +774,9 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
       if constexpr (kExtras) copy(p.lead);
       copy(p.text);
       if constexpr (kExtras) copy(p.tail);
-      spaces(static_cast<size_t>(p.after + layout_.padAfter(c)));
+      spaces(static_cast<size_t>(p.after + layout_.padAfter(c, count)));
     }
-    copy(end);
+    copy(layout_.endOf(count));
   }
   out_.Commit(to);
   return true;
@@ -695,10 +784,11 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
 
 template <bool kExtras>
 void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
-  const std::string& end = row.count < layout_.columns() ? layout_.sepEnd : layout_.rightEnd;
-  const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine_.size());
   for (size_t line = 0; line < height; ++line) {
-    for (size_t c = 0; c < row.count; ++c) {
+    const size_t count = rowCount_ = lineCells(line, row.count);
+    const std::string& end = layout_.endOf(count);
+    const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine_.size());
+    for (size_t c = 0; c < count; ++c) {
       const std::string_view edge =
           c > 0 ? std::string_view(layout_.sepV) : layout_.leftEdge ? layout_.leftV : std::string_view();
       if (!edge.empty()) out_.Put(edge);
@@ -720,7 +810,7 @@ void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
         piece = std::string_view(padded_.data(), size);
       }
       out_.Put(piece);
-      if (layout_.padAfter(c)) out_.Put(" ");
+      if (layout_.padAfter(c, count)) out_.Put(" ");
     }
     if (!closing.empty()) out_.Put(closing);
     out_.Put(newLine_);

@@ -1,6 +1,7 @@
 // A text table: a header and rows of UTF-8 cells, each measured and wrapped as
 // it arrives, rendered with a frame, headers as titles and cells aligned. By
-// default cells wrap at 30 columns, the frame is "+-|", headers are centred
+// default cells wrap at 30 columns (words measured as they show: colour
+// sequences count nothing), the frame is "+-|", headers are centred
 // upper-case titles, numbers are right-justified and other text left.
 //
 //   gridtext::StringSink out;
@@ -23,6 +24,11 @@
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
 
+// MSVC keeps __cplusplus at 199711L unless asked; _MSVC_LANG is its real value.
+#if __cplusplus < 202002L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)
+#error "gridtext needs C++20: compile with -std=c++20"
+#endif
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -39,7 +45,16 @@ namespace gridtext {
 inline constexpr int64_t MAX_ROW_WIDTH = 30;
 inline constexpr int64_t headerRowIdx = -1;
 
-class CellStore;  // the cells as kept; internal
+class CellStore;   // the cells as kept; internal
+class RecordView;  // the rows as records; internal
+
+// Whether rows are printed as a table or each as a block of its own, one
+// line a column (Options::expanded).
+enum class Expanded {
+  kNever,   // a table
+  kAlways,  // the record view
+  kAuto,    // a table where it fits fitWidth with whole words, else the record view
+};
 
 // Presentation settings, fixed once the table exists.
 struct Options {
@@ -61,10 +76,12 @@ struct Options {
   std::vector<int64_t> columnAlign = {};   // data alignment of columns 0, 1, ...; overrides `align`
   std::vector<int64_t> headerColumnAlign = {};  // header alignment of columns 0, 1, ...; overrides `hAlign`
   // The widest the whole table may be, in columns; 0 for no limit. A wider
-  // table has the wrapping limit of its widest column lowered one column at a
-  // time, re-wrapping that column's cells at Render, until it fits or no
-  // column can narrow without splitting a word. Words are never split and no
-  // text is cut, so the table may stay wider. Ignored without autoWrap.
+  // table has its columns narrowed at Render, their cells wrapped again:
+  // first with whole words; then, where that is not enough, with other
+  // words broken between characters. A value word (digits and "+-.,:/%"
+  // only: a number, date, time or version) is never broken, so the table
+  // may stay wider than asked. Ignored without autoWrap, unless cells are
+  // truncated.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut.
@@ -100,6 +117,31 @@ struct Options {
   // column widens: a later cell wider than its column is wrapped to it,
   // words broken where they must be, and a line still wider is cut to it.
   bool fixedWidths = false;
+  // The record view: each data row printed as a block, first a rule that
+  // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
+  // or "-[ 3 ]" in a frame without rules), then a line for each of its
+  // cells: the column's header as the table prints it (its title; the
+  // alignment aside), the separator and the value, left-justified. Values
+  // are wrapped to the room that fitWidth leaves beside the widest header
+  // (which takes at most half of fitWidth, wrapped there itself), and at
+  // most to mW: whole words where they fit, other words broken; a cell's
+  // own lines stay lines, and with truncate each value is cut to one line
+  // instead. Without autoWrap and truncate, values keep their lines as
+  // they are. Every block is as wide as the widest value line. Colours
+  // close at the end of each line, as in the table. Cells past the header's
+  // have no name; a table without header shows values alone.
+  //
+  // kAuto prints the table unless it cannot fit fitWidth with whole words
+  // (truncated: unless it is wider than fitWidth as it stands; without
+  // fitWidth it always prints the table). A table without data
+  // rows prints as a table; a Markdown table ignores this. Streamed, each
+  // record is written as it is appended: with kAlways from the first, each
+  // block as wide as the room values have; with kAuto from when the widths
+  // would be fixed, the kept rows first, blocks as wide as their widest
+  // value, later values wrapped to it (a stream that never starts prints as
+  // without streaming). Declared widths play no part, and a row may have
+  // any number of cells.
+  Expanded expanded = Expanded::kNever;
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -141,7 +183,8 @@ class Table {
   // whole instead. A row with fewer cells than the table ends after its last
   // cell, at a junction of the rules; a row without cells prints nothing; a
   // table without header prints no header rule. Lines of a cell shorter than
-  // its row are blank. Rendering again writes the same text.
+  // its row are blank. Rendering again writes the same text. The record view
+  // (Options::expanded) is written a line at a time, after the same hint.
   //
   // A streamed table writes, once it has started, only what it still keeps
   // and the bottom rule; that ends it, and a later Render writes nothing.
@@ -163,11 +206,15 @@ class Table {
   void append(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths set, and what is kept written
-  void fixWidths(bool rowsFollow);    // startStream's with fixedWidths
+  bool fixWidths(bool rowsFollow, bool mayRecords);  // startStream's with fixedWidths: false for records
   void streamRow();     // the one row kept, made to fit the columns and written
   void widen();         // streamRow's: the columns widened, or the cells wrapped
-  void fitColumns();
-  void narrowColumns();  // fitColumns' one pass
+  // With wholeWords, only as far as words stay whole.
+  void fitColumns(bool wholeWords);
+  void narrowColumns(bool wholeWords);  // fitColumns' one pass
+  bool fits() const;                    // within fitWidth as the columns are
+  // The rows kept written as records, and those to come once they arrive.
+  void startRecords(bool rowsFollow);
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
@@ -184,6 +231,9 @@ class Table {
   std::vector<int64_t> pinned_;      // startStream's: declared widths, which fitting leaves alone
   bool ended_ = false;               // a streamed table's Render is done
   std::unique_ptr<Stream> stream_;   // once it has started
+  Expanded expanded_;                // options_.expanded, kNever for Markdown
+  bool asRecords_ = false;           // kAuto's choice at the last fit
+  std::unique_ptr<RecordView> records_;  // a streamed record view, once it has started
 };
 
 // Returns an empty table that renders to `out`, with the default settings or

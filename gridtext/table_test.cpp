@@ -273,7 +273,7 @@ TEST(Table, RendersEveryPreset) {
        "NAME  NOTE     N\n"
        "漢字  \x1b[32mok\x1b[0m       1.5\n"
        "b     two    12.25\n"
-       "      lines  \n"
+       "      lines\n"
        "c     x        100\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(RenderWith(WithStyle(c.style)), c.want) << c.style;
@@ -282,6 +282,38 @@ TEST(Table, RendersEveryPreset) {
   EXPECT_FALSE(StyleNamed("fancy").has_value());
   // The ascii preset is the default table.
   EXPECT_EQ(RenderWith(WithStyle("ascii")), RenderWith(Options{}));
+}
+
+// The default right-justifies exactly what the decimal pattern reads as a
+// number, in every path a line can take: a cell of one line, one of several,
+// a short one and a long one.
+TEST(Table, RightJustifiesOnlyDecimalNumbersByDefault) {
+  struct Case {
+    std::string_view cell;
+    bool right;
+  } cases[] = {
+      {"15", true},      {"-7", true},     {"1,234", true},  {"1,234.50", true}, {"0.5", true},
+      {"-0", true},      {" 30 ", true},   {"10/20", false}, {"12%", false},     {"1,23", false},
+      {".5", false},     {"+5", false},    {"1e5", false},   {"2.5E-3", false},  {"1.", false},
+      {"+7.125", false}, {"(10.32, 56.21, 30.25)", false},
+  };
+  for (const auto& c : cases) {
+    const std::string filler(40, 'x');  // makes the cell's column wider than it
+    for (const std::string& cell : {std::string(c.cell), std::string(c.cell) + "\n" + std::string(c.cell),
+                                   std::string(c.cell) + "\n" + filler.substr(0, 20)}) {
+      StringSink out;
+      Table t = NewWriter(out, Options{.autoWrap = false});
+      t.Append({std::string_view(cell)});
+      t.Append({std::string_view(filler)});
+      t.Render();
+      const std::string first = LinesOf(out.Text())[1];
+      const size_t text = first.find(std::string(internal::TrimSpace(c.cell)));
+      ASSERT_NE(text, std::string::npos) << first;
+      // Right-justified, the text ends where the column does.
+      EXPECT_EQ(text + internal::TrimSpace(c.cell).size() == first.size() - 2 - (c.cell.back() == ' '), c.right)
+          << "'" << c.cell << "': " << first;
+    }
+  }
 }
 
 TEST(Table, AlignsAsChosen) {
@@ -418,8 +450,16 @@ TEST(Table, FitsToAWidth) {
             "| e   | ta  |   |\n"
             "| six |     |   |\n"
             "+-----+-----+---+\n");
-  // No column goes below its widest character, nor splits one.
+  // No column goes below its widest character, nor splits one: where
+  // breaking words would still leave the table too wide, they stay whole.
   EXPECT_EQ(RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+            "+------+---+\n"
+            "| \u6F22\u5B57 |   |\n"
+            "+------+---+\n"
+            "| ab   | x |\n"
+            "| \u6F22\u5B57 |   |\n"
+            "+------+---+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
             "+----+---+\n"
             "| \u6F22 |   |\n"
             "| \u5B57 |   |\n"
@@ -1041,6 +1081,25 @@ TEST(Table, HoldsOnRealText) {
     const std::string text = Rendered(o, header, rows);
     const std::vector<std::string> lines = LinesOf(text);
     for (const auto& line : lines) ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
+    // No value is cut: each stands whole on a line, unless cells are.
+    if (!o.truncate) {
+      for (const auto& r : rows) {
+        for (const auto& cell : r) {
+          for (size_t from = 0; from <= cell.size();) {
+            const size_t end = std::min(cell.find_first_of(" \n", from), cell.size());
+            const std::string word = cell.substr(from, end - from);
+            if (internal::IsValueWord(word)) {
+              ASSERT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+            }
+            from = end + 1;
+          }
+        }
+      }
+    }
+    // Without a right edge, no line ends in a space.
+    if (style == "plain") {
+      for (const auto& line : lines) ASSERT_TRUE(line.empty() || line.back() != ' ') << line << "\n" << text;
+    }
 
     size_t columns = header.size();
     for (const auto& r : rows) columns = std::max(columns, r.size());
@@ -1097,13 +1156,23 @@ TEST(Table, HoldsOnRealText) {
           }
           w = std::max<int64_t>(w, internal::CodePointWidth(internal::DecodeAt(shown, &pos), internal::EastAsianMode()));
         }
-        // Nor is a value.
+        // Nor is a value, with a space for each word beside it that shows
+        // nothing and so stays with it.
+        std::vector<std::string_view> words;
         for (size_t from = 0; from <= shown.size();) {
-          size_t end = std::min(shown.find(' ', from), shown.find('\n', from));
-          if (end == std::string::npos) end = shown.size();
-          const std::string_view word = std::string_view(shown).substr(from, end - from);
-          if (internal::IsValueWord(word)) w = std::max(w, DisplayWidth(word));
+          const size_t end = std::min(shown.find_first_of(" \n", from), shown.size());
+          words.push_back(std::string_view(shown).substr(from, end - from));
           from = end + 1;
+        }
+        auto nothing = [&](size_t k) { return !words[k].empty() && DisplayWidth(words[k]) == 0; };
+        for (size_t k = 0; k < words.size(); ++k) {
+          if (!internal::IsValueWord(words[k])) continue;
+          int64_t unit = DisplayWidth(words[k]);
+          for (size_t j = k + 1; j < words.size() && nothing(j); ++j) ++unit;
+          bool first = true;
+          for (size_t j = 0; j < k; ++j) first = first && nothing(j);
+          if (first) unit += static_cast<int64_t>(k);
+          w = std::max(w, unit);
         }
         return w;
       };

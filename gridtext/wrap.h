@@ -7,6 +7,11 @@
 #ifndef GRIDTEXT_WRAP_H_
 #define GRIDTEXT_WRAP_H_
 
+// MSVC keeps __cplusplus at 199711L unless asked; _MSVC_LANG is its real value.
+#if __cplusplus < 202002L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)
+#error "gridtext needs C++20: compile with -std=c++20"
+#endif
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -71,7 +71,8 @@ enum class Words {
 
 class LineWrapper {
  public:
-  // Wraps s exactly as WrapString(s, lim) does and returns the limit used.
+  // Wraps s exactly as WrapString(s, lim) does (with Words::kAsShown, its
+  // words measured as Words says) and returns the limit used.
   // Afterwards Lines() gives the lines as offsets into Text(), which is s
   // itself when s holds no '\n', else an internal copy with '\n' turned into
   // ' '. Valid until the next call; s must outlive that when it is returned
@@ -80,9 +81,11 @@ class LineWrapper {
   // With LongWords::kBreak, a word wider than lim is broken into pieces as
   // wide as fit, cut only where Cutter allows (never inside a code point,
   // before a zero-width one or inside an escape sequence found within the
-  // word); pieces are measured as words are, escapes by their bytes. A
+  // word); pieces are measured as words are (escapes by their bytes). A
   // character of such a word wider than lim raises lim to its width, as a
-  // word does in the ordinary wrap (a negative lim counts as 0). The breaker
+  // word does in the ordinary wrap (a negative lim counts as 0); with
+  // Words::kAsShown pieces are measured as they show, and a value word is
+  // kept whole and raises lim as a wide character does. The breaker
   // then places words and pieces as it places words, with no space between
   // two pieces of one word: a line's text is still bytes [begin, begin +
   // size) of Text(), and consecutive lines are separated by the space that

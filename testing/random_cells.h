@@ -88,7 +88,7 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
 // backslashes, long words and CJK without spaces.
 inline std::string RealCell(CellMaker& make) {
   static const char* kExtras[] = {"\x1b[1m", "\x1b[0;31mbold", "a|b", "c\\d", "\\", "\u6F22\u5B57\u304B\u306A\u6F22\u5B57",
-                                  "/usr/share/doc/averylongpath", "\x1b[m"};
+                                  "/usr/share/doc/averylongpath", "\x1b[m", "2004-03-05", "10.0.0.1:8080"};
   std::string s = make.Cell();
   for (int k = make.Below(3); k > 0; --k) {
     if (make.Below(2)) s += ' ';
