@@ -101,8 +101,8 @@ struct Options {
   // that the limit leaves no room for is wrapped to its column, words broken
   // where they must be, in what room is left; a word that nothing breaks
   // (a value, a character wider than the column) widens the table past its
-  // limit. A Markdown table's cells are never wrapped and its columns never
-  // widen. 0 keeps the whole table until Render.
+  // limit by what it needs. A Markdown table's cells are never wrapped and
+  // its columns never widen. 0 keeps the whole table until Render.
   size_t stream = 0;
   // The least widths of columns 0, 1, ..., in columns of text (padding
   // aside): a declared column is as wide as its cells make it but no
@@ -115,7 +115,8 @@ struct Options {
   // exact (fitting narrows only the other columns), once rows may follow
   // each column is at least two wide so that any character fits, and no
   // column widens: a later cell wider than its column is wrapped to it,
-  // words broken where they must be, and a line still wider is cut to it.
+  // words broken where they must be, and a line still wider is cut to it,
+  // but for a value, which is shown whole past its column's edge.
   bool fixedWidths = false;
   // The record view: each data row printed as a block, first a rule that
   // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
