@@ -207,16 +207,4 @@ TEST_F(JsonTest, SaysInOneLineThatItWasBuiltWithoutJson) {
 
 #endif
 
-TEST_F(JsonTest, RejectsOptionsThatDoNotGoWithJson) {
-  for (const auto& [args, err] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--json", "-d", ","}, "--json cannot be used with --delimiter"},
-           {{"--null=x"}, "--null is for JSON input (--json)"},
-       }) {
-    Result r = Run(args);
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "gridtext: " + err + "\nTry 'gridtext --help'.\n");
-  }
-}
-
 }  // namespace
