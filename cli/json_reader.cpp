@@ -218,26 +218,27 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
 void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult& r) {
   const size_t n = text.size();
   const char* json = padded(text.data(), n, 0);
-  auto failed = [&] { fault(text, 0, 0, text, r); };
+  // Where the text is wrong, as the plain check finds it.
+  auto report = [&] { fault(text, 0, 0, text, r); };
   od::document doc;
   if (const auto error = parser_.iterate(json, n, n + simdjson::SIMDJSON_PADDING).get(doc)) {
     fail(error);
-    return failed();
+    return report();
   }
   od::json_type type;
   if (const auto error = doc.type().get(type)) {
     fail(error);
-    return failed();
+    return report();
   }
   if (type != od::json_type::array) {
     const Outcome o = record(doc, json, n, 1, firstLine + std::count(json, json + SkipSpace(text, 0, n), '\n'));
-    if (o == Outcome::kFailed) return failed();
+    if (o == Outcome::kFailed) return report();
     r.stopped = o == Outcome::kStop;
   } else {
     od::array array;
     if (const auto error = doc.get_array().get(array)) {
       fail(error);
-      return failed();
+      return report();
     }
     // Each element's line, counted on from the last one's.
     size_t counted = 0;
@@ -246,13 +247,13 @@ void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult&
       od::value v;
       if (const auto error = std::move(element).get(v)) {
         fail(error);
-        return failed();
+        return report();
       }
       const size_t start = static_cast<size_t>(v.raw_json_token().data() - json);
       line += std::count(json + counted, json + start, '\n');
       counted = start;
       const Outcome o = record(v, json, n, 2, line);
-      if (o == Outcome::kFailed) return failed();
+      if (o == Outcome::kFailed) return report();
       if (o == Outcome::kStop) {
         r.stopped = true;
         break;
@@ -261,7 +262,7 @@ void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult&
     const char* rest;
     if (!r.stopped && doc.current_location().get(rest) == simdjson::SUCCESS) {
       fail(simdjson::TAPE_ERROR);  // text after the array
-      return failed();
+      return report();
     }
   }
   r.consumed = n;

@@ -56,8 +56,8 @@ class Tables final : public KeyedRecords {
   // the header is settled, at EndKeyed or with --stream=N once the file's
   // first N records (one with N = 0) are in, and then given to Add after
   // that header, as a file's records would be. A later record with a key
-  // the header lacks is bad with --stream, unless --columns names the
-  // columns one by one.
+  // the header lacks is bad with --stream, unless --columns has no range to
+  // the last column, which alone would show it.
   bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
   bool EndKeyed(Fields keys) override;
 
