@@ -27,6 +27,7 @@ enum : int {
   kExpanded,
   kRaw,
   kStream,
+  kNull,
   kHelp,
   kVersion,
 };
@@ -34,11 +35,13 @@ enum : int {
 // What --stream measures a table from when not told.
 constexpr size_t kStreamRows = 1000;
 
-constexpr char kShort[] = ":cd:Hk:w:x";
+constexpr char kShort[] = ":cd:Hjk:w:x";
 
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
     {"delimiter", required_argument, nullptr, 'd'},
+    {"json", no_argument, nullptr, 'j'},
+    {"null", required_argument, nullptr, kNull},
     {"no-header", no_argument, nullptr, 'H'},
     {"columns", required_argument, nullptr, 'k'},
     {"width", required_argument, nullptr, 'w'},
@@ -191,6 +194,7 @@ Parsed ParseArgs(int argc, char* const* argv) {
   Settings& s = parsed.settings;
   std::string delimiter;
   bool delimiterGiven = false;
+  bool nullGiven = false;
   bool noWrap = false;
   optind = 0;  // glibc: start afresh, with the permutation state reset too
   opterr = 0;
@@ -207,6 +211,13 @@ Parsed ParseArgs(int argc, char* const* argv) {
         break;
       case 'H':
         s.header = false;
+        break;
+      case 'j':
+        s.format = Format::kJson;
+        break;
+      case kNull:
+        s.null = optarg;
+        nullGiven = true;
         break;
       case 'k':
         s.columns.clear();
@@ -324,6 +335,11 @@ Parsed ParseArgs(int argc, char* const* argv) {
       }
     }
   }
+  if (s.format == Format::kJson) {
+    if (delimiterGiven) return UsageError("--json cannot be used with --delimiter");
+  } else if (nullGiven) {
+    return UsageError("--null is for JSON input (--json)");
+  }
   if (delimiterGiven) {
     // A tab is hard to type in a shell; the two characters \t are how most
     // people write one.
@@ -348,11 +364,11 @@ Parsed ParseArgs(int argc, char* const* argv) {
 std::string_view Usage() {
   static const std::string text =
       "Usage: gridtext [OPTION]... [FILE]...\n"
-      "Print delimited text as a framed table. The files are read in order, standard\n"
-      "input when there is none or for -. Each file's first record is its header: a\n"
-      "file whose header is the same as the table's adds its rows to it, any other\n"
-      "starts a new table after a blank line. Short records are filled out with\n"
-      "empty cells.\n"
+      "Print delimited text or JSON as a framed table. The files are read in order,\n"
+      "standard input when there is none or for -. Each file's first record is its\n"
+      "header (JSON objects: their keys): a file whose header is the same as the\n"
+      "table's adds its rows to it, any other starts a new table after a blank line.\n"
+      "Short records are filled out with empty cells.\n"
       "\n"
       "Input:\n"
       "  -c, --csv              read CSV (RFC 4180: fields in double quotes may hold\n"
@@ -360,8 +376,14 @@ std::string_view Usage() {
       "                         tab-separated values\n"
       "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR, or a tab\n"
       "                         for '\\t' (default: a tab, or ',' with --csv)\n"
-      "  -H, --no-header        the first records are data, not headers; all files\n"
-      "                         make one table\n"
+      "  -j, --json             read JSON: one array, or one value a line (JSON\n"
+      "                         lines). Objects' keys are the header, in the order\n"
+      "                         first seen; of arrays, the first is; scalars make a\n"
+      "                         column named value. Numbers are kept as written,\n"
+      "                         nested values shown as compact JSON\n"
+      "      --null=TEXT        show a JSON null as TEXT (default: an empty cell)\n"
+      "  -H, --no-header        the first records are data, not headers (JSON: no\n"
+      "                         header of keys); all files make one table\n"
       "  -k, --columns=LIST     print these columns in this order: comma-separated\n"
       "                         numbers from 1, ranges (2-4, 5-) or header names\n"
       "      --raw              print cells as read; without it control characters\n"

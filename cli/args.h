@@ -19,7 +19,7 @@
 
 namespace cli {
 
-enum class Format { kTsv, kCsv };
+enum class Format { kTsv, kCsv, kJson };
 
 // How the table's widest width is chosen.
 enum class Fit {
@@ -41,6 +41,7 @@ struct Settings {
   char delimiter = '\t';  // ',' with --csv unless -d says otherwise
   bool header = true;     // each file's first record is its header
   bool raw = false;       // cells printed as read, controls included
+  std::string null;       // --null: the cell of a JSON null
   bool title = false;     // header cells through gridtext::Title
   std::vector<std::string> files;  // in order; empty: standard input
   int64_t width = 0;      // -w: wrap cells at this width; 0: no wrapping

@@ -99,6 +99,8 @@ TEST(ParseArgs, SmallChoices) {
   EXPECT_EQ(Parse({"-k", "-2,a-b,-,1-1,x y"}).settings.columns,
             (std::vector<cli::ColumnPick>{{1, 2, ""}, {0, 0, "a-b"}, {0, 0, "-"}, {1, 1, ""}, {0, 0, "x y"}}));
   EXPECT_EQ(Parse({"-H", "-k", "3-"}).kind, cli::Parsed::kRun);
+  EXPECT_EQ(Parse({"--csv", "-j"}).settings.format, cli::Format::kJson);
+  EXPECT_EQ(Parse({"-j", "--null=NULL"}).settings.null, "NULL");
   EXPECT_EQ(Parse({"--truncate", "-w", "5"}).kind, cli::Parsed::kRun);
   EXPECT_EQ(Parse({"--truncate"}).kind, cli::Parsed::kRun);  // a terminal may give the width
   EXPECT_EQ(Parse({"--help", "--bogus"}).kind, cli::Parsed::kHelp);
@@ -217,6 +219,8 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"-d", "\n"}, "the delimiter cannot be a line break"},
       {{"-d", "\r", "--csv"}, "the delimiter cannot be a line break"},
       {{"-d", "\"", "--csv"}, "the delimiter cannot be '\"' with --csv"},
+      {{"--json", "-d", ","}, "--json cannot be used with --delimiter"},
+      {{"--null=x"}, "--null is for JSON input (--json)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

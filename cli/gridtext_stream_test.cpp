@@ -213,6 +213,14 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
         {"\"x\n", ""},
         {"y\",3\n", "| x   | 3 |\n| y   |   |\n"}},
        "+-----+---+\n"},
+#ifdef GRIDTEXT_JSON
+      // JSON lines: the first record's keys are the header.
+      {{"--json", "--stream=0"},
+       {{"{\"name\":\"ab\",\"n\":1}\n", "+------+---+\n| name | n |\n+------+---+\n| ab   | 1 |\n"},
+        {"{\"n\":22,", ""},
+        {"\"name\":\"c\"}\n", "+------+---+\n+------+-----+\n| name |   n |\n+------+-----+\n| c    |  22 |\n"}},
+       "+------+-----+\n"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

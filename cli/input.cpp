@@ -28,7 +28,11 @@ void RecordStream::StartFile() {
 
 void RecordStream::read(bool last) {
   ReadResult r = reader_.Read(pending_, last, line_, onRecord_);
-  stopped_ = r.stopped;
+  stopped_ = r.stopped || !r.fault.empty();
+  if (!r.fault.empty()) {
+    fault_ = std::to_string(line_ + r.lines + r.faultLines) + ":" + std::to_string(r.faultColumn) +
+             ": " + std::string(r.fault);
+  }
   if (r.unterminated >= 0) unterminated_ = line_ + r.unterminated;
   line_ += r.lines;
   pending_.erase(0, r.consumed);
@@ -104,6 +108,7 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     if (int64_t line = stream.EndFile(); line > 0) {
       return name + ":" + std::to_string(line) + ": unterminated quoted field";
     }
+    if (!stream.Fault().empty()) return name + ":" + stream.Fault();
     if (stream.Stopped()) return "";
   }
   return "";

@@ -44,8 +44,11 @@ class RecordStream {
   // opened that the file never closes.
   int64_t EndFile();
 
-  // Whether onRecord has stopped the reading.
+  // Whether onRecord, or a fault, has stopped the reading.
   bool Stopped() const { return stopped_; }
+
+  // A fault the reader found, as "LINE:COL: what is wrong", or empty.
+  const std::string& Fault() const { return fault_; }
 
  private:
   void read(bool last);
@@ -60,11 +63,13 @@ class RecordStream {
   bool atStart_ = true;
   bool stopped_ = false;
   int64_t unterminated_ = 0;
+  std::string fault_;
 };
 
 // Reads the files in order ("-" is standard input) as one run of records.
 // Returns "" on success, else the message for the first failure, as
-// "NAME: <strerror>" or "NAME:LINE: unterminated quoted field", where the
+// "NAME: <strerror>", "NAME:LINE: unterminated quoted field" or
+// "NAME:LINE:COL: " and a fault the reader found, where the
 // name of "-" is "standard input" and others are shown as VisibleInMessage
 // shows them; nothing is read after it. Returns "" too, reading no more, once
 // onRecord stops the reading. `beforeWait`, when given, is called before a

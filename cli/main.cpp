@@ -1,4 +1,4 @@
-// gridtext: prints tab- or comma-separated records as a framed table.
+// gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "cli/args.h"
 #include "cli/csv_reader.h"
 #include "cli/input.h"
+#include "cli/json_reader.h"
 #include "cli/tables.h"
 #include "cli/tsv_reader.h"
 #include "gridtext/sink.h"
@@ -133,6 +134,18 @@ int Run(int argc, char** argv) {
   std::unique_ptr<cli::RecordReader> reader;
   if (s.format == cli::Format::kCsv) {
     reader = std::make_unique<cli::CsvReader>(s.delimiter);
+  } else if (s.format == cli::Format::kJson) {
+    cli::JsonOptions json{s.header, s.null, {}};
+    // A streamed table's columns are those of its first records, and those
+    // that --columns names.
+    for (const cli::ColumnPick& pick : s.columns) {
+      if (s.stream && !pick.name.empty()) json.keys.push_back(pick.name);
+    }
+    reader = cli::NewJsonReader(json, tables);
+    if (!reader) {
+      Report("--json: this gridtext was built without JSON support (simdjson)");
+      return 2;
+    }
   } else {
     reader = std::make_unique<cli::TsvReader>(s.delimiter);
   }

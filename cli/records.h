@@ -1,6 +1,7 @@
 // Records as the readers hand them over: the fields of one record at a time,
-// as views that live only during the call, and the interface the TSV and CSV
-// readers share so that a file's bytes can be fed to either as they arrive.
+// as views that live only during the call, and the interface the TSV, CSV
+// and JSON readers share so that a file's bytes can be fed to any of them as
+// they arrive.
 //
 //   cli::TsvReader reader('\t');
 //   reader.Read("a\tb\n", /*last=*/true, 1, fn);  // fn({"a", "b"}, 1)
@@ -29,6 +30,13 @@ struct ReadResult {
   int64_t unterminated = -1;
   // onRecord returned false: `consumed` and `lines` end after that record.
   bool stopped = false;
+  // A fault in the text that ends the reading (JSON's syntax), or empty:
+  // what is wrong, one line, static storage. `consumed` and `lines` then end
+  // before the record it is in, and the fault is faultLines line breaks and
+  // faultColumn bytes (from 1) into the text from there.
+  std::string_view fault;
+  int64_t faultLines = 0;
+  int64_t faultColumn = 0;
 };
 
 class RecordReader {
@@ -43,6 +51,22 @@ class RecordReader {
   // Lines are counted from `firstLine`, the line `text` starts on.
   virtual ReadResult Read(std::string_view text, bool last, int64_t firstLine,
                           const RecordFn& onRecord) = 0;
+};
+
+// Where the records of a file go whose header is known only once they are
+// read: JSON objects, whose columns are their keys in the order first seen.
+class KeyedRecords {
+ public:
+  virtual ~KeyedRecords() = default;
+
+  // A record starting on `line`: fields[i] is the value of keys[i], missing
+  // ones empty and the last ones left out. `keys` are the file's keys so
+  // far, each call's a prefix of the next one's. Returning false stops the
+  // reading.
+  virtual bool AddKeyed(Fields keys, Fields fields, int64_t line) = 0;
+
+  // The file has ended, or a fault ends its reading: `keys` are all it had.
+  virtual bool EndKeyed(Fields keys) = 0;
 };
 
 }  // namespace cli

@@ -143,6 +143,11 @@ Tables::Tables(const Settings& settings, gridtext::Sink& out, gridtext::Options 
   layout_.autoFmt = false;  // titles are made here, before the visible forms
   for (const ColumnPick& pick : settings_.columns) toLastColumn_ = toLastColumn_ || pick.last == 0;
   toLastColumn_ = toLastColumn_ || settings_.columns.empty();
+  // A new key is a new last column: only a range to the last column shows it.
+  keyed_.toLastColumn = settings_.columns.empty();
+  for (const ColumnPick& pick : settings_.columns) {
+    keyed_.toLastColumn = keyed_.toLastColumn || (pick.name.empty() && pick.last == 0);
+  }
 }
 
 void Tables::StartFile(std::string_view name) {
@@ -217,6 +222,54 @@ bool Tables::Add(Fields fields, int64_t line) {
   // writes them at once: with 0, its first record is one.
   if (stream && g_.rows.records() >= std::max<size_t>(*stream, 1)) return start();
   return true;
+}
+
+bool Tables::AddKeyed(Fields keys, Fields fields, int64_t line) {
+  if (status_ != 0) return false;
+  if (keyed_.settled) {
+    if (settings_.stream && fields.size() > keyed_.count) {
+      if (!keyed_.toLastColumn) return Add(fields.first(keyed_.count), line);  // not shown
+      if (!streamed_ && !start()) return false;
+      streamed_->Render();
+      return fail(VisibleInMessage(file_) + ":" + std::to_string(line) + ": new key '" +
+                      VisibleInMessage(keys[keyed_.count]) + "', not among the " +
+                      std::to_string(keyed_.count) + " columns the streamed table was made for",
+                  1);
+    }
+    return Add(fields, line);
+  }
+  size_t text = 0;
+  for (std::string_view f : fields) text += f.size();
+  keyed_.rows.push(fields, text);
+  keyed_.count = keys.size();
+  const std::optional<size_t>& stream = settings_.stream;
+  if (stream && keyed_.rows.records() >= std::max<size_t>(*stream, 1)) return settleKeys(keys);
+  return true;
+}
+
+bool Tables::EndKeyed(Fields keys) {
+  const bool settled = std::exchange(keyed_.settled, false);
+  if (status_ != 0) return false;
+  if (settled || keyed_.rows.records() == 0) return true;
+  keyed_.count = keys.size();
+  const bool more = settleKeys(keys);
+  keyed_.settled = false;
+  return more;
+}
+
+bool Tables::settleKeys(Fields keys) {
+  keyed_.settled = true;
+  headerNext_ = true;
+  if (!Add(keys.first(keyed_.count), 0)) return false;
+  bool more = true;
+  std::vector<std::string_view> fields;
+  keyed_.rows.drain([&](const Blocks::Record& r) {
+    if (!more) return;
+    fields.resize(r.size());
+    for (size_t i = 0; i < r.size(); ++i) fields[i] = r[i];
+    more = Add(fields, 0);
+  });
+  return more;
 }
 
 bool Tables::pickColumns() {

@@ -35,7 +35,7 @@
 
 namespace cli {
 
-class Tables {
+class Tables final : public KeyedRecords {
  public:
   // `layout` holds the settings every table shares (frame, wrapping, fitting,
   // truncation); the alignments and header forms are chosen here per table.
@@ -52,6 +52,15 @@ class Tables {
   // (unless --columns names the columns one by one), after which the table
   // is closed.
   bool Add(Fields fields, int64_t line);
+
+  // A record of a file whose header is its keys (JSON objects): kept until
+  // the header is settled, at EndKeyed or with --stream=N once the file's
+  // first N records (one with N = 0) are in, and then given to Add after
+  // that header, as a file's records would be. A later record with a key
+  // the header lacks is bad with --stream, unless --columns has no range to
+  // the last column, which alone would show it.
+  bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
+  bool EndKeyed(Fields keys) override;
 
   // Ends the table being gathered and makes it, and with --stream writes it
   // to its end. Returns false when --columns names a column that it lacks.
@@ -166,6 +175,9 @@ class Tables {
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
   bool fail(std::string message, int status);
+  // Makes keys[0, keyed_.count) the header of the keyed records kept, and
+  // hands them to Add after it.
+  bool settleKeys(Fields keys);
 
   const Settings& settings_;
   gridtext::Sink& out_;
@@ -185,6 +197,15 @@ class Tables {
   std::optional<gridtext::Table> streamed_;
   bool toLastColumn_ = false;
   size_t tablesWritten_ = 0;
+  // A keyed file's records until its header is settled, and how many keys
+  // they have; once it is, how many the header has. Whether --columns shows
+  // a key that is new after that.
+  struct Keyed {
+    Blocks rows;
+    size_t count = 0;
+    bool settled = false;
+    bool toLastColumn = false;
+  } keyed_;
 };
 
 }  // namespace cli

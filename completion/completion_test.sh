@@ -21,6 +21,8 @@ cases=(
   "--st => --stream --style="
   "--str => --stream"
   "--wid => --width="
+  "--js => --json"
+  "--nu => --null="
   "-- --c =>"
   "--style = '' => $styles"
   "--style '' => $styles"

@@ -1,0 +1,210 @@
+// Runs the built gridtext command on JSON as a process: its tables of JSON
+// lines and arrays, the examples with every value as written, several
+// files, and its errors; or, built without simdjson, its one line saying so.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "testing/subprocess.h"
+#include "testing/temp_files.h"
+
+namespace {
+
+using testing_support::Options;
+using testing_support::Result;
+using testing_support::RunProgram;
+
+class JsonTest : public testing::Test {
+ protected:
+  std::string File(std::string_view text) { return files_.Make(text); }
+  static Result Run(std::vector<std::string> args, Options options = {}) {
+    // A session of its own: no terminal for the table to be fitted to.
+    args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
+    return RunProgram(args, options);
+  }
+  testing_support::TempFiles files_;
+};
+
+#ifdef GRIDTEXT_JSON
+
+TEST_F(JsonTest, PrintsJsonAsTables) {
+  // Keys first seen later, numbers as written and aligned on the point, a
+  // string's escapes made visible, nested values as compact JSON, a key
+  // given twice.
+  const std::string lines = File(
+      "{\"name\":\"api\",\"cpu\":0.250,\"ok\":true}\n"
+      "{\"name\":\"a\\tb\\u001b[2J\",\"cpu\":12,\"tags\":[\"x\",{\"k\":null}],\"ok\":null}\n"
+      "\n"
+      "{\"cpu\":1e3,\"name\":\"c\",\"name\":\"d\\ne\"}\n");
+  const std::string arrays = File("[\n  [\"h\", \"n\"],\n  [\"x\", 1.50],\n  [\"y\", false]\n]\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    std::string_view want;
+  } cases[] = {
+      {{"--json", lines},
+       "",
+       "+----------+--------+------+------------------+\n"
+       "| name     |    cpu | ok   | tags             |\n"
+       "+----------+--------+------+------------------+\n"
+       "| api      |  0.250 | true |                  |\n"
+       "| a b^[[2J | 12     |      | [\"x\",{\"k\":null}] |\n"
+       "| d        |  1e3   |      |                  |\n"
+       "| e        |        |      |                  |\n"
+       "+----------+--------+------+------------------+\n"},
+      {{"-j", "--null=-", "-k", "tags,ok,name", lines},
+       "",
+       "+------------------+------+----------+\n"
+       "| tags             | ok   | name     |\n"
+       "+------------------+------+----------+\n"
+       "|                  | true | api      |\n"
+       "| [\"x\",{\"k\":null}] | -    | a b^[[2J |\n"
+       "|                  |      | d        |\n"
+       "|                  |      | e        |\n"
+       "+------------------+------+----------+\n"},
+      // With -H, no header of keys.
+      {{"-j", "-H", "-k", "1", lines},
+       "",
+       "+----------+\n"
+       "| api      |\n"
+       "| a b^[[2J |\n"
+       "| d        |\n"
+       "| e        |\n"
+       "+----------+\n"},
+      // Arrays: the first is the header, unless -H.
+      {{"--json", arrays},
+       "",
+       "+---+-------+\n"
+       "| h | n     |\n"
+       "+---+-------+\n"
+       "| x | 1.50  |\n"
+       "| y | false |\n"
+       "+---+-------+\n"},
+      {{"--json", "-H", "-"},
+       "[[\"h\", \"n\"], [\"x\", 1.50]]",
+       "+---+------+\n"
+       "| h | n    |\n"
+       "| x | 1.50 |\n"
+       "+---+------+\n"},
+      // Scalars: a column named value; one object: one record.
+      {{"--json"}, "\"a\"\n-7\n12345678901234567890\n",
+       "+----------------------+\n"
+       "| value                |\n"
+       "+----------------------+\n"
+       "| a                    |\n"
+       "| -7                   |\n"
+       "| 12345678901234567890 |\n"
+       "+----------------------+\n"},
+      {{"--json"}, "{\n  \"a\": {},\n  \"b\": []\n}\n",
+       "+----+----+\n"
+       "| a  | b  |\n"
+       "+----+----+\n"
+       "| {} | [] |\n"
+       "+----+----+\n"},
+      {{"--json"}, " \n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Options o;
+    o.in = c.in;
+    Result r = Run(c.args, o);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, c.want);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// The files of a run make a table for each set of keys, as files of TSV
+// make one for each header; with -H all make one.
+TEST_F(JsonTest, MakesATableForEachSetOfKeys) {
+  const std::string ab = File("{\"a\":1,\"b\":2}\n");
+  const std::string ab2 = File("[{\"a\":3},{\"b\":4}]");
+  const std::string c = File("{\"c\":5}");
+  Result r = Run({"--json", ab, ab2, c});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out,
+            "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n| 3 |   |\n|   | 4 |\n+---+---+\n"
+            "\n"
+            "+---+\n| c |\n+---+\n| 5 |\n+---+\n");
+  r = Run({"--json", "-H", ab, c});
+  EXPECT_EQ(r.out, "+---+---+---+\n| 1 | 2 |   |\n|   |   | 5 |\n+---+---+---+\n");
+}
+
+// Every value of the examples shows in their tables as it is written.
+TEST_F(JsonTest, ShowsTheExamplesValuesAsWritten) {
+  const std::string dir = GRIDTEXT_EXAMPLES_DIR;
+  Result pods = Run({"--json", dir + "/pods.json"});
+  EXPECT_EQ(pods.code, 0);
+  EXPECT_EQ(pods.err, "");
+  for (std::string_view value : {"api-7d9f8b6c4-x2k9p", "Running", "0.250", "0.5", "141", "false",
+                                 "{\"app\":\"api\",\"tier\":\"backend\"}", "{}", "(exit code 137)",
+                                 "2024-04-28T23:59:59Z"}) {
+    EXPECT_NE(pods.out.find(value), std::string::npos) << value;
+  }
+  Result issues = Run({"--json", dir + "/issues.jsonl"});
+  EXPECT_EQ(issues.code, 0);
+  EXPECT_EQ(issues.err, "");
+  for (std::string_view value : {"2280341922157654321", "Crash when a cell holds a tab character",
+                                 "Support \"--fit\" on narrow terminals", "tomás",
+                                 "表の幅が全角文字で崩れる", "[\"bug\",\"cli\"]", "[]",
+                                 "{\"+1\":4,\"heart\":1}"}) {
+    EXPECT_NE(issues.out.find(value), std::string::npos) << value;
+  }
+}
+
+// Malformed JSON: one line naming the file, the line and the column, status
+// 1, and no table, however much came before it; with --stream the table so
+// far is closed first.
+TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
+  const std::string pods = File("[\n  {\"name\": \"a\", \"n\": 1},\n  {\"name\": \"b\" \"n\": 2}\n]\n");
+  const std::string lines = File("{\"a\":1}\n{\"a\":2}\n{\"a\":3,}\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    std::string want, err;
+  } cases[] = {
+      {{"--json", pods}, "", "", "gridtext: " + pods + ":3:16: expected ',' or '}'\n"},
+      {{"--json"}, "{\"a\":1}\n[1]\n", "",
+       "gridtext: standard input:2:1: expected an object, as the first record is\n"},
+      {{"--json"}, "{\"a\":\"\\q\"}", "", "gridtext: standard input:1:7: invalid escape in a string\n"},
+      {{"--json", lines}, "", "", "gridtext: " + lines + ":3:8: expected a string key\n"},
+      {{"--json", "--stream=1", lines}, "",
+       "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n",
+       "gridtext: " + lines + ":3:8: expected a string key\n"},
+      // A key that the streamed table was not made for is a bad record.
+      {{"--json", "--stream=1"}, "{\"a\":1}\n{\"a\":2}\n{\"b\":3}\n",
+       "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n",
+       "gridtext: standard input:3: new key 'b', not among the 1 columns the streamed table was "
+       "made for\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Options o;
+    o.in = c.in;
+    Result r = Run(c.args, o);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, c.want);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // --columns naming a key the first records lack gives the streamed table
+  // its column.
+  Options o;
+  o.in = "{\"a\":1}\n{\"a\":2}\n{\"b\":3,\"c\":4}\n";
+  Result r = Run({"--json", "--stream=1", "-k", "b,a"}, o);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "+---+---+\n| b | a |\n+---+---+\n|   | 1 |\n|   | 2 |\n| 3 |   |\n+---+---+\n");
+}
+
+#else
+
+TEST_F(JsonTest, SaysInOneLineThatItWasBuiltWithoutJson) {
+  Result r = Run({"--json", "/dev/null"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "gridtext: --json: this gridtext was built without JSON support (simdjson)\n");
+}
+
+#endif
+
+}  // namespace

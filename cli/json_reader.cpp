@@ -1,0 +1,477 @@
+#include "cli/json_reader.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/json_check.h"
+#include "cli/json_compact.h"
+
+namespace cli {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+constexpr std::string_view kTextAfter = "text after the JSON value (JSON lines hold one value a line)";
+
+size_t SkipSpace(std::string_view t, size_t i, size_t end) {
+  while (i < end && IsJsonSpace(t[i])) ++i;
+  return i;
+}
+
+class JsonReader final : public RecordReader {
+ public:
+  JsonReader(const JsonOptions& options, KeyedRecords& keyed) : options_(options), keyed_(keyed) {
+    startKeys();
+  }
+
+  ReadResult Read(std::string_view text, bool last, int64_t firstLine,
+                  const RecordFn& onRecord) override;
+
+ private:
+  // One value over the whole file, or a value a line.
+  enum class Mode { kUndecided, kOneValue, kLines };
+  enum class Kind { kNone, kObjects, kArrays, kScalars };
+  // A cell: a view of the input or of the parser's strings, or the piece of
+  // scratch_ from `scratchAt` when that is set.
+  struct Cell {
+    std::string_view text;
+    size_t scratchAt = std::string::npos;
+  };
+  // Why a record's reading failed: the parser's error, or a token it passed
+  // that is not JSON; or else one of ours (`what`) at `at`, an offset in the
+  // text parsed.
+  struct Failure {
+    simdjson::error_code code = simdjson::SUCCESS;
+    std::string_view what;
+    size_t at = 0;
+  };
+  enum class Outcome { kRecord, kStop, kFailed };
+
+  void decide(std::string_view text, bool last, ReadResult& r);
+  void readWhole(std::string_view text, int64_t firstLine, ReadResult& r);
+  void readLines(std::string_view text, bool last, int64_t firstLine, ReadResult& r);
+  void endFile(ReadResult& r);
+  void startKeys();
+  // `text` (at least `size` bytes) where the parser may read SIMDJSON_PADDING
+  // bytes past `size`: in place when `room` says there are, else a copy.
+  const char* padded(const char* text, size_t size, size_t room);
+
+  template <class V>
+  Outcome record(V& v, const char* begin, size_t size, int depth, int64_t line);
+  template <class V>
+  Outcome take(V& v, const char* begin, size_t size, int depth, int64_t line);
+  bool isKind(Kind kind, size_t at);
+  bool readObject(od::object& object, int depth);
+  bool readArray(od::array& array, int depth);
+  template <class V>
+  bool cellOf(V& v, od::json_type type, int depth, Cell& cell);
+  Cell& cellAt(size_t column);
+  size_t columnOf(std::string_view key, size_t position);
+  Outcome emit(int64_t line);
+  bool fail(simdjson::error_code code) {
+    failure_ = {code, {}, 0};
+    return false;
+  }
+  Outcome failed(simdjson::error_code code) {
+    fail(code);
+    return Outcome::kFailed;
+  }
+
+  // Sets the fault of `r` from failure_ for `value`, the text one parsing
+  // was given, which starts `base` bytes into `text` (a line's start there
+  // being `lineStart`); `consumed` and `lines` stay as they are.
+  void fault(std::string_view text, size_t lineStart, size_t base, std::string_view value,
+             ReadResult& r) const;
+
+  const JsonOptions options_;
+  KeyedRecords& keyed_;
+  const RecordFn* onRecord_ = nullptr;
+  Mode mode_ = Mode::kUndecided;
+  Kind kind_ = Kind::kNone;
+  Failure failure_;
+  od::parser parser_;
+  std::unique_ptr<char[]> copy_;
+  size_t copySize_ = 0;
+
+  // The keys seen, in the order first seen, and the column of each.
+  std::deque<std::string> keyText_;
+  std::vector<std::string_view> keys_;
+  std::unordered_map<std::string_view, size_t> columns_;
+  // The column of the key at each position in the last object that had one
+  // there: records mostly repeat their keys in order, so that a comparison
+  // mostly saves a lookup.
+  std::vector<size_t> byPosition_;
+
+  std::vector<Cell> cells_;  // the record's, by column
+  std::vector<std::string_view> fields_;
+  std::string scratch_;  // nested values as JSON text
+};
+
+const char* JsonReader::padded(const char* text, size_t size, size_t room) {
+  if (room >= size + simdjson::SIMDJSON_PADDING) return text;
+  if (copySize_ < size + simdjson::SIMDJSON_PADDING) {
+    copySize_ = std::max(size + simdjson::SIMDJSON_PADDING, 2 * copySize_);
+    copy_.reset(new char[copySize_]);
+  }
+  std::memcpy(copy_.get(), text, size);
+  return copy_.get();
+}
+
+ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
+                            const RecordFn& onRecord) {
+  ReadResult r;
+  onRecord_ = &onRecord;
+  if (mode_ == Mode::kUndecided) decide(text, last, r);
+  if (r.fault.empty()) {
+    if (mode_ == Mode::kLines) {
+      readLines(text, last, firstLine, r);
+    } else if (mode_ == Mode::kOneValue) {
+      if (last) readWhole(text, firstLine, r);
+    } else if (last) {
+      r.consumed = text.size();  // white space alone
+      r.lines = std::count(text.begin(), text.end(), '\n');
+    }
+  }
+  if (last || !r.fault.empty() || r.stopped) endFile(r);
+  return r;
+}
+
+// One value when the first spans lines, or is an array with nothing after
+// it; else JSON lines. Decides nothing until the text shows which.
+void JsonReader::decide(std::string_view text, bool last, ReadResult& r) {
+  const size_t n = text.size();
+  const size_t p = SkipSpace(text, 0, n);
+  if (p == n) return;
+  size_t lineEnd = text.find('\n', p);
+  if (lineEnd == std::string_view::npos) {
+    if (!last) return;
+    lineEnd = n;
+  }
+  const std::string_view line = text.substr(p, lineEnd - p);
+  const JsonCheck check = CheckJsonValue(line);
+  if (check.outcome == JsonCheck::kIncomplete) {
+    mode_ = Mode::kOneValue;
+    return;
+  }
+  if (check.outcome == JsonCheck::kError) {
+    failure_ = {simdjson::SUCCESS, check.what, check.at};
+    fault(text, 0, p, line, r);
+    return;
+  }
+  if (const size_t after = SkipSpace(text, p + check.at, lineEnd); after < lineEnd) {
+    failure_ = {simdjson::SUCCESS, kTextAfter, after - p};
+    fault(text, 0, p, line, r);
+    return;
+  }
+  if (text[p] != '[') {
+    mode_ = Mode::kLines;
+  } else if (SkipSpace(text, lineEnd, n) < n) {
+    mode_ = Mode::kLines;
+  } else if (last) {
+    mode_ = Mode::kOneValue;
+  }
+}
+
+void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, ReadResult& r) {
+  const size_t n = text.size();
+  size_t at = 0;
+  while (at < n) {
+    const void* nl = std::memchr(text.data() + at, '\n', n - at);
+    if (nl == nullptr && !last) break;
+    const size_t end = nl == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nl) - text.data());
+    const size_t p = SkipSpace(text, at, end);
+    if (p < end) {
+      const size_t size = end - p;
+      const char* json = padded(text.data() + p, size, n - p);
+      od::document doc;
+      Outcome o = Outcome::kFailed;
+      if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
+        fail(error);
+      } else {
+        o = record(doc, json, size, 1, firstLine + r.lines);
+      }
+      if (o == Outcome::kFailed) {
+        r.consumed = at;
+        fault(text, at, p, text.substr(p, size), r);
+        return;
+      }
+      if (o == Outcome::kStop) {
+        r.stopped = true;
+        r.consumed = nl == nullptr ? n : end + 1;
+        r.lines += nl == nullptr ? 0 : 1;
+        return;
+      }
+    }
+    at = nl == nullptr ? n : end + 1;
+    if (nl != nullptr) ++r.lines;
+  }
+  r.consumed = at;
+}
+
+void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult& r) {
+  const size_t n = text.size();
+  const char* json = padded(text.data(), n, 0);
+  // Where the text is wrong, as the plain check finds it.
+  auto report = [&] { fault(text, 0, 0, text, r); };
+  od::document doc;
+  if (const auto error = parser_.iterate(json, n, n + simdjson::SIMDJSON_PADDING).get(doc)) {
+    fail(error);
+    return report();
+  }
+  od::json_type type;
+  if (const auto error = doc.type().get(type)) {
+    fail(error);
+    return report();
+  }
+  if (type != od::json_type::array) {
+    const Outcome o = record(doc, json, n, 1, firstLine + std::count(json, json + SkipSpace(text, 0, n), '\n'));
+    if (o == Outcome::kFailed) return report();
+    r.stopped = o == Outcome::kStop;
+  } else {
+    od::array array;
+    if (const auto error = doc.get_array().get(array)) {
+      fail(error);
+      return report();
+    }
+    // Each element's line, counted on from the last one's.
+    size_t counted = 0;
+    int64_t line = firstLine;
+    for (auto element : array) {
+      od::value v;
+      if (const auto error = std::move(element).get(v)) {
+        fail(error);
+        return report();
+      }
+      const size_t start = static_cast<size_t>(v.raw_json_token().data() - json);
+      line += std::count(json + counted, json + start, '\n');
+      counted = start;
+      const Outcome o = record(v, json, n, 2, line);
+      if (o == Outcome::kFailed) return report();
+      if (o == Outcome::kStop) {
+        r.stopped = true;
+        break;
+      }
+    }
+    const char* rest;
+    if (!r.stopped && doc.current_location().get(rest) == simdjson::SUCCESS) {
+      fail(simdjson::TAPE_ERROR);  // text after the array
+      return report();
+    }
+  }
+  r.consumed = n;
+  r.lines = std::count(text.begin(), text.end(), '\n');
+}
+
+void JsonReader::fault(std::string_view text, size_t lineStart, size_t base, std::string_view value,
+                       ReadResult& r) const {
+  size_t at = failure_.at;
+  std::string_view what = failure_.what;
+  if (what.empty()) {
+    const JsonCheck check = CheckJsonValue(value);
+    at = check.at;
+    what = check.what;
+    if (check.outcome == JsonCheck::kValue) {
+      at = SkipSpace(value, check.at, value.size());
+      what = kTextAfter;
+      if (at == value.size()) {
+        // The parser failed where the check finds no fault.
+        at = 0;
+        what = failure_.code == simdjson::SUCCESS ? "rejected by the JSON parser"
+                                                  : simdjson::error_message(failure_.code);
+      }
+    }
+  }
+  const size_t offset = base + at;
+  const std::string_view before = text.substr(lineStart, offset - lineStart);
+  r.fault = what;
+  r.faultLines = std::count(before.begin(), before.end(), '\n');
+  const size_t nl = before.rfind('\n');
+  r.faultColumn = static_cast<int64_t>(nl == std::string_view::npos ? before.size() : before.size() - nl - 1) + 1;
+}
+
+void JsonReader::endFile(ReadResult& r) {
+  if (options_.header && (kind_ == Kind::kObjects || kind_ == Kind::kScalars) && !r.stopped) {
+    if (!keyed_.EndKeyed(keys_)) r.stopped = true;
+  }
+  mode_ = Mode::kUndecided;
+  kind_ = Kind::kNone;
+  // Each file's keys are its own header.
+  if (options_.header) startKeys();
+}
+
+void JsonReader::startKeys() {
+  keyText_.clear();
+  keys_.clear();
+  columns_.clear();
+  byPosition_.clear();
+  for (const std::string& key : options_.keys) columnOf(key, 0);
+  byPosition_.clear();
+}
+
+bool JsonReader::isKind(Kind kind, size_t at) {
+  if (kind_ == Kind::kNone) {
+    kind_ = kind;
+    if (kind == Kind::kScalars) columnOf("value", 0);
+    return true;
+  }
+  if (kind == kind_) return true;
+  std::string_view what = "expected a string, number, boolean or null, as the first record is";
+  if (kind_ == Kind::kObjects) what = "expected an object, as the first record is";
+  if (kind_ == Kind::kArrays) what = "expected an array, as the first record is";
+  failure_ = {simdjson::SUCCESS, what, at};
+  return false;
+}
+
+// `v` is the record, the text parsed from `begin` on for `size` bytes, at
+// `depth` (1 for a record that is the whole text).
+template <class V>
+JsonReader::Outcome JsonReader::record(V& v, const char* begin, size_t size, int depth, int64_t line) {
+  // A record that fails leaves no key and no kind behind: where the parser
+  // notices a fault depends on the bytes after the text, which depend on how
+  // the input arrived.
+  const Kind kind = kind_;
+  const size_t keys = keys_.size();
+  const Outcome o = take(v, begin, size, depth, line);
+  if (o == Outcome::kFailed) {
+    kind_ = kind;
+    while (keys_.size() > keys) {
+      columns_.erase(keys_.back());
+      keys_.pop_back();
+      keyText_.pop_back();
+    }
+  }
+  return o;
+}
+
+template <class V>
+JsonReader::Outcome JsonReader::take(V& v, const char* begin, size_t size, int depth, int64_t line) {
+  od::json_type type;
+  if (const auto error = v.type().get(type)) return failed(error);
+  cells_.clear();
+  scratch_.clear();
+  const auto start = static_cast<size_t>(JsonToken(v).data() - begin);
+  if (type == od::json_type::object) {
+    od::object object;
+    if (const auto error = v.get_object().get(object)) return failed(error);
+    if (!isKind(Kind::kObjects, start) || !readObject(object, depth)) return Outcome::kFailed;
+  } else if (type == od::json_type::array) {
+    od::array array;
+    if (const auto error = v.get_array().get(array)) return failed(error);
+    if (!isKind(Kind::kArrays, start) || !readArray(array, depth)) return Outcome::kFailed;
+  } else {
+    if (!isKind(Kind::kScalars, start) || !cellOf(v, type, depth, cellAt(columnOf("value", 0)))) {
+      return Outcome::kFailed;
+    }
+  }
+  if constexpr (std::is_same_v<V, od::document>) {
+    const char* rest;
+    if (type == od::json_type::object || type == od::json_type::array) {
+      if (v.current_location().get(rest) == simdjson::SUCCESS) return failed(simdjson::TAPE_ERROR);
+    } else {
+      std::string_view token;
+      if (v.raw_json_token().get(token) != simdjson::SUCCESS || token.data() + token.size() != begin + size) {
+        return failed(simdjson::TAPE_ERROR);
+      }
+    }
+  }
+  if (cells_.empty()) cells_.emplace_back();
+  return emit(line);
+}
+
+bool JsonReader::readObject(od::object& object, int depth) {
+  size_t position = 0;
+  for (auto member : object) {
+    od::field field;
+    std::string_view key;
+    if (const auto error = std::move(member).get(field)) return fail(error);
+    if (const auto error = field.unescaped_key().get(key)) return fail(error);
+    const size_t column = columnOf(key, position++);
+    od::value& value = field.value();
+    od::json_type type;
+    if (const auto error = value.type().get(type)) return fail(error);
+    // A key given again: its last value counts.
+    if (!cellOf(value, type, depth + 1, cellAt(column))) return false;
+  }
+  return true;
+}
+
+bool JsonReader::readArray(od::array& array, int depth) {
+  for (auto element : array) {
+    od::value value;
+    od::json_type type;
+    if (const auto error = std::move(element).get(value)) return fail(error);
+    if (const auto error = value.type().get(type)) return fail(error);
+    if (!cellOf(value, type, depth + 1, cellAt(cells_.size()))) return false;
+  }
+  return true;
+}
+
+JsonReader::Cell& JsonReader::cellAt(size_t column) {
+  if (column >= cells_.size()) cells_.resize(column + 1);
+  return cells_[column];
+}
+
+size_t JsonReader::columnOf(std::string_view key, size_t position) {
+  if (position < byPosition_.size() && byPosition_[position] < keys_.size() &&
+      keys_[byPosition_[position]] == key) {
+    return byPosition_[position];
+  }
+  size_t column;
+  if (auto it = columns_.find(key); it != columns_.end()) {
+    column = it->second;
+  } else {
+    column = keys_.size();
+    keys_.push_back(keyText_.emplace_back(key));
+    columns_.emplace(keys_.back(), column);
+  }
+  if (position >= byPosition_.size()) byPosition_.resize(position + 1);
+  byPosition_[position] = column;
+  return column;
+}
+
+// `v`, of `type`, at `depth` (its brackets counted if it has some) as a cell.
+template <class V>
+bool JsonReader::cellOf(V& v, od::json_type type, int depth, Cell& cell) {
+  cell = Cell();
+  if (type == od::json_type::string) {
+    if (const auto error = v.get_string().get(cell.text)) return fail(error);
+  } else if (type == od::json_type::array || type == od::json_type::object) {
+    if constexpr (std::is_same_v<V, od::value>) {  // a document's own are records, not cells
+      cell.scratchAt = scratch_.size();
+      if (const auto error = AppendCompactJson(v, depth, scratch_)) return fail(error);
+      cell.text = std::string_view(scratch_).substr(cell.scratchAt);
+    }
+  } else {
+    cell.text = JsonToken(v);
+    if (!IsScalarToken(cell.text, type)) return fail(simdjson::INCORRECT_TYPE);
+    if (type == od::json_type::null) cell.text = options_.null;
+  }
+  return true;
+}
+
+JsonReader::Outcome JsonReader::emit(int64_t line) {
+  fields_.resize(cells_.size());
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& c = cells_[i];
+    fields_[i] = c.scratchAt == std::string::npos ? c.text
+                                                  : std::string_view(scratch_).substr(c.scratchAt, c.text.size());
+  }
+  const bool more = options_.header && kind_ != Kind::kArrays ? keyed_.AddKeyed(keys_, fields_, line)
+                                                              : (*onRecord_)(fields_, line);
+  return more ? Outcome::kRecord : Outcome::kStop;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordReader> NewJsonReader(const JsonOptions& options, KeyedRecords& keyed) {
+  return std::make_unique<JsonReader>(options, keyed);
+}
+
+}  // namespace cli

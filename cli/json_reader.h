@@ -1,0 +1,50 @@
+// JSON input made into records, read with simdjson. A file is one JSON value
+// or JSON lines (one value a line, blank lines skipped): one value when its
+// first value spans lines, or when it is the only one; else JSON lines. The
+// records are the elements of one array, or that one value, or each line's
+// value. Every record of a file is of its first record's kind:
+//  - objects: keyed records, whose columns are their keys in the order first
+//    seen (a key given twice: the last value counts);
+//  - arrays: records of fields, as a TSV file's lines are;
+//  - scalars: keyed records of the one key "value".
+// Cells: strings unescaped, numbers as written, true and false, null as
+// JsonOptions::null says, nested arrays and objects as compact JSON (as
+// `jq -c` writes them, numbers as written). An empty object or array is a
+// record of one empty field.
+//
+//   {"name":"a","n":1.50}\n{"name":"b","tags":["x", 2]}\n
+//   // keyed: {"a", "1.50"} with keys {name, n}, then {"b", "", "[\"x\",2]"}
+//   // with keys {name, n, tags}
+#ifndef GRIDTEXT_CLI_JSON_READER_H_
+#define GRIDTEXT_CLI_JSON_READER_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/records.h"
+
+namespace cli {
+
+struct JsonOptions {
+  // Keyed records go to KeyedRecords, a file's keys its header. Off (-H):
+  // they go to onRecord as records of fields, the keys of all files numbering
+  // one set of columns, and no header.
+  bool header = true;
+  std::string null;  // the cell of a null
+  // Keys that come first, in this order, whether or not a record has them:
+  // the names --columns gives with --stream, so that a streamed table has
+  // the columns it names however late they are first seen.
+  std::vector<std::string> keys;
+};
+
+// A reader of JSON, or null when this gridtext was built without simdjson.
+// Keyed records go to `keyed` (which must outlive the reader) when
+// options.header is on, the others to Read's onRecord. Read reports what is
+// wrong with the input as a fault (ReadResult::fault), after passing on the
+// records before it and, for keyed records, calling EndKeyed.
+std::unique_ptr<RecordReader> NewJsonReader(const JsonOptions& options, KeyedRecords& keyed);
+
+}  // namespace cli
+
+#endif  // GRIDTEXT_CLI_JSON_READER_H_
