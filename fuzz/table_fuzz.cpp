@@ -177,7 +177,7 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
                    Byte byte) {
   static const char* kStyles[] = {"ascii", "light", "heavy", "double", "rounded", "plain", "markdown", "markdown"};
   static const int64_t kAligns[] = {gridtext::ALIGN_DEFAULT, gridtext::ALIGN_LEFT, gridtext::ALIGN_RIGHT,
-                                    gridtext::ALIGN_CENTER, gridtext::ALIGN_DECIMAL, gridtext::ALIGN_DECIMAL};
+                                    gridtext::ALIGN_CENTER, gridtext::ALIGN_DECIMAL, gridtext::ALIGN_AUTO};
   const std::string style = kStyles[byte(9) % std::size(kStyles)];
   const uint8_t flags = byte(10);
   gridtext::Options o;

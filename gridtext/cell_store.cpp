@@ -33,6 +33,13 @@ void ForEachLine(std::string_view str, F&& line) {
 
 [[noreturn, gnu::cold]] void LineTooLong() { throw std::length_error("gridtext: line too long"); }
 
+// Whether a data cell's text reads as a number, white space around it aside:
+// where its one line is the text as given, as measuring read it.
+bool ReadsAsNumber(const Cell& cell, std::string_view given) {
+  if (!cell.several() && !cell.cut() && cell.bytes() == given.size()) return cell.number();
+  return internal::NumberOf(given).point >= 0;
+}
+
 }  // namespace
 
 void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
@@ -331,6 +338,7 @@ void CellStore::append(const Cells& row) {
     cellOwn.reserve(cellOwn.size() + n);
   }
   lines.reserve(lines.size() + 1);
+  if (kinds_.size() < n) kinds_.resize(n, kNoneYet);
   const size_t first = cells.size(), textBefore = text.size(), linesBefore = lineTable.size(),
                ownBefore = cellOwn.size();
   Cell* out = cells.extend(n);
@@ -351,6 +359,11 @@ void CellStore::append(const Cells& row) {
     cellOwn.resize(ownBefore);
     breaks_.erase(std::lower_bound(breaks_.begin(), breaks_.end(), textBefore), breaks_.end());
     throw;
+  }
+  uint8_t* kinds = kinds_.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (kinds[i] == kOther || row.begin()[i].empty()) continue;
+    kinds[i] = ReadsAsNumber(out[i], row.begin()[i]) ? kNumbers : kOther;
   }
   keepRow(n, extras);
 }

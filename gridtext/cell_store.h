@@ -50,6 +50,7 @@ class Cell {
   uint32_t bytes() const { return w1_ >> 8; }  // one line: its bytes
   bool escapes() const { return (w2_ & kEscapes) != 0; }  // one of its lines holds an ESC byte
   bool cut() const { return (w2_ & kCut) != 0; }
+  bool number() const { return !several() && (w2_ & kNumber) != 0; }  // one line, a number as decimal alignment reads them
 
   // Whether a line fits these fields as a cell of its own.
   static bool Holds(const Line& l) {
@@ -179,6 +180,10 @@ class CellStore {
   void ownLinesOf(size_t i, std::vector<std::string_view>& out) const;
 
   size_t columns() const { return cs.size(); }
+  // Whether column c's non-empty data cells, one at least, all read as
+  // numbers as decimal alignment reads them, each whole: ALIGN_AUTO's
+  // choice, kept as rows arrive and kept when they are let go.
+  bool allNumbers(size_t c) const { return c < kinds_.size() && kinds_[c] == kNumbers; }
   int64_t headerHeight() const { return headerHeight_; }
   // A row's height: its tallest cell's lines, 0 without cells.
   static size_t HeightOf(const Cell* cells, size_t n) {
@@ -300,6 +305,9 @@ class CellStore {
   void keepBreaks(size_t base, std::string_view str);
   int64_t headerHeight_ = 0;       // the header's tallest cell's lines
   bool forceWrap_ = false;         // cells wrapped whatever autoWrap says
+  // Per column, what its non-empty data cells have been so far (allNumbers).
+  enum Kind : uint8_t { kNoneYet, kNumbers, kOther };
+  std::vector<uint8_t> kinds_;
 };
 
 }  // namespace gridtext

@@ -34,7 +34,7 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 }  // namespace
 
 Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent extent)
-    : widths(store.cs), markdown(s.markdown), n_(store.columns()) {
+    : widths(store.cs), markdown(s.markdown), n_(store.columns()), fillRows_(o.fillRows) {
   // A pipe table's delimiter cells are at least three characters.
   if (markdown) {
     for (int64_t& w : widths) w = std::max<int64_t>(w, 1);
@@ -103,6 +103,12 @@ void Layout::setAlignments(const CellStore& store, const Options& o) {
   for (size_t c = 0; c < n_; ++c) {
     aligns[c] = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
     headerAligns[c] = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
+    if (aligns[c] != ALIGN_AUTO) continue;
+    const bool numbers = store.allNumbers(c);
+    aligns[c] = numbers ? ALIGN_DECIMAL : ALIGN_LEFT;
+    if (headerAligns[c] == ALIGN_DEFAULT || headerAligns[c] == ALIGN_AUTO) {
+      headerAligns[c] = numbers ? ALIGN_RIGHT : ALIGN_LEFT;
+    }
   }
   if (std::find(aligns.begin(), aligns.end(), ALIGN_DECIMAL) == aligns.end()) return;
   // Decimal columns widen to hold the widest integer part beside the widest

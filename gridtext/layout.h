@@ -62,6 +62,8 @@ class Layout {
   Layout(const CellStore& store, const Options& options, const Style& style, Extent extent = kWhole);
 
   size_t columns() const { return n_; }
+  // The cells a row of `count` prints: with Options::fillRows, every column.
+  size_t cellsOf(size_t count) const { return fillRows_ ? std::max(count, n_) : count; }
   int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
   // Column c on a line of `count` cells (a rule's or the header's: all of
   // them): the padding after it, and whether it ends the line with no
@@ -132,6 +134,7 @@ class Layout {
   Marks marksOf(const RuleText& r, size_t c) const;
 
   size_t n_;  // columns
+  bool fillRows_ = false;
   bool trimsShort_ = false;  // a short row ends in nothing but blanks, so it ends at its text
   int64_t glyph_ = 1;        // the widest rule glyph's columns
   int64_t wl_ = 0, ws_ = 0, wr_ = 0;  // the edges' widths: left, between columns, right

@@ -242,9 +242,16 @@ size_t RecordView::eachLine(const CellStore& store, const Layout& frame, Sink& s
     if constexpr (kPrint) sink.Put(line_);
     counted.text(line_);
     ++number;
-    for (size_t c = 0; c < row.count; ++c, ++cell) {
+    // Filled, a short row names every column, the values it lacks empty.
+    const size_t count = options_.fillRows ? std::max<size_t>(row.count, store.columns()) : row.count;
+    for (size_t c = 0; c < count; ++c) {
       const std::vector<Name>& name = c < names_.size() ? names_[c] : kNoName;
-      const size_t first = cell == 0 ? 0 : valueEnds_[cell - 1], lines = valueEnds_[cell] - first;
+      size_t first = 0, lines = 0;
+      if (c < row.count) {
+        first = cell == 0 ? 0 : valueEnds_[cell - 1];
+        lines = valueEnds_[cell] - first;
+        ++cell;
+      }
       const size_t height = std::max<size_t>(std::max(name.size(), lines), 1);
       carry_.Clear();
       for (size_t i = 0; i < height; ++i) {

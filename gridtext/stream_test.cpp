@@ -63,6 +63,33 @@ TEST(Stream, WritesAsRowsArrive) {
   EXPECT_THROW(t.Append({"4"}), std::logic_error);
 }
 
+// A streamed table chooses ALIGN_AUTO's alignments from the rows it holds
+// when it starts, and keeps them.
+TEST(Stream, AlignsAutomaticallyFromWhatItHoldsAtItsStart) {
+  StringSink out;
+  Table t = NewWriter(out, Options{.align = ALIGN_AUTO, .stream = 2});
+  t.SetHeader({"n", "w"});
+  t.Append({"1", "ant"});
+  t.Append({"2.5", "7"});
+  t.Append({"x", "8"});  // a word in a decimal column, a number in a left one
+  t.Render();
+  EXPECT_EQ(out.Text(),
+            "+-----+-----+\n"
+            "|   N | W   |\n"
+            "+-----+-----+\n"
+            "| 1   | ant |\n"
+            "| 2.5 | 7   |\n"
+            "| x   | 8   |\n"
+            "+-----+-----+\n");
+  // Started by its header alone, it holds no data: every column left.
+  StringSink early;
+  Table e = NewWriter(early, Options{.align = ALIGN_AUTO, .columnWidths = {3}});
+  e.SetHeader({"n"});
+  e.Append({"1"});
+  e.Render();
+  EXPECT_EQ(early.Text(), "+-----+\n| N   |\n+-----+\n| 1   |\n+-----+\n");
+}
+
 TEST(Stream, WidensWithinItsLimit) {
   struct Case {
     const char* name;

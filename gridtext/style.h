@@ -31,6 +31,13 @@ inline constexpr int64_t ALIGN_LEFT = 3;
 // the block of numbers flush right; other lines of the column left-justified.
 // The column widens when the aligned numbers need more room.
 inline constexpr int64_t ALIGN_DECIMAL = 4;
+// Data only: ALIGN_DECIMAL for a column whose non-empty data cells, one at
+// least, all read as its numbers (each whole, white space around it aside),
+// else ALIGN_LEFT; decided at Render, or when a streamed table starts from
+// the rows it holds then. Its header, where the header's alignment is
+// ALIGN_DEFAULT (or this), goes with it: flush right above decimal data,
+// left above other; any other header alignment is kept.
+inline constexpr int64_t ALIGN_AUTO = 5;
 
 struct Border {
   bool Left, Right, Top, Bottom;

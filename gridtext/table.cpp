@@ -245,6 +245,12 @@ class Table::Printer {
   template <bool kExtras>
   Placed placeAt(size_t line, size_t c);  // of the row being printed
   size_t lineCells(size_t line, size_t count) const;
+  // A row's lines: its tallest cell's; one, for a row of no cells that is
+  // filled.
+  size_t heightOf(const Row& row, const Cell* cells) const {
+    const size_t height = CellStore::HeightOf(cells, row.count);
+    return height == 0 && layout_.cellsOf(row.count) > 0 ? 1 : height;
+  }
   template <bool kExtras>
   bool printRowInRoom(const Row& row, size_t height);
   template <bool kExtras>
@@ -269,7 +275,8 @@ class Table::Printer {
   bool inRoom_ = false;  // whether rows may be laid out in the sink's room
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
-  size_t rowCount_ = 0;             // and how many the line being printed takes
+  size_t rowHas_ = 0;              // how many it has; those past them, filled, are empty
+  size_t rowCount_ = 0;             // how many the line being printed takes
   Edge sepEdge_, leftEdge_;
   std::vector<char> padded_;  // where a piece is padded before it is written
   std::string piece_;        // where a header or a rule piece is made
@@ -631,10 +638,10 @@ size_t Table::Printer::sizeBound() const {
   size_t printed = 0;
   const Cell* cells = store_.cellsFrom(0);
   for (const Row& row : store_.lines) {
-    const size_t height = CellStore::HeightOf(cells, row.count);
+    const size_t height = heightOf(row, cells);
     cells += row.count;
     printed += height > 0;
-    total += Int128(height) * layout_.lineBound[row.count];
+    total += Int128(height) * layout_.lineBound[layout_.cellsOf(row.count)];
   }
   total += allRowBytes_;
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
@@ -679,7 +686,7 @@ void Table::Printer::printRows() {
   const Cell* cells = store_.cellsFrom(0);
   for (const Row& row : store_.lines) {
     // A row without cells prints nothing, and no rule for it either.
-    if (row.count > 0) {
+    if (layout_.cellsOf(row.count) > 0) {
       if (printedRow_ && layout_.rowRule.draw) printLine(layout_.rowRule);
       printRow(row, cells);
       printedRow_ = true;
@@ -689,9 +696,10 @@ void Table::Printer::printRows() {
 }
 
 void Table::Printer::printRow(const Row& row, const Cell* cells) {
-  const size_t height = CellStore::HeightOf(cells, row.count);
+  const size_t height = heightOf(row, cells);
   rowCells_ = cells;
-  rowCount_ = row.count;
+  rowHas_ = row.count;
+  rowCount_ = layout_.cellsOf(row.count);
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
     if (carries_.size() < row.count) carries_.resize(layout_.columns());
@@ -707,6 +715,7 @@ void Table::Printer::printRow(const Row& row, const Cell* cells) {
 size_t Table::Printer::lineCells(size_t line, size_t count) const {
   if (!layout_.endsAtText()) return count;
   for (; count > 0; --count) {
+    if (count > rowHas_) continue;  // filled: empty
     const Cell& cell = rowCells_[count - 1];
     if (line >= cell.count()) continue;
     const Line l = store_.lineOf(cell, line);
@@ -720,8 +729,8 @@ size_t Table::Printer::lineCells(size_t line, size_t count) const {
 // asked in order, each once, as the colour carried follows them.
 template <bool kExtras>
 inline Placed Table::Printer::placeAt(size_t line, size_t c) {
-  const Cell& cell = rowCells_[c];
-  if (line < cell.count()) {
+  if (c < rowHas_ && line < rowCells_[c].count()) {
+    const Cell& cell = rowCells_[c];
     const Line l = store_.lineOf(cell, line);
     Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c, rowCount_);
     if constexpr (kExtras) {
@@ -745,7 +754,7 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
   // stays below a quarter of what size_t holds, so that their sum cannot
   // wrap.
   constexpr size_t kQuarter = SIZE_MAX / 4;
-  const size_t lineBound = layout_.lineBound[row.count];
+  const size_t lineBound = layout_.lineBound[layout_.cellsOf(row.count)];
   if (!inRoom_ || lineBound > kQuarter / height) return false;
   const size_t bytes = store_.rowBytes(row, rowCells_, boundCarry_);
   if (bytes > kQuarter) return false;
@@ -764,7 +773,7 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
     to += s.size();
   };
   for (size_t line = 0; line < height; ++line) {
-    const size_t count = rowCount_ = lineCells(line, row.count);
+    const size_t count = rowCount_ = lineCells(line, layout_.cellsOf(row.count));
     for (size_t c = 0; c < count; ++c) {
       const Placed p = placeAt<kExtras>(line, c);
       const Edge& edge = c > 0 ? sepEdge_ : leftEdge_;
@@ -785,7 +794,7 @@ bool Table::Printer::printRowInRoom(const Row& row, size_t height) {
 template <bool kExtras>
 void Table::Printer::printRowPieceByPiece(const Row& row, size_t height) {
   for (size_t line = 0; line < height; ++line) {
-    const size_t count = rowCount_ = lineCells(line, row.count);
+    const size_t count = rowCount_ = lineCells(line, layout_.cellsOf(row.count));
     const std::string& end = layout_.endOf(count);
     const std::string_view closing = std::string_view(end).substr(0, end.size() - newLine_.size());
     for (size_t c = 0; c < count; ++c) {

@@ -143,6 +143,11 @@ struct Options {
   // without streaming). Declared widths play no part, and a row may have
   // any number of cells.
   Expanded expanded = Expanded::kNever;
+  // A row with fewer cells than the table printed as if it had them all,
+  // those it lacks empty: its lines run to the right edge, and in the record
+  // view it names every column. Nothing is stored for them. Off, a short
+  // row ends after its last cell, and a row without cells prints nothing.
+  bool fillRows = false;
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -181,8 +186,9 @@ class Table {
   // line's edge, " ", padded text and " " per cell, then the closing edge and
   // the line break), after telling the sink at least how many bytes follow;
   // where the sink offers room (Sink::Room), a row's lines are laid out there
-  // whole instead. A row with fewer cells than the table ends after its last
-  // cell, at a junction of the rules; a row without cells prints nothing; a
+  // whole instead. Unless Options::fillRows, a row with fewer cells than the
+  // table ends after its last cell, at a junction of the rules, and a row
+  // without cells prints nothing; a
   // table without header prints no header rule. Lines of a cell shorter than
   // its row are blank. Rendering again writes the same text. The record view
   // (Options::expanded) is written a line at a time, after the same hint.

@@ -953,6 +953,113 @@ TEST(Table, EmptyRowsPrintNothing) {
   EXPECT_EQ(Rendered(Options{.rowLine = true}, {}, {{"a"}, {""}}), "+---+\n| a |\n+---+\n|   |\n+---+\n");
 }
 
+// Rows padded with empty cells to the table's width, as fillRows prints them.
+Rows Padded(const Rows& rows, size_t width) {
+  Rows out = rows;
+  for (auto& r : out) r.resize(std::max(r.size(), width));
+  return out;
+}
+
+std::string RenderedInto(Sink& out, const Options& o, const std::vector<std::string>& header, const Rows& rows) {
+  Table t = NewWriter(out, o);
+  if (!header.empty()) t.SetHeader(header);
+  for (const auto& r : rows) t.Append(r);
+  t.Render();
+  return "";
+}
+
+// Filled, a short row prints as the row of empty cells it lacks would, in
+// every style, in the record view and streamed, whether the sink offers
+// room or takes piece after piece.
+TEST(Table, FillsShortRowsAsEmptyCells) {
+  const std::vector<std::string> header = {"id", "name", "note"};
+  const Rows rows = {{"1", "ant", "small"}, {"2"}, {}, {"3", "bee\nhive"}, {"44", "", "long enough to wrap here"}};
+  std::vector<Options> looks;
+  for (std::string_view style : StyleNames()) looks.push_back(Options{.style = StyleNamed(style)});
+  looks.push_back(Options{.rowLine = true});
+  looks.push_back(Options{.borders = {false, false, true, true}});
+  looks.push_back(Options{.mW = 8, .truncate = true});
+  looks.push_back(Options{.expanded = Expanded::kAlways});
+  looks.push_back(Options{.stream = 1});
+  looks.push_back(Options{.stream = 1, .expanded = Expanded::kAlways});
+  looks.push_back(Options{.stream = 2, .columnWidths = {2, 3}, .fixedWidths = true});
+  looks.push_back(Options{.fitWidth = 24, .stream = 1});
+  for (size_t i = 0; i < looks.size(); ++i) {
+    for (const bool withHeader : {true, false}) {
+      const std::vector<std::string> h = withHeader ? header : std::vector<std::string>{};
+      Options filled = looks[i];
+      filled.fillRows = true;
+      const std::string want = Rendered(looks[i], h, Padded(rows, 3));
+      EXPECT_EQ(Rendered(filled, h, rows), want) << "look " << i << " header " << withHeader;
+      testing_support::GatheringSink pieces(0);
+      RenderedInto(pieces, filled, h, rows);
+      EXPECT_EQ(pieces.Text(), want) << "look " << i << " header " << withHeader;
+    }
+  }
+  // Off, short rows end at their last cell, as ever.
+  EXPECT_EQ(Rendered(Options{.fillRows = true}, {}, {{"a", "b"}, {"c"}}),
+            "+---+---+\n"
+            "| a | b |\n"
+            "| c |   |\n"
+            "+---+---+\n");
+  EXPECT_EQ(Rendered(Options{}, {}, {{"a", "b"}, {"c"}}),
+            "+---+---+\n"
+            "| a | b |\n"
+            "| c |\n"
+            "+---+---+\n");
+}
+
+// ALIGN_AUTO is the alignment a caller would choose from the cells: decimal
+// with its header right when every non-empty data cell is a number, left
+// with its header left otherwise.
+TEST(Table, AlignsAutomaticallyByWhatColumnsHold) {
+  struct Case {
+    const char* name;
+    Rows rows;
+    std::vector<bool> numbers;  // per column
+  } cases[] = {
+      {"all numbers", {{"1.5", "7"}, {"-12", "1,234.25"}, {"1e5", " 3 "}}, {true, true}},
+      {"one word among numbers", {{"1", "2"}, {"n/a", "3"}, {"4", "5"}}, {false, true}},
+      {"empty cells", {{"", "1"}, {"", ""}, {"", "22.5"}}, {false, true}},
+      {"short rows", {{"1", "x"}, {"2"}, {"3"}}, {true, false}},
+      {"a number of two lines", {{"1\n2", "1"}, {"3", "2"}}, {false, true}},
+      {"white space alone", {{"  ", "1"}, {"2", "3"}}, {false, true}},
+  };
+  for (const auto& c : cases) {
+    for (const bool withHeader : {true, false}) {
+      const std::vector<std::string> header = withHeader ? std::vector<std::string>{"first", "second"}
+                                                         : std::vector<std::string>{};
+      Options chosen;
+      for (bool n : c.numbers) {
+        chosen.columnAlign.push_back(n ? ALIGN_DECIMAL : ALIGN_LEFT);
+        chosen.headerColumnAlign.push_back(n ? ALIGN_RIGHT : ALIGN_LEFT);
+      }
+      EXPECT_EQ(Rendered(Options{.align = ALIGN_AUTO}, header, c.rows), Rendered(chosen, header, c.rows)) << c.name;
+      Options perColumn{.columnAlign = {ALIGN_AUTO, ALIGN_AUTO}};
+      EXPECT_EQ(Rendered(perColumn, header, c.rows), Rendered(chosen, header, c.rows)) << c.name;
+      // A header alignment given is kept.
+      Options centred = chosen;
+      centred.headerColumnAlign = {ALIGN_CENTER, ALIGN_CENTER};
+      EXPECT_EQ(Rendered(Options{.hAlign = ALIGN_CENTER, .align = ALIGN_AUTO}, header, c.rows),
+                Rendered(centred, header, c.rows))
+          << c.name;
+    }
+  }
+  EXPECT_EQ(Rendered(Options{.align = ALIGN_AUTO}, {"name", "n"}, {{"ant", "1.5"}, {"bee", "12"}}),
+            "+------+------+\n"
+            "| NAME |    N |\n"
+            "+------+------+\n"
+            "| ant  |  1.5 |\n"
+            "| bee  | 12   |\n"
+            "+------+------+\n");
+  // The header's cells are no data: a word there leaves a column decimal.
+  EXPECT_EQ(Rendered(Options{.align = ALIGN_AUTO, .style = StyleNamed("markdown")}, {"n"}, {{"1"}, {"22"}}),
+            "|  N |\n"
+            "|---:|\n"
+            "|  1 |\n"
+            "| 22 |\n");
+}
+
 TEST(Table, RendersTheCellsGivenWhateverCameBefore) {
   // Before: the second Render kept the first one's narrowed column, so the
   // table differed from one rendered once.
