@@ -10,20 +10,10 @@
 #include <utility>
 
 #include "cli/visible.h"
-#include "gridtext/internal.h"
-#include "gridtext/number.h"
-#include "gridtext/small_copy.h"
 #include "gridtext/util.h"
 
 namespace cli {
 namespace {
-
-// A number as decimal alignment reads one, white space around it allowed.
-bool IsNumber(std::string_view cell) {
-  if (gridtext::internal::NumberPoint(cell) >= 0) return true;
-  std::string_view trimmed = gridtext::internal::TrimSpace(cell);
-  return trimmed.size() != cell.size() && gridtext::internal::NumberPoint(trimmed) >= 0;
-}
 
 // The header alignment that goes with a data alignment given by --align.
 int64_t HeaderFor(int64_t align) {
@@ -46,6 +36,13 @@ constexpr size_t kBlockSize = size_t{4} << 20;
 // long for 32-bit offsets; where each field starts in its text and where the
 // last ends (32 or 64 bits each); the text; padding to a multiple of 8.
 constexpr uint32_t kWide = uint32_t{1} << 31;
+
+// The bytes of a record's fields.
+size_t TextBytes(Fields fields) {
+  size_t bytes = 0;
+  for (std::string_view f : fields) bytes += f.size();
+  return bytes;
+}
 
 }  // namespace
 
@@ -95,7 +92,7 @@ void Tables::Blocks::release() {
     for (std::string_view f : fields) {
       std::memcpy(starts, &offset, sizeof offset);
       starts += sizeof offset;
-      gridtext::internal::CopySmall(to, f.data(), f.size());
+      if (!f.empty()) std::memcpy(to, f.data(), f.size());
       to += f.size();
       offset += static_cast<decltype(offset)>(f.size());
     }
@@ -141,6 +138,7 @@ void Tables::Blocks::drain(F&& fn) {
 Tables::Tables(const Settings& settings, gridtext::Sink& out, gridtext::Options layout)
     : settings_(settings), out_(out), layout_(std::move(layout)) {
   layout_.autoFmt = false;  // titles are made here, before the visible forms
+  layout_.fillRows = true;
   for (const ColumnPick& pick : settings_.columns) toLastColumn_ = toLastColumn_ || pick.last == 0;
   toLastColumn_ = toLastColumn_ || settings_.columns.empty();
   // A new key is a new last column: only a range to the last column shows it.
@@ -154,15 +152,15 @@ void Tables::StartFile(std::string_view name) {
   file_ = name;
   if (settings_.header) {
     headerNext_ = true;
-  } else if (g_.rows.records() == 0 && !streamed_) {
-    g_.file = name;
+  } else if (!t_.table && t_.rows == 0) {
+    t_.file = name;
   }
 }
 
 bool Tables::sameHeader(Fields fields) const {
-  if (!g_.hasHeader || fields.size() != g_.header.size()) return false;
+  if (!t_.hasHeader || fields.size() != t_.header.size()) return false;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i] != g_.header[i]) return false;
+    if (fields[i] != t_.header[i]) return false;
   }
   return true;
 }
@@ -173,54 +171,80 @@ bool Tables::fail(std::string message, int status) {
   return false;
 }
 
-[[gnu::always_inline]] inline void Tables::gather(Fields fields) {
-  if (fields.size() > g_.widest) {
-    g_.widest = fields.size();
-    g_.cells.resize(g_.widest, Gathered::kNoneYet);
+bool Tables::picksWait() const {
+  // A streamed record view writes each record as the table takes it, from
+  // the first: those its widths come from wait, so that the columns are
+  // checked first.
+  if (settings_.stream && layout_.expanded == gridtext::Expanded::kAlways) return true;
+  const std::vector<ColumnPick>& picks = settings_.columns;
+  for (size_t i = 0; i < picks.size(); ++i) {
+    if (picks[i].name.empty() && picks[i].last == 0 && i + 1 < picks.size()) return true;
   }
-  uint8_t* cells = g_.cells.data();
-  size_t text = 0;
-  for (size_t j = 0; j < fields.size(); ++j) {
-    text += fields[j].size();
-    if (cells[j] == Gathered::kNotAllNumbers || fields[j].empty()) continue;
-    cells[j] = IsNumber(fields[j]) ? Gathered::kNumbers : Gathered::kNotAllNumbers;
+  return false;
+}
+
+void Tables::ensureTable() {
+  if (t_.table || picksWait()) return;
+  t_.table.emplace(makeTable());
+  // The columns before a last range to the last column stand where they
+  // are whatever the width; the range's take what each record has.
+  picked_.clear();
+  pickedFrom_ = settings_.columns.empty() ? 0 : SIZE_MAX;
+  for (const ColumnPick& pick : settings_.columns) {
+    if (!pick.name.empty()) {
+      size_t j = 0;
+      while (j < t_.header.size() && t_.header[j] != pick.name) ++j;
+      picked_.push_back(j);  // past the header when it is not there: an error at the end
+    } else if (pick.last == 0) {
+      pickedFrom_ = static_cast<size_t>(pick.first) - 1;
+    } else {
+      for (int64_t j = pick.first; j <= pick.last; ++j) picked_.push_back(static_cast<size_t>(j) - 1);
+    }
   }
-  g_.rows.push(fields, text);
 }
 
 bool Tables::Add(Fields fields, int64_t line) {
   if (status_ != 0) return false;
   const std::optional<size_t>& stream = settings_.stream;
-  if (!headerNext_ && !stream) {
-    gather(fields);
-    return true;
-  }
   if (headerNext_) {
     headerNext_ = false;
     if (sameHeader(fields)) return true;
-    if (g_.hasHeader || g_.rows.records() > 0 || streamed_) {
+    if (t_.hasHeader || t_.rows > 0 || t_.table) {
       if (!Finish()) return false;
     }
     size_t bytes = 0;
     for (std::string_view f : fields) bytes += f.size();
-    char* to = g_.header.text.extend(bytes);
-    size_t* ends = g_.header.ends.extend(fields.size());
+    t_.header.text.reserve(bytes);
+    t_.header.ends.reserve(fields.size());
     for (std::string_view f : fields) {
-      gridtext::internal::CopySmall(to, f.data(), f.size());
-      to += f.size();
-      *ends++ = static_cast<size_t>(to - g_.header.text.data());
+      t_.header.text += f;
+      t_.header.ends.push_back(t_.header.text.size());
     }
-    g_.hasHeader = true;
-    g_.widest = fields.size();
-    g_.cells.assign(g_.widest, Gathered::kNoneYet);
-    g_.file = file_;
+    t_.hasHeader = true;
+    t_.widest = fields.size();
+    t_.file = file_;
+    ensureTable();
+    if (t_.table) put(fields, true);
     return true;
   }
-  if (streamed_) return streamRecord(fields, line);
-  gather(fields);
-  // The table is made once it has the records it is measured from, and
-  // writes them at once: with 0, its first record is one.
-  if (stream && g_.rows.records() >= std::max<size_t>(*stream, 1)) return start();
+  if (t_.started) return streamRecord(fields, line);
+  t_.widest = std::max(t_.widest, fields.size());
+  ++t_.rows;
+  // A streamed table starts writing with the record that makes its N (with
+  // 0, its first): it is made ready for that first.
+  if (stream && t_.rows >= std::max<size_t>(*stream, 1)) {
+    if (picksWait()) {
+      t_.kept.push(fields, TextBytes(fields));
+      return start();
+    }
+    if (!start()) return false;
+  }
+  ensureTable();
+  if (t_.table) {
+    put(fields, false);
+  } else {
+    t_.kept.push(fields, TextBytes(fields));
+  }
   return true;
 }
 
@@ -229,8 +253,8 @@ bool Tables::AddKeyed(Fields keys, Fields fields, int64_t line) {
   if (keyed_.settled) {
     if (settings_.stream && fields.size() > keyed_.count) {
       if (!keyed_.toLastColumn) return Add(fields.first(keyed_.count), line);  // not shown
-      if (!streamed_ && !start()) return false;
-      streamed_->Render();
+      if (!t_.started && !start()) return false;
+      t_.table->Render();
       return fail(VisibleInMessage(file_) + ":" + std::to_string(line) + ": new key '" +
                       VisibleInMessage(keys[keyed_.count]) + "', not among the " +
                       std::to_string(keyed_.count) + " columns the streamed table was made for",
@@ -238,9 +262,7 @@ bool Tables::AddKeyed(Fields keys, Fields fields, int64_t line) {
     }
     return Add(fields, line);
   }
-  size_t text = 0;
-  for (std::string_view f : fields) text += f.size();
-  keyed_.rows.push(fields, text);
+  keyed_.rows.push(fields, TextBytes(fields));
   keyed_.count = keys.size();
   const std::optional<size_t>& stream = settings_.stream;
   if (stream && keyed_.rows.records() >= std::max<size_t>(*stream, 1)) return settleKeys(keys);
@@ -272,21 +294,20 @@ bool Tables::settleKeys(Fields keys) {
   return more;
 }
 
-bool Tables::pickColumns() {
-  picked_.clear();
-  const size_t n = g_.widest;
+bool Tables::pickColumns(size_t n, std::vector<size_t>& picked) {
+  picked.clear();
   if (settings_.columns.empty()) {
-    for (size_t j = 0; j < n; ++j) picked_.push_back(j);
+    for (size_t j = 0; j < n; ++j) picked.push_back(j);
     return true;
   }
-  const std::string where = VisibleInMessage(g_.file) + ": ";
+  const std::string where = VisibleInMessage(t_.file) + ": ";
   for (const ColumnPick& pick : settings_.columns) {
     if (!pick.name.empty()) {
-      const size_t headerFields = g_.hasHeader ? g_.header.size() : 0;
+      const size_t headerFields = t_.hasHeader ? t_.header.size() : 0;
       size_t j = 0;
-      while (j < headerFields && g_.header[j] != pick.name) ++j;
+      while (j < headerFields && t_.header[j] != pick.name) ++j;
       if (j == headerFields) return fail(where + "no column '" + VisibleInMessage(pick.name) + "'", 2);
-      picked_.push_back(j);
+      picked.push_back(j);
       continue;
     }
     const auto first = static_cast<size_t>(pick.first);
@@ -296,26 +317,19 @@ bool Tables::pickColumns() {
                       std::to_string(n) + ")",
                   2);
     }
-    for (size_t j = first; j <= last; ++j) picked_.push_back(j - 1);
+    for (size_t j = first; j <= last; ++j) picked.push_back(j - 1);
   }
   return true;
 }
 
 gridtext::Table Tables::makeTable() {
-  const size_t m = picked_.size();
   gridtext::Options o = layout_;
-  o.columnAlign.assign(m, gridtext::ALIGN_LEFT);
-  o.headerColumnAlign.assign(m, gridtext::ALIGN_LEFT);
-  for (size_t k = 0; k < m; ++k) {
-    const size_t j = picked_[k];
-    if (k < settings_.align.size()) {
-      o.columnAlign[k] = settings_.align[k];
-      o.headerColumnAlign[k] = HeaderFor(settings_.align[k]);
-    } else if (g_.cells[j] == Gathered::kNumbers) {
-      o.columnAlign[k] = gridtext::ALIGN_DECIMAL;
-      o.headerColumnAlign[k] = gridtext::ALIGN_RIGHT;
-    }
-  }
+  // Each column past those --align names is aligned by what it holds: as
+  // numbers, its header right, where every cell that is not empty is one.
+  o.align = gridtext::ALIGN_AUTO;
+  o.columnAlign = settings_.align;
+  o.headerColumnAlign.clear();
+  for (int64_t a : settings_.align) o.headerColumnAlign.push_back(HeaderFor(a));
   if (settings_.headerAlign) {
     o.hAlign = *settings_.headerAlign;
     o.headerColumnAlign.clear();
@@ -326,85 +340,103 @@ gridtext::Table Tables::makeTable() {
 
 template <class Cells>
 [[gnu::always_inline]] inline std::span<const std::string_view> Tables::shown(const Cells& fields, bool header) {
-  const size_t m = picked_.size(), n = fields.size();
+  const size_t n = fields.size();
   const bool titles = header && settings_.title, raw = settings_.raw;
-  if (row_.size() != m) row_.resize(m);
+  // Picked: the columns before a range to the last, then the range's.
+  const size_t fixed = picked_.size();
+  const size_t m = fixed + (pickedFrom_ < n ? n - pickedFrom_ : 0);
+  if (row_.size() < m) row_.resize(m);
   std::string_view* row = row_.data();
-  const size_t* picked = picked_.data();
   bool made = false;
+  size_t shownCells = 0;  // up to the last cell that is not empty
   for (size_t k = 0; k < m; ++k) {
-    const size_t j = picked[k];
+    const size_t j = k < fixed ? picked_[k] : pickedFrom_ + (k - fixed);
     std::string_view cell = j < n ? fields[j] : std::string_view();
     if (titles || (!raw && NeedsVisible(cell))) [[unlikely]] {
       if (!made) {
-        kept_.clear();
-        kept_.reserve(m);  // the views into it must not move
+        made_.clear();
+        made_.reserve(m);  // the views into it must not move
         made = true;
       }
-      kept_.push_back(titles ? gridtext::Title(cell) : Visible(cell));
-      if (titles && !raw) kept_.back() = Visible(kept_.back());
-      cell = kept_.back();
+      made_.push_back(titles ? gridtext::Title(cell) : Visible(cell));
+      if (titles && !raw) made_.back() = Visible(made_.back());
+      cell = made_.back();
     }
     row[k] = cell;
+    if (!cell.empty()) shownCells = k + 1;
   }
-  return row_;
+  // The table fills what a row lacks with empty cells: those at its end are
+  // left to it, but for a row that makes it wider, whose width it takes.
+  if (header || m > t_.width) {
+    shownCells = m;
+    t_.width = std::max(t_.width, m);
+  }
+  return std::span<const std::string_view>(row_).first(shownCells);
 }
 
 template <class Cells>
-void Tables::put(gridtext::Table& table, const Cells& fields, bool header) {
+void Tables::put(const Cells& fields, bool header) {
   const std::span<const std::string_view> cells = shown(fields, header);
   if (header) {
-    table.SetHeader(cells);
+    t_.table->SetHeader(cells);
   } else {
-    table.Append(cells);
+    t_.table->Append(cells);
   }
 }
 
 bool Tables::Finish() {
   if (!error_.empty()) return false;
   if (settings_.stream) return endStreamed();
-  if (!g_.hasHeader && g_.rows.records() == 0) return true;
-  if (!pickColumns()) return false;
-  gridtext::Table table = makeTable();
-  if (g_.hasHeader) put(table, g_.header, true);
-  g_.rows.drain([&](const Blocks::Record& r) { put(table, r, false); });
-  tables_.push_back(std::move(table));
-  g_ = Gathered();
+  if (!t_.hasHeader && t_.rows == 0) return true;
+  if (!t_.table) {
+    if (!pickColumns(t_.widest, picked_)) return false;
+    madeOfKept();
+  } else if (std::vector<size_t> check; !pickColumns(t_.widest, check)) {
+    return false;
+  }
+  tables_.push_back(std::move(*t_.table));
+  t_ = Current();
   // Scratch as large as the widest row, not needed while the table renders.
   row_ = std::vector<std::string_view>();
-  kept_ = std::vector<std::string>();
+  made_ = std::vector<std::string>();
   picked_ = std::vector<size_t>();
   return true;
 }
 
 bool Tables::start() {
-  if (!pickColumns()) return false;
+  std::vector<size_t> check;
+  if (!pickColumns(t_.widest, t_.table ? check : picked_)) return false;
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
   ++tablesWritten_;
-  streamed_.emplace(makeTable());
-  if (g_.hasHeader) put(*streamed_, g_.header, true);
-  g_.rows.drain([&](const Blocks::Record& r) { put(*streamed_, r, false); });
+  t_.started = true;
+  if (!t_.table) madeOfKept();  // which the table writes
   return true;
 }
 
+void Tables::madeOfKept() {
+  pickedFrom_ = SIZE_MAX;
+  t_.table.emplace(makeTable());
+  if (t_.hasHeader) put(t_.header, true);
+  t_.kept.drain([&](const Blocks::Record& r) { put(r, false); });
+}
+
 bool Tables::streamRecord(Fields fields, int64_t line) {
-  if (fields.size() > g_.widest && toLastColumn_) {
+  if (fields.size() > t_.widest && toLastColumn_) {
     const std::string where = VisibleInMessage(file_) + ":" + std::to_string(line) + ": ";
-    streamed_->Render();
+    t_.table->Render();
     return fail(where + std::to_string(fields.size()) + " fields, more than the " +
-                    std::to_string(g_.widest) + " the streamed table was made for",
+                    std::to_string(t_.widest) + " the streamed table was made for",
                 1);
   }
-  put(*streamed_, fields, false);
+  put(fields, false);
   return true;
 }
 
 bool Tables::endStreamed() {
-  if (!streamed_ && !g_.hasHeader && g_.rows.records() == 0) return true;
-  if (!streamed_ && !start()) return false;
-  streamed_->Render();
-  streamed_.reset();
-  g_ = Gathered();
+  if (!t_.started && !t_.hasHeader && t_.rows == 0) return true;
+  if (!t_.started && !start()) return false;
+  t_.table->Render();
+  t_ = Current();
   return true;
 }
 

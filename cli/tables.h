@@ -1,15 +1,16 @@
 // Records made into tables: each file's first record its header, a header
 // equal to the table's continuing it and any other starting a new table;
-// short records filled out with empty cells, the columns picked, each column
-// aligned by what its cells hold, cells made visible.
+// the columns picked, cells made visible, each record handed to its table as
+// it is read. The table fills short records out with empty cells and aligns
+// each column by what its cells hold (Options::fillRows, ALIGN_AUTO).
 //
 // Without --stream nothing is written before Render, so that an input that
 // fails later prints no partial table, and each column's alignment comes
-// from all its cells. With --stream=N a table is made from its header and
-// first N records (with 0, the first), which set its widths and alignments,
-// and written from then on as its records arrive, its columns widening as
-// the library's streamed tables do; it is closed with its bottom rule when
-// it ends, when a record is bad or when reading fails.
+// from all its cells. With --stream=N a table takes its widths and
+// alignments from its header and first N records (with 0, the first) and is
+// written from then on as its records arrive, its columns widening as the
+// library's streamed tables do; it is closed with its bottom rule when it
+// ends, when a record is bad or when reading fails.
 //
 //   cli::Tables tables(settings, sink, layout);
 //   tables.StartFile("a.tsv");
@@ -23,13 +24,13 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/args.h"
 #include "cli/records.h"
-#include "gridtext/flat_array.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
@@ -77,9 +78,10 @@ class Tables final : public KeyedRecords {
 
  private:
   // Whole records one after another in blocks of their own memory mappings,
-  // so that each block goes back to the system once its records are in the
-  // table: the table and the records it is made from are never all held at
-  // once.
+  // each given back to the system once its records are handed on: a keyed
+  // file's records until its header is known, and a table's whose columns
+  // --columns picks only once its width is (a range to the last column that
+  // other columns follow).
   class Blocks {
    public:
     // A record as kept: where each field starts in its text and where the
@@ -133,43 +135,55 @@ class Tables final : public KeyedRecords {
     size_t records_ = 0;
   };
 
-  // A header's fields one after another: a string each would cost more than
-  // a header of many short fields holds.
+  // A header's fields one after another, to tell an equal header and find
+  // the columns --columns names.
   struct Header {
-    gridtext::internal::FlatArray<char> text;
-    gridtext::internal::FlatArray<size_t> ends;
+    std::string text;
+    std::vector<size_t> ends;
     size_t size() const { return ends.size(); }
     std::string_view operator[](size_t i) const {
       const size_t from = i == 0 ? 0 : ends[i - 1];
-      return {text.data() + from, ends[i] - from};
+      return std::string_view(text).substr(from, ends[i] - from);
     }
   };
 
-  // The table being gathered: its header, its records, and per column what
-  // its non-empty data cells are so far.
-  struct Gathered {
+  // The table being made: its header, how wide its records have been, and
+  // the gridtext table that holds them, made at its first record.
+  struct Current {
     Header header;
     bool hasHeader = false;
-    Blocks rows;
-    size_t widest = 0;
+    size_t widest = 0;        // fields of its widest record, header included
+    size_t rows = 0;          // data records handed to it (or kept, see Blocks)
+    size_t width = 0;         // cells of its widest row as the table has them
     std::string file;
-    enum Cells : uint8_t { kNoneYet, kNumbers, kNotAllNumbers };
-    std::vector<uint8_t> cells;
+    std::optional<gridtext::Table> table;
+    bool started = false;     // --stream: written from here on
+    Blocks kept;              // records of a table whose columns wait for its widest
   };
 
   bool sameHeader(Fields fields) const;
-  void gather(Fields fields);
-  // picked_ for the table gathered, or false with the error kept.
-  bool pickColumns();
+  // The columns that --columns picks in a table of n columns, or false with
+  // the error kept.
+  bool pickColumns(size_t n, std::vector<size_t>& picked);
+  // Whether the picks depend on the table's width beyond a last range to its
+  // last column (or a streamed record view's first records must be checked
+  // before it writes them): then records are kept until it is known.
+  bool picksWait() const;
+  // The table made, with picked_ picked, of the header and the records kept.
+  void madeOfKept();
   gridtext::Table makeTable();
-  // The cells of `fields` as the table takes them: picked, filled out, made
-  // visible, a header titled; the views last until the next call.
+  // The cells of `fields` as the table takes them: picked, made visible, a
+  // header titled, a row's empty cells at its end left to the table to fill
+  // where the table is as wide already; the views last until the next call.
   template <class Cells>
   std::span<const std::string_view> shown(const Cells& fields, bool header);
   template <class Cells>
-  void put(gridtext::Table& table, const Cells& fields, bool header);
-  // --stream: makes the gathered table and hands it what was gathered, so
-  // that it starts writing.
+  void put(const Cells& fields, bool header);
+  // Makes the table, unless it is made, for the header or record that comes
+  // first; its columns are picked here unless they wait.
+  void ensureTable();
+  // --stream: the picks checked against the records so far and the table
+  // made to write them from here on; false with the error kept.
   bool start();
   bool streamRecord(Fields fields, int64_t line);
   // --stream: writes the table being made or written to its end.
@@ -183,19 +197,16 @@ class Tables final : public KeyedRecords {
   gridtext::Sink& out_;
   gridtext::Options layout_;
   bool headerNext_ = false;
+  bool toLastColumn_ = false;  // a range of --columns runs to the last column, or none is given
   std::string file_;   // the file being read
   std::string error_;  // the first error, which stops the run
   int status_ = 0;
-  Gathered g_;
-  std::vector<size_t> picked_;  // the gathered table's columns, in order
+  Current t_;
+  std::vector<size_t> picked_;  // the table's columns, in order, before a range to the last
+  size_t pickedFrom_ = SIZE_MAX;  // where that range starts, if --columns ends with one
   std::vector<std::string_view> row_;  // shown's
-  std::vector<std::string> kept_;      // shown's: the text it made
+  std::vector<std::string> made_;      // shown's: the text it made
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
-  // With --stream, the table writing its records, once it has started, and
-  // whether a record wider than what it was made from loses fields that
-  // --columns asks for (its ranges run to the last column).
-  std::optional<gridtext::Table> streamed_;
-  bool toLastColumn_ = false;
   size_t tablesWritten_ = 0;
   // A keyed file's records until its header is settled, and how many keys
   // they have; once it is, how many the header has. Whether --columns shows
