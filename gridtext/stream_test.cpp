@@ -400,6 +400,50 @@ bool HoldsAWideValue(std::string_view line) {
   return false;
 }
 
+// A random stream: options of every kind, declared widths one time in
+// `declaredOdds`, a width limit one time in `fitOdds`, and up to `maxRows`
+// rows of real text in one to four columns.
+struct RandomStream {
+  Options o;
+  size_t columns;
+  std::vector<std::string> header;
+  Rows rows;
+};
+RandomStream MakeStream(CellMaker& make, Options o, int declaredOdds, int fitOdds, size_t maxRows) {
+  RandomStream s{std::move(o), 1 + static_cast<size_t>(make.Below(4)), {}, {}};
+  if (make.Below(static_cast<size_t>(declaredOdds)) == 0) {
+    for (size_t c = 0; c < s.columns; ++c) s.o.columnWidths.push_back(make.Below(12));
+    s.o.stream = static_cast<size_t>(make.Below(3));
+  } else {
+    s.o.stream = 1 + static_cast<size_t>(make.Below(3));
+  }
+  if (make.Below(static_cast<size_t>(fitOdds)) == 0) s.o.fitWidth = 10 + make.Below(60);
+  if (make.Below(3) != 0) {
+    for (size_t c = 0; c < s.columns; ++c) s.header.push_back(RealCell(make));
+  }
+  s.rows.resize(static_cast<size_t>(make.Below(maxRows + 1)));
+  for (auto& r : s.rows) {
+    r.resize(s.columns);
+    for (auto& c : r) c = RealCell(make);
+  }
+  return s;
+}
+
+// The stream written into a sink with room, as a buffered descriptor has,
+// and into one without: the two agree.
+std::string StreamedText(const RandomStream& s) {
+  testing_support::GatheringSink room(1 + s.rows.size() * 37 % 300);
+  StringSink plain;
+  for (Sink* out : {static_cast<Sink*>(&room), static_cast<Sink*>(&plain)}) {
+    Table t = NewWriter(*out, s.o);
+    if (!s.header.empty()) t.SetHeader(s.header);
+    for (const auto& r : s.rows) t.Append(r);
+    t.Render();
+  }
+  EXPECT_EQ(room.Text(), plain.Text());
+  return room.Text();
+}
+
 // With fixed widths, every line is as wide as the frame, but for a value
 // wider than its column.
 TEST(Stream, WithFixedWidthsHoldsItsFrameWhateverComesLater) {
@@ -408,34 +452,7 @@ TEST(Stream, WithFixedWidthsHoldsItsFrameWhateverComesLater) {
     SCOPED_TRACE(round);
     Options o = RandomOptions(make, false);
     o.fixedWidths = true;
-    const size_t columns = 1 + static_cast<size_t>(make.Below(4));
-    if (make.Below(3) == 0) {
-      for (size_t c = 0; c < columns; ++c) o.columnWidths.push_back(make.Below(12));
-      o.stream = static_cast<size_t>(make.Below(3));
-    } else {
-      o.stream = 1 + static_cast<size_t>(make.Below(3));
-      if (make.Below(3) == 0) o.fitWidth = 10 + make.Below(60);
-    }
-    std::vector<std::string> header;
-    if (make.Below(3) != 0) {
-      for (size_t c = 0; c < columns; ++c) header.push_back(RealCell(make));
-    }
-    Rows rows(static_cast<size_t>(make.Below(8)));
-    for (auto& r : rows) {
-      r.resize(columns);
-      for (auto& c : r) c = RealCell(make);
-    }
-    // A sink with room, as a buffered descriptor has, and one without.
-    testing_support::GatheringSink room(1 + static_cast<size_t>(make.Below(300)));
-    StringSink plain;
-    for (Sink* out : {static_cast<Sink*>(&room), static_cast<Sink*>(&plain)}) {
-      Table t = NewWriter(*out, o);
-      if (!header.empty()) t.SetHeader(header);
-      for (const auto& r : rows) t.Append(r);
-      t.Render();
-    }
-    const std::string text = room.Text();
-    ASSERT_EQ(text, plain.Text());
+    const std::string text = StreamedText(MakeStream(make, o, 3, 3, 7));
     const std::vector<std::string> lines = LinesOf(text);
     ASSERT_FALSE(lines.empty());
     const int64_t border = DisplayWidth(lines.back());  // the bottom rule
@@ -597,38 +614,16 @@ TEST(Stream, WritesBlocksThatAreTablesOfTheRowsInOrder) {
   CellMaker make(37);
   for (int round = 0; round < 2000; ++round) {
     SCOPED_TRACE(round);
-    Options o = RandomOptions(make, false);
-    o.borders.Top = true;
-    o.hdrLine = true;
+    Options base = RandomOptions(make, false);
+    base.borders.Top = true;
+    base.hdrLine = true;
+    const RandomStream s = MakeStream(make, base, 4, 2, 11);
+    const Options& o = s.o;
     const bool leftEdge = o.borders.Left;
-    const size_t columns = 1 + static_cast<size_t>(make.Below(4));
-    if (make.Below(4) == 0) {
-      for (size_t c = 0; c < columns; ++c) o.columnWidths.push_back(make.Below(12));
-      o.stream = static_cast<size_t>(make.Below(3));
-    } else {
-      o.stream = 1 + static_cast<size_t>(make.Below(3));
-    }
-    if (make.Below(2) == 0) o.fitWidth = 10 + make.Below(60);
-    std::vector<std::string> header;
-    if (make.Below(3) != 0) {
-      for (size_t c = 0; c < columns; ++c) header.push_back(RealCell(make));
-    }
-    Rows rows(static_cast<size_t>(make.Below(12)));
-    for (auto& r : rows) {
-      r.resize(columns);
-      for (auto& c : r) c = RealCell(make);
-    }
-    // A sink with room, as a buffered descriptor has, and one without.
-    testing_support::GatheringSink room(1 + static_cast<size_t>(make.Below(300)));
-    StringSink plain;
-    for (Sink* out : {static_cast<Sink*>(&room), static_cast<Sink*>(&plain)}) {
-      Table t = NewWriter(*out, o);
-      if (!header.empty()) t.SetHeader(header);
-      for (const auto& r : rows) t.Append(r);
-      t.Render();
-    }
-    const std::string text = room.Text();
-    ASSERT_EQ(text, plain.Text());
+    const size_t columns = s.columns;
+    const std::vector<std::string>& header = s.header;
+    const Rows& rows = s.rows;
+    const std::string text = StreamedText(s);
     if (header.empty() && rows.empty()) continue;
     const std::vector<Block> blocks = BlocksOf(text, *o.style, leftEdge);
 
