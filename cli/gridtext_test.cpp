@@ -493,6 +493,14 @@ TEST_F(GridtextTest, PadsRaggedRowsInEveryStyle) {
     SCOPED_TRACE(c.style);
     ExpectPrints(Run({"--style=" + c.style, file}), c.want);
   }
+  // A header that has none of the columns picked is a header of empty cells,
+  // and a record of empty cells a row, streamed or not.
+  const std::string shortHeader = File("a\n1\t2\t3\n\t\n");
+  for (const char* stream : {"--stream=1", "--width=9"}) {
+    SCOPED_TRACE(stream);
+    ExpectPrints(Run({stream, "-k", "2-", shortHeader}),
+                 "+---+---+\n|   |   |\n+---+---+\n| 2 | 3 |\n|   |   |\n+---+---+\n");
+  }
 }
 
 TEST_F(GridtextTest, MakesATableForEachHeader) {

@@ -153,7 +153,12 @@ int Run(int argc, char** argv) {
   // an input that fails prints no partial table. With it, what has been
   // written is flushed before a read waits, so that each row shows as its
   // record arrives, and a failed write stops the reading.
-  auto add = [&](cli::Fields f, int64_t line) { return tables.Add(f, line) && out.Error() == 0; };
+  // The TSV reader tells, as it splits a record, whether its fields are
+  // plain text, which is then not read again to be shown.
+  const cli::TsvReader* tsv = dynamic_cast<const cli::TsvReader*>(reader.get());
+  auto add = [&](cli::Fields f, int64_t line) {
+    return tables.Add(f, line, tsv != nullptr && tsv->Plain()) && out.Error() == 0;
+  };
   std::function<void()> beforeWait;
   if (s.stream) beforeWait = [&] { out.Flush(); };
   // A streamed table is closed with the records before the fault, whether

@@ -203,7 +203,7 @@ void Tables::ensureTable() {
   }
 }
 
-bool Tables::Add(Fields fields, int64_t line) {
+bool Tables::Add(Fields fields, int64_t line, bool plain) {
   if (status_ != 0) return false;
   const std::optional<size_t>& stream = settings_.stream;
   if (headerNext_) {
@@ -227,7 +227,7 @@ bool Tables::Add(Fields fields, int64_t line) {
     if (t_.table) put(fields, true);
     return true;
   }
-  if (t_.started) return streamRecord(fields, line);
+  if (t_.started) return streamRecord(fields, line, plain);
   t_.widest = std::max(t_.widest, fields.size());
   ++t_.rows;
   // A streamed table starts writing with the record that makes its N (with
@@ -241,7 +241,11 @@ bool Tables::Add(Fields fields, int64_t line) {
   }
   ensureTable();
   if (t_.table) {
-    put(fields, false);
+    if ((plain || settings_.raw) && settings_.columns.empty()) {
+      putAsIs(fields);
+    } else {
+      put(fields, false);
+    }
   } else {
     t_.kept.push(fields, TextBytes(fields));
   }
@@ -378,10 +382,23 @@ template <class Cells>
 void Tables::put(const Cells& fields, bool header) {
   const std::span<const std::string_view> cells = shown(fields, header);
   if (header) {
-    t_.table->SetHeader(cells);
+    // A header none of whose fields are picked is still a header, of empty
+    // cells: one is enough, the table fills the rest.
+    static constexpr std::string_view kEmpty[] = {{}};
+    t_.table->SetHeader(cells.empty() ? std::span<const std::string_view>(kEmpty) : cells);
   } else {
     t_.table->Append(cells);
   }
+}
+
+void Tables::putAsIs(Fields fields) {
+  size_t m = fields.size();
+  if (m > t_.width) {
+    t_.width = m;
+  } else {
+    while (m > 0 && fields[m - 1].empty()) --m;  // the table fills them
+  }
+  t_.table->Append(fields.first(m));
 }
 
 bool Tables::Finish() {
@@ -420,7 +437,7 @@ void Tables::madeOfKept() {
   t_.kept.drain([&](const Blocks::Record& r) { put(r, false); });
 }
 
-bool Tables::streamRecord(Fields fields, int64_t line) {
+bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
   if (fields.size() > t_.widest && toLastColumn_) {
     const std::string where = VisibleInMessage(file_) + ":" + std::to_string(line) + ": ";
     t_.table->Render();
@@ -428,7 +445,11 @@ bool Tables::streamRecord(Fields fields, int64_t line) {
                     std::to_string(t_.widest) + " the streamed table was made for",
                 1);
   }
-  put(fields, false);
+  if ((plain || settings_.raw) && settings_.columns.empty()) {
+    putAsIs(fields);
+  } else {
+    put(fields, false);
+  }
   return true;
 }
 

@@ -52,7 +52,9 @@ class Tables final : public KeyedRecords {
   // --columns it lacks, or with --stream a record wider than its table
   // (unless --columns names the columns one by one), after which the table
   // is closed.
-  bool Add(Fields fields, int64_t line);
+  // `plain`: the fields are all printable ASCII, as the reader may tell,
+  // which then shows them as they are without reading them again.
+  bool Add(Fields fields, int64_t line, bool plain = false);
 
   // A record of a file whose header is its keys (JSON objects): kept until
   // the header is settled, at EndKeyed or with --stream=N once the file's
@@ -179,13 +181,16 @@ class Tables final : public KeyedRecords {
   std::span<const std::string_view> shown(const Cells& fields, bool header);
   template <class Cells>
   void put(const Cells& fields, bool header);
+  // A record's fields as its cells, where nothing in them is to change:
+  // all its columns, no title, nothing to show otherwise.
+  void putAsIs(Fields fields);
   // Makes the table, unless it is made, for the header or record that comes
   // first; its columns are picked here unless they wait.
   void ensureTable();
   // --stream: the picks checked against the records so far and the table
   // made to write them from here on; false with the error kept.
   bool start();
-  bool streamRecord(Fields fields, int64_t line);
+  bool streamRecord(Fields fields, int64_t line, bool plain);
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
   bool fail(std::string message, int status);

@@ -30,10 +30,18 @@ ReadResult TsvReader::Read(std::string_view text, bool last, int64_t firstLine,
   };
   bool stopped = false;
   const char* p = begin;
+  // The bytes of the sixteen being scanned that are neither printable ASCII
+  // nor a line feed or delimiter, those of records already handed over
+  // cleared: a record is plain when none of its own is set.
+  uint32_t odd = 0;
   // A line feed or a delimiter at `at`; false once the reading stops.
   auto step = [&](const char* at) {
     if (*at == '\n') {
+      const uint32_t before = (uint32_t{1} << ((at - p) & 15)) - 1;
+      plain_ = plain_ && (odd & before) == 0;
+      odd &= ~before;
       stopped = stopsAt(at);
+      plain_ = true;
       line = at + 1;
       ++result.lines;
     } else {
@@ -43,20 +51,30 @@ ReadResult TsvReader::Read(std::string_view text, bool last, int64_t firstLine,
     return !stopped;
   };
   // Line feeds and delimiters, sixteen bytes at a time.
+  namespace scan = gridtext::internal::scan;
   for (; end - p >= 16 && !stopped; p += 16) {
-    for (uint32_t found = gridtext::internal::scan::ByteMask16(p, '\n', delimiter_); found != 0;
-         found &= found - 1) {
-      if (!step(p + std::countr_zero(found))) break;
+    const uint32_t found = scan::ByteMask16(p, '\n', delimiter_);
+    odd = ~(scan::PrintableMask16(p) | found) & 0xFFFF;
+    for (uint32_t f = found; f != 0; f &= f - 1) {
+      if (!step(p + std::countr_zero(f))) break;
     }
+    if (odd != 0) plain_ = false;  // the record that goes on past these
   }
+  odd = 0;
   for (; p < end && !stopped; ++p) {
-    if (*p == '\n' || *p == delimiter_) step(p);
+    if (*p == '\n' || *p == delimiter_) {
+      step(p);
+    } else if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x7F) {
+      plain_ = false;
+    }
   }
   if (last && line < end && !stopped) {
     stopped = stopsAt(end);
     line = end;
   }
   result.stopped = stopped;
+  // What is left is read again with more bytes, from its start.
+  plain_ = true;
   // Unless it is the last, a line without its line feed waits for more.
   fields_.clear();
   result.consumed = static_cast<size_t>(line - begin);

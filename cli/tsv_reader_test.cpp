@@ -84,7 +84,7 @@ TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
     }
     return r;
   };
-  const char alphabet[] = {'a', 'b', '\t', ';', '\n', '\r', '\xe6'};
+  const char alphabet[] = {'a', 'b', '\t', ';', '\n', '\r', '\xe6', 'c', 'd', 'e', '\x7f'};
   std::mt19937 rng(4180);
   for (int round = 0; round < 20000; ++round) {
     std::string text(rng() % 70, 'a');
@@ -97,6 +97,15 @@ TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
     cli::ReadResult r = reader.Read(text, last, 0, [&](cli::Fields f, int64_t line) {
       got.emplace_back(f.begin(), f.end());
       gotLines.push_back(line);
+      // Plain: every byte of the line printable ASCII but its delimiters
+      // (a CR taken off before its line feed counts too).
+      bool plain = true;
+      for (std::string_view field : f) {
+        for (char c : field) plain = plain && c >= 0x20 && c < 0x7F;
+      }
+      const char* after = f.back().data() + f.back().size();
+      plain = plain && (after == text.data() + text.size() || *after != '\r');
+      EXPECT_EQ(reader.Plain(), plain) << testing::PrintToString(text);
       return true;
     });
     cli::ReadResult w = reference(text, last, delimiter, &want, &wantLines);
