@@ -1,10 +1,12 @@
 // A library caller's whole program, to time against the command: reads a TSV
-// file with read(2), appends its rows as views, renders the default table
-// into a StringSink and writes the string out.
+// file with read(2), appends its rows as views and renders the default table
+// to standard output through a BufferedFdSink, as a caller writing to a
+// file descriptor would.
 //   build/bin/tsv_table FILE > /dev/null
 // beside `gridtext --title -w 30 --align=a --header-align=c FILE`, which
 // asks the command for the same table.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,11 +27,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string data;
+  // Read at the size the file has, so that the text is not copied as it grows.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];
   for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(got));
   close(fd);
 
-  gridtext::StringSink out;
+  gridtext::BufferedFdSink out(STDOUT_FILENO);
   gridtext::Table table = gridtext::NewWriter(out);
   std::vector<std::string_view> row;
   bool header = true;
@@ -53,6 +58,6 @@ int main(int argc, char** argv) {
     }
   }
   table.Render();
-  gridtext::FdSink(STDOUT_FILENO).Write(out.Text());
-  return 0;
+  out.Flush();
+  return out.Error() == 0 ? 0 : 1;
 }

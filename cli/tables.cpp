@@ -224,7 +224,12 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
     t_.widest = fields.size();
     t_.file = file_;
     ensureTable();
-    if (t_.table) put(fields, true);
+    if (t_.table && asIs(plain) && !settings_.title) {
+      t_.width = fields.size();
+      t_.table->SetHeader(fields);
+    } else if (t_.table) {
+      put(fields, true);
+    }
     return true;
   }
   if (t_.started) return streamRecord(fields, line, plain);
@@ -241,7 +246,7 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
   }
   ensureTable();
   if (t_.table) {
-    if ((plain || settings_.raw) && settings_.columns.empty()) {
+    if (asIs(plain)) {
       putAsIs(fields);
     } else {
       put(fields, false);
@@ -445,7 +450,7 @@ bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
                     std::to_string(t_.widest) + " the streamed table was made for",
                 1);
   }
-  if ((plain || settings_.raw) && settings_.columns.empty()) {
+  if (asIs(plain)) {
     putAsIs(fields);
   } else {
     put(fields, false);

@@ -181,8 +181,9 @@ class Tables final : public KeyedRecords {
   std::span<const std::string_view> shown(const Cells& fields, bool header);
   template <class Cells>
   void put(const Cells& fields, bool header);
-  // A record's fields as its cells, where nothing in them is to change:
-  // all its columns, no title, nothing to show otherwise.
+  // Whether a record's fields are its cells as they are: all its columns,
+  // nothing to show otherwise.
+  bool asIs(bool plain) const { return (plain || settings_.raw) && settings_.columns.empty(); }
   void putAsIs(Fields fields);
   // Makes the table, unless it is made, for the header or record that comes
   // first; its columns are picked here unless they wait.
