@@ -71,7 +71,7 @@ void Tables::Blocks::release() {
   records_ = 0;
 }
 
-// Once a record, push, gather and shown are inlined: on short records a
+// Once a record, push and shown are inlined: on short records a
 // call costs as much as what it does.
 [[gnu::always_inline]] inline void Tables::Blocks::push(Fields fields, size_t text) {
   const size_t n = fields.size();

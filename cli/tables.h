@@ -65,7 +65,7 @@ class Tables final : public KeyedRecords {
   bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
   bool EndKeyed(Fields keys) override;
 
-  // Ends the table being gathered and makes it, and with --stream writes it
+  // Ends the table being made, and with --stream writes it
   // to its end. Returns false when --columns names a column that it lacks.
   bool Finish();
 
