@@ -1,6 +1,9 @@
 #include "gridtext/cut.h"
 
 #include "gridtext/colour.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/util.h"
 
 namespace gridtext::internal {

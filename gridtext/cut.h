@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
 
 namespace gridtext::internal {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gridtext/colour.h"
-#include "gridtext/internal.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
 #include "testing/legal_cuts.h"

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/utf8.h"
 
 namespace gridtext::internal {
 

@@ -8,7 +8,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap.h"
