@@ -165,9 +165,4 @@ ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
   return {prefix_, closes || !set_.empty()};
 }
 
-bool LeavesColourSet(std::string_view line) {
-  ColourCarry carry;
-  return carry.Next(line).closes;
-}
-
 }  // namespace gridtext::internal

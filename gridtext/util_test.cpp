@@ -13,8 +13,8 @@
 #include "gridtext/internal/escapes.h"
 #include "gridtext/internal/text_case.h"
 #include "gridtext/internal/width.h"
-#include "gridtext/number.h"
 #include "gtest/gtest.h"
+#include "testing/decimal_point.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GRIDTEXT_UNDER_ASAN 1
@@ -152,11 +152,11 @@ TEST(Pad, CentresAndJustifies) {
 TEST(DecimalPoint, MatchesWholeNumbers) {
   for (std::string_view yes : {"15", "-7", "1,234", "1,234.50", "0.5", "1234567", "12,345,678.9",
                                "000", "-0.0"}) {
-    EXPECT_GE(internal::DecimalPoint(yes), 0) << yes;
+    EXPECT_GE(testing_support::DecimalPoint(yes), 0) << yes;
   }
   for (std::string_view no : {"", "-", "10/20", "12%", "1,23", ".5", "5.", "1,2345", "1234,567",
                               "(10.32, 56.21, 30.25)", " 15", "1.2.3", "--1", "1,,234"}) {
-    EXPECT_EQ(internal::DecimalPoint(no), -1) << no;
+    EXPECT_EQ(testing_support::DecimalPoint(no), -1) << no;
   }
 }
 
@@ -251,7 +251,7 @@ TEST(DecimalPoint, AgreesWithRegex) {
   const std::regex decimal("^-?(?:\\d{1,3}(?:,\\d{3})*|\\d+)(?:\\.\\d+)?$");
   for (const auto& s : RandomStrings("0123456789,,..--x", 300000, 12, 2)) {
     const bool matches = std::regex_search(s, decimal);
-        ASSERT_EQ(internal::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
+        ASSERT_EQ(testing_support::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
   }
 }
 
