@@ -1,7 +1,6 @@
 #include "gridtext/util.h"
 
 #include "gridtext/internal/bytes.h"
-#include "gridtext/internal/east_asian.h"
 #include "gridtext/internal/text_case.h"
 #include "gridtext/internal/utf8.h"
 #include "gridtext/internal/width.h"
@@ -30,7 +29,7 @@ bool IsNumOrSpace(char32_t c) { return c == ' ' || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
-int64_t DisplayWidth(std::string_view s) { return internal::DisplayWidth(s, internal::EastAsianMode()); }
+int64_t DisplayWidth(std::string_view s) { return internal::DisplayWidth(s); }
 
 std::string Title(std::string_view name) {
   std::string out;

@@ -11,9 +11,9 @@ namespace {
 
 bool IsSet(const char* v) { return v != nullptr && *v != '\0'; }
 
-// Kept out of line so that EastAsianMode, on every measure that is not plain
-// ASCII, is only the check of its guard.
-[[gnu::noinline]] bool ReadEastAsianMode() {
+}  // namespace
+
+bool ReadEastAsianMode() {
   // One pass over the environment instead of four lookups: this runs at
   // every start of a program.
   const char* found[4] = {};
@@ -29,13 +29,6 @@ bool IsSet(const char* v) { return v != nullptr && *v != '\0'; }
     }
   }
   return EastAsianFromEnvironment(found[0], found[1], found[2], found[3]);
-}
-
-}  // namespace
-
-bool EastAsianMode() {
-  static const bool on = ReadEastAsianMode();
-  return on;
 }
 
 bool EastAsianFromEnvironment(const char* override, const char* lcAll, const char* lcCtype,

@@ -9,8 +9,16 @@
 
 namespace gridtext::internal {
 
+// The mode the environment sets, read afresh (EastAsianMode reads it once).
+bool ReadEastAsianMode();
+
 // The process's East Asian mode, read from the environment on first use.
-bool EastAsianMode();
+// Inline, so that a measure beyond plain ASCII pays only the check of its
+// guard.
+inline bool EastAsianMode() {
+  static const bool on = ReadEastAsianMode();
+  return on;
+}
 
 // Decides the East Asian mode from the override variable and the locale
 // variables (null or empty meaning unset).

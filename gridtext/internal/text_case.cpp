@@ -8,8 +8,7 @@
 
 namespace gridtext::internal {
 
-char32_t ToUpper(char32_t cp) {
-  if (cp < 0x80) return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
+char32_t ToUpperFromTable(char32_t cp) {
   const auto* end = std::end(tables::kUpper);
   const auto* it = std::lower_bound(std::begin(tables::kUpper), end, cp,
                                     [](const tables::CaseMapping& m, char32_t c) { return m.from < c; });
@@ -44,24 +43,6 @@ std::string_view TrimSpace(std::string_view s) {
     }
   }
   return first < last ? s.substr(first, last - first) : std::string_view();
-}
-
-bool UpperCaseWalk::Next(CasePiece* p) {
-  if (pos_ >= s_.size()) return false;
-  p->at = pos_;
-  if (s_[pos_] == '\x1b') {
-    if (const size_t n = escapes_.LengthAt(pos_); n > 0) {
-      p->escape = true;
-      p->size = n;
-      pos_ += n;
-      return true;
-    }
-  }
-  p->escape = false;
-  p->cp = DecodeAt(s_, &pos_);
-  p->upper = ToUpper(p->cp);
-  p->size = pos_ - p->at;
-  return true;
 }
 
 }  // namespace gridtext::internal

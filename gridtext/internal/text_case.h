@@ -10,11 +10,19 @@
 #include <string_view>
 
 #include "gridtext/internal/escapes.h"
+#include "gridtext/internal/utf8.h"
 
 namespace gridtext::internal {
 
-// The simple uppercase mapping of cp, or cp itself.
-char32_t ToUpper(char32_t cp);
+// ToUpper past ASCII: a search of the generated table.
+char32_t ToUpperFromTable(char32_t cp);
+
+// The simple uppercase mapping of cp, or cp itself. Inline for ASCII, most
+// of what headers hold.
+inline char32_t ToUpper(char32_t cp) {
+  if (cp < 0x80) return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
+  return ToUpperFromTable(cp);
+}
 
 // Whether cp has the Unicode White_Space property.
 bool IsWhiteSpace(char32_t cp);
@@ -39,8 +47,25 @@ class UpperCaseWalk {
  public:
   explicit UpperCaseWalk(std::string_view s) : s_(s), escapes_(s) {}
 
-  // The next piece into *p; false at the end of the text.
-  bool Next(CasePiece* p);
+  // The next piece into *p; false at the end of the text. Inline: a title
+  // takes a piece a code point.
+  bool Next(CasePiece* p) {
+    if (pos_ >= s_.size()) return false;
+    p->at = pos_;
+    if (s_[pos_] == '\x1b') {
+      if (const size_t n = escapes_.LengthAt(pos_); n > 0) {
+        p->escape = true;
+        p->size = n;
+        pos_ += n;
+        return true;
+      }
+    }
+    p->escape = false;
+    p->cp = DecodeAt(s_, &pos_);
+    p->upper = ToUpper(p->cp);
+    p->size = pos_ - p->at;
+    return true;
+  }
 
  private:
   std::string_view s_;

@@ -2,13 +2,6 @@
 
 namespace gridtext::internal {
 
-char32_t DecodeAt(std::string_view s, size_t* pos) {
-  const auto* base = reinterpret_cast<const unsigned char*>(s.data());
-  char32_t cp;
-  *pos += DecodeBytes(base + *pos, base + s.size(), &cp);
-  return cp;
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -17,7 +17,7 @@ struct CodePointRange {
 inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Decodes at p (p < end) into *cp as DecodeAt does and returns the bytes
-// taken. Inline for the measuring loops; others call DecodeAt.
+// taken: DecodeAt for loops that walk pointers.
 inline size_t DecodeBytes(const unsigned char* p, const unsigned char* end, char32_t* cp) {
   unsigned b0 = p[0];
   size_t left = static_cast<size_t>(end - p);
@@ -54,7 +54,13 @@ inline size_t DecodeBytes(const unsigned char* p, const unsigned char* end, char
 // Decodes the code point at s[*pos] and advances *pos past it. Only a
 // complete shortest-form encoding of a scalar value (no surrogate, at most
 // U+10FFFF) is a code point; any other byte decodes as U+FFFD on its own.
-char32_t DecodeAt(std::string_view s, size_t* pos);
+// Inline: walks over text call it for every code point.
+inline char32_t DecodeAt(std::string_view s, size_t* pos) {
+  const auto* base = reinterpret_cast<const unsigned char*>(s.data());
+  char32_t cp;
+  *pos += DecodeBytes(base + *pos, base + s.size(), &cp);
+  return cp;
+}
 
 // Appends the UTF-8 encoding of the scalar value cp.
 void AppendUtf8(std::string& out, char32_t cp);

@@ -231,6 +231,8 @@ int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls) {
   return MeasureDisplayWidth(s, eastAsian, controls);
 }
 
+int64_t DisplayWidth(std::string_view s) { return DisplayWidth(s, EastAsianMode()); }
+
 std::span<const CodePointRange> CombiningRanges() { return tables::kCombining; }
 
 }  // namespace internal

@@ -24,6 +24,10 @@ int64_t StringWidth(std::string_view s);
 // whether s holds an ASCII control character or DEL (an escape, a line break).
 int64_t DisplayWidth(std::string_view s, bool eastAsian, bool* controls = nullptr);
 
+// DisplayWidth itself, with the process's mode: util.cpp's DisplayWidth is a
+// jump here, where the check for short printable ASCII is inline.
+int64_t DisplayWidth(std::string_view s);
+
 // The combining marks that count zero columns.
 std::span<const CodePointRange> CombiningRanges();
 
