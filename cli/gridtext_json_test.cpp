@@ -170,11 +170,11 @@ TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
       {{"--json"}, "{\"a\":\"\\q\"}", "", "gridtext: standard input:1:7: invalid escape in a string\n"},
       {{"--json", lines}, "", "", "gridtext: " + lines + ":3:8: expected a string key\n"},
       {{"--json", "--stream=1", lines}, "",
-       "+----+\n|  a |\n+----+\n|  1 |\n|  2 |\n+----+\n",
+       "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n",
        "gridtext: " + lines + ":3:8: expected a string key\n"},
       // A key that the streamed table was not made for is a bad record.
       {{"--json", "--stream=1"}, "{\"a\":1}\n{\"a\":2}\n{\"b\":3}\n",
-       "+----+\n|  a |\n+----+\n|  1 |\n|  2 |\n+----+\n",
+       "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n",
        "gridtext: standard input:3: new key 'b', not among the 1 columns the streamed table was "
        "made for\n"},
   };
@@ -193,7 +193,7 @@ TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
   o.in = "{\"a\":1}\n{\"a\":2}\n{\"b\":3,\"c\":4}\n";
   Result r = Run({"--json", "--stream=1", "-k", "b,a"}, o);
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, "+----+----+\n| b  |  a |\n+----+----+\n|    |  1 |\n|    |  2 |\n| 3  |    |\n+----+----+\n");
+  EXPECT_EQ(r.out, "+---+---+\n| b | a |\n+---+---+\n|   | 1 |\n|   | 2 |\n| 3 |   |\n+---+---+\n");
 }
 
 #else

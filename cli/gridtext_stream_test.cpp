@@ -151,9 +151,12 @@ class StreamTest : public testing::Test {
   testing_support::TempFiles files_;
 };
 
-// Each record sent is answered with its row before the next is sent; once
-// the table has started, that is, after its header with --stream=0 (or the
-// first record with -H) and after N + 1 records with --stream=N.
+// Each record sent is answered with its row before the next is sent, once
+// the table has started: with the first record after the header with
+// --stream=0 (or --stream=1), after N records with --stream=N. A record
+// wider than its columns closes the block so far with its bottom rule and
+// starts one with the header again, within the width limit; what the limit
+// leaves no room for wraps in what room is left, a value whole.
 TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
   struct Step {
     std::string send, want;
@@ -164,32 +167,59 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
     std::string end;  // what closing the input prints
   } cases[] = {
       {{"--stream=0"},
-       {{"name\tn\nab\t1", "+------+----+\n| name | n  |\n+------+----+\n"},
+       {{"name\tn\nab\t1", ""},
         // A line break that comes on its own still ends its record at once.
-        {"\n", "| ab   | 1  |\n"},
-        // Wider than the header made its column: wrapped to it.
-        {"abcdefgh\t22\n", "| abcd | 22 |\n| efgh |    |\n"},
-        {"\n\nc\n", "| c    |    |\n"}},
-       "+------+----+\n"},
-      {{"--stream=1", "--style=light"},
+        {"\n", "+------+---+\n| name | n |\n+------+---+\n| ab   | 1 |\n"},
+        // Wider than its columns: a block of its own, a quarter wider.
+        {"abcdefgh\t22\n",
+         "+------+---+\n"
+         "+------------+-----+\n| name       |   n |\n+------------+-----+\n| abcdefgh   |  22 |\n"},
+        {"\n\nc\n", "| c          |     |\n"}},
+       "+------------+-----+\n"},
+      {{"--stream=0", "--fit=40"},
+       {{"time\tlevel\tmessage\n", ""},
+        {"12:00:01\tINFO\tstarted\n",
+         "+----------+-------+---------+\n"
+         "| time     | level | message |\n"
+         "+----------+-------+---------+\n"
+         "| 12:00:01 | INFO  | started |\n"},
+        {"12:00:02\tWARN\tdisk almost full, cleaning up\n",
+         "+----------+-------+---------+\n"
+         "+----------+-------+-------------------+\n"
+         "| time     | level | message           |\n"
+         "+----------+-------+-------------------+\n"
+         "| 12:00:02 | WARN  | disk almost full, |\n"
+         "|          |       | cleaning up       |\n"},
+        {"12:00:03\tINFO\tok\n", "| 12:00:03 | INFO  | ok                |\n"},
+        // A value is never broken: past the limit, by what it needs.
+        {"12:00:04\tERROR\tchecksum 12345678901234567890 differs\n",
+         "+----------+-------+-------------------+\n"
+         "+----------+-------+----------------------+\n"
+         "| time     | level | message              |\n"
+         "+----------+-------+----------------------+\n"
+         "| 12:00:04 | ERROR | checksum             |\n"
+         "|          |       | 12345678901234567890 |\n"
+         "|          |       | differs              |\n"}},
+       "+----------+-------+----------------------+\n"},
+      {{"--stream=2", "--style=light"},
        {{"h\tn\n1\t2.5\n", ""},
-        {"3\t4\n", "┌────┬─────┐\n│  h │   n │\n├────┼─────┤\n│  1 │ 2.5 │\n│  3 │ 4   │\n"},
-        {"5\n", "│  5 │     │\n"}},
-       "└────┴─────┘\n"},
-      // Without a header the first record fixes the widths; a quoted field
+        {"3\t4\n", "┌───┬─────┐\n│ h │   n │\n├───┼─────┤\n│ 1 │ 2.5 │\n│ 3 │ 4   │\n"},
+        {"5\n", "│ 5 │     │\n"}},
+       "└───┴─────┘\n"},
+      // Without a header the first record sets the widths; a quoted field
       // over several lines is one record, written once it is whole.
       {{"-H", "--stream=0", "--csv"},
-       {{"one,2\n", "+-----+----+\n| one |  2 |\n"},
+       {{"one,2\n", "+-----+---+\n| one | 2 |\n"},
         {"\"x\n", ""},
-        {"y\",3\n", "| x   |  3 |\n| y   |    |\n"}},
-       "+-----+----+\n"},
+        {"y\",3\n", "| x   | 3 |\n| y   |   |\n"}},
+       "+-----+---+\n"},
 #ifdef GRIDTEXT_JSON
       // JSON lines: the first record's keys are the header.
       {{"--json", "--stream=0"},
-       {{"{\"name\":\"ab\",\"n\":1}\n", "+------+----+\n| name | n  |\n+------+----+\n| ab   | 1  |\n"},
+       {{"{\"name\":\"ab\",\"n\":1}\n", "+------+---+\n| name | n |\n+------+---+\n| ab   | 1 |\n"},
         {"{\"n\":22,", ""},
-        {"\"name\":\"c\"}\n", "| c    | 22 |\n"}},
-       "+------+----+\n"},
+        {"\"name\":\"c\"}\n", "+------+---+\n+------+-----+\n| name |   n |\n+------+-----+\n| c    |  22 |\n"}},
+       "+------+-----+\n"},
 #endif
   };
   for (const Case& c : cases) {
@@ -212,10 +242,7 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
 TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
   const std::string wide = File("a\tb\n1\t2\n3\t4\t5\n6\t7\n");
   const std::string good = File("a\tb\n1\t2\n");
-  // A column is at least two wide once a table streams (not when the end
-  // comes first); numbers are aligned only when records were measured.
   const std::string numbers = "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n";
-  const std::string left = "+----+----+\n| a  | b  |\n+----+----+\n| 1  | 2  |\n+----+----+\n";
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> in;
@@ -223,14 +250,14 @@ TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
   } cases[] = {
       {{"--stream=1", wide}, {}, numbers,
        "gridtext: " + wide + ":3: 3 fields, more than the 2 the streamed table was made for\n"},
-      {{"--stream=0", "-c"}, "a,b\n1,2\n3,\"4\n5,6\n", left,
+      {{"--stream=0", "-c"}, "a,b\n1,2\n3,\"4\n5,6\n", numbers,
        "gridtext: standard input:3: unterminated quoted field\n"},
       // Before the table has started: it is written with the records before.
       {{"--stream", "-c"}, "a,b\n1,2\n\"\n", numbers,
        "gridtext: standard input:3: unterminated quoted field\n"},
-      {{"--stream=0", "-H"}, "1\t2\n3\t4\t5\n", "+----+----+\n|  1 |  2 |\n+----+----+\n",
+      {{"--stream=0", "-H"}, "1\t2\n3\t4\t5\n", "+---+---+\n| 1 | 2 |\n+---+---+\n",
        "gridtext: standard input:2: 3 fields, more than the 2 the streamed table was made for\n"},
-      {{"--stream=0", good, "/tmp"}, {}, left, "gridtext: /tmp: Is a directory\n"},
+      {{"--stream=0", good, "/tmp"}, {}, numbers, "gridtext: /tmp: Is a directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -243,7 +270,7 @@ TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
   // Columns named one by one leave out the fields past them, as without --stream.
   Result r = Run({"--stream=1", "-k", "2,1", wide});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, "+----+----+\n|  b |  a |\n+----+----+\n|  2 |  1 |\n|  4 |  3 |\n|  7 |  6 |\n+----+----+\n");
+  EXPECT_EQ(r.out, "+---+---+\n| b | a |\n+---+---+\n| 2 | 1 |\n| 4 | 3 |\n| 7 | 6 |\n+---+---+\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -258,9 +285,9 @@ TEST_F(StreamTest, ClosesTheTableWhenMemoryRunsOut) {
     const char* stream;
     std::string out;
   } cases[] = {
-      {"--stream=0", "+----+----+\n| a  | b  |\n+----+----+\n| 1  | 2  |\n+----+----+\n"},
+      {"--stream=0", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n"},
       // Not started yet: written with the records before.
-      {"--stream=1", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n"},
+      {"--stream=2", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n+---+---+\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stream);
@@ -314,27 +341,32 @@ TEST_F(StreamTest, PrintsWhatWholeTablesPrintWhileTheyFit) {
 }
 
 // A header other than the table's starts a new table after a blank line, its
-// widths measured afresh; an equal one continues the table.
+// widths measured afresh; an equal one continues the table, in a block of
+// wider columns when a record needs them.
 TEST_F(StreamTest, MakesATableForEachHeader) {
   const std::string one = File("h1\th2\n1\t2\n333\t4\n"), same = File("h1\th2\n5\t6\n"),
                     other = File("other\n7\n");
+  const std::string ones =
+      "+----+----+\n| h1 | h2 |\n+----+----+\n|  1 |  2 |\n+----+----+\n"
+      "+------+----+\n|   h1 | h2 |\n+------+----+\n|  333 |  4 |\n";
   struct Case {
     std::vector<std::string> args;
     std::string want;
   } cases[] = {
       {{"--stream=1", one, same, other, one},
-       "+----+----+\n| h1 | h2 |\n+----+----+\n|  1 |  2 |\n| 333 |  4 |\n|  5 |  6 |\n+----+----+\n"
-       "\n"
-       "+-------+\n| other |\n+-------+\n|     7 |\n+-------+\n"
-       "\n"
-       "+----+----+\n| h1 | h2 |\n+----+----+\n|  1 |  2 |\n| 333 |  4 |\n+----+----+\n"},
+       ones + "|    5 |  6 |\n+------+----+\n"
+              "\n"
+              "+-------+\n| other |\n+-------+\n|     7 |\n+-------+\n"
+              "\n" +
+           ones + "+------+----+\n"},
       {{"--stream=0", other, one},
-       "+-------+\n| other |\n+-------+\n| 7     |\n+-------+\n"
-       "\n"
-       "+----+----+\n| h1 | h2 |\n+----+----+\n| 1  | 2  |\n| 333 | 4  |\n+----+----+\n"},
+       "+-------+\n| other |\n+-------+\n|     7 |\n+-------+\n"
+       "\n" +
+           ones + "+------+----+\n"},
       // Without headers all files make one table.
       {{"--stream=0", "-H", one, same},
-       "+----+----+\n| h1 | h2 |\n| 1  | 2  |\n| 333 | 4  |\n| h1 | h2 |\n| 5  | 6  |\n+----+----+\n"},
+       "+----+----+\n| h1 | h2 |\n| 1  | 2  |\n+----+----+\n"
+       "+------+----+\n| 333  | 4  |\n| h1   | h2 |\n| 5    | 6  |\n+------+----+\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

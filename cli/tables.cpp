@@ -11,11 +11,9 @@
 
 #include "cli/visible.h"
 #include "gridtext/internal.h"
-#include "gridtext/markdown.h"
 #include "gridtext/number.h"
 #include "gridtext/small_copy.h"
 #include "gridtext/util.h"
-#include "gridtext/wrap.h"
 
 namespace cli {
 namespace {
@@ -216,21 +214,13 @@ bool Tables::Add(Fields fields, int64_t line) {
     g_.widest = fields.size();
     g_.cells.assign(g_.widest, Gathered::kNoneYet);
     g_.file = file_;
-    if (stream && *stream == 0) {
-      // The header's cells fix the widths, and it is written at once.
-      return pickColumns() && start(widthsOf(shown(fields, true)));
-    }
     return true;
   }
   if (streamed_) return streamRecord(fields, line);
-  if (stream && *stream > 0 && g_.rows.records() == *stream) {
-    return start() && streamRecord(fields, line);
-  }
   gather(fields);
-  if (stream && *stream == 0) {
-    // Without a header, the first record's cells fix the widths.
-    return pickColumns() && start(widthsOf(shown(fields, false)));
-  }
+  // The table is made once it has the records it is measured from, and
+  // writes them at once: with 0, its first record is one.
+  if (stream && g_.rows.records() >= std::max<size_t>(*stream, 1)) return start();
   return true;
 }
 
@@ -311,7 +301,7 @@ bool Tables::pickColumns() {
   return true;
 }
 
-gridtext::Table Tables::makeTable(std::vector<int64_t> widths) {
+gridtext::Table Tables::makeTable() {
   const size_t m = picked_.size();
   gridtext::Options o = layout_;
   o.columnAlign.assign(m, gridtext::ALIGN_LEFT);
@@ -330,8 +320,7 @@ gridtext::Table Tables::makeTable(std::vector<int64_t> widths) {
     o.hAlign = *settings_.headerAlign;
     o.headerColumnAlign.clear();
   }
-  if (settings_.stream) o.stream = *settings_.stream;
-  o.columnWidths = std::move(widths);
+  if (settings_.stream) o.stream = std::max<size_t>(*settings_.stream, 1);
   return gridtext::NewWriter(out_, std::move(o));
 }
 
@@ -361,52 +350,6 @@ template <class Cells>
   return row_;
 }
 
-namespace {
-
-// The widest line of `text`.
-int64_t WidestLine(std::string_view text) {
-  int64_t width = 0;
-  for (size_t from = 0; from <= text.size();) {
-    size_t nl = text.find('\n', from);
-    if (nl == std::string_view::npos) nl = text.size();
-    width = std::max(width, gridtext::DisplayWidth(text.substr(from, nl - from)));
-    from = nl + 1;
-  }
-  return width;
-}
-
-}  // namespace
-
-std::vector<int64_t> Tables::widthsOf(std::span<const std::string_view> cells) const {
-  std::vector<int64_t> widths;
-  std::string text;
-  for (std::string_view cell : cells) {
-    int64_t width;
-    if (settings_.markdown) {
-      // A pipe table's cell is one line, escaped.
-      text.clear();
-      gridtext::internal::MarkdownCell(cell, text);
-      width = gridtext::DisplayWidth(text);
-    } else if (layout_.truncate) {
-      // One line, its line breaks spaces, cut at the limit.
-      text.assign(cell);
-      std::replace(text.begin(), text.end(), '\n', ' ');
-      width = std::min(gridtext::DisplayWidth(text), layout_.mW);
-    } else {
-      width = WidestLine(cell);
-      if (layout_.autoWrap && (width > layout_.mW || cell.find('\n') != std::string_view::npos)) {
-        // Wrapped as the table wraps it, its lines joined.
-        width = 0;
-        for (const std::string& line : gridtext::WrapString(cell, layout_.mW).lines) {
-          width = std::max(width, gridtext::DisplayWidth(line));
-        }
-      }
-    }
-    widths.push_back(width);
-  }
-  return widths;
-}
-
 template <class Cells>
 void Tables::put(gridtext::Table& table, const Cells& fields, bool header) {
   const std::span<const std::string_view> cells = shown(fields, header);
@@ -422,7 +365,7 @@ bool Tables::Finish() {
   if (settings_.stream) return endStreamed();
   if (!g_.hasHeader && g_.rows.records() == 0) return true;
   if (!pickColumns()) return false;
-  gridtext::Table table = makeTable({});
+  gridtext::Table table = makeTable();
   if (g_.hasHeader) put(table, g_.header, true);
   g_.rows.drain([&](const Blocks::Record& r) { put(table, r, false); });
   tables_.push_back(std::move(table));
@@ -434,11 +377,11 @@ bool Tables::Finish() {
   return true;
 }
 
-bool Tables::start(std::vector<int64_t> widths) {
+bool Tables::start() {
   if (!pickColumns()) return false;
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
   ++tablesWritten_;
-  streamed_.emplace(makeTable(std::move(widths)));
+  streamed_.emplace(makeTable());
   if (g_.hasHeader) put(*streamed_, g_.header, true);
   g_.rows.drain([&](const Blocks::Record& r) { put(*streamed_, r, false); });
   return true;

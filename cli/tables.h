@@ -6,9 +6,10 @@
 // Without --stream nothing is written before Render, so that an input that
 // fails later prints no partial table, and each column's alignment comes
 // from all its cells. With --stream=N a table is made from its header and
-// first N records (their widths and alignments) and written from then on as
-// its records arrive; it is closed with its bottom rule when it ends, when a
-// record is bad or when reading fails.
+// first N records (with 0, the first), which set its widths and alignments,
+// and written from then on as its records arrive, its columns widening as
+// the library's streamed tables do; it is closed with its bottom rule when
+// it ends, when a record is bad or when reading fails.
 //
 //   cli::Tables tables(settings, sink, layout);
 //   tables.StartFile("a.tsv");
@@ -160,19 +161,16 @@ class Tables final : public KeyedRecords {
   void gather(Fields fields);
   // picked_ for the table gathered, or false with the error kept.
   bool pickColumns();
-  gridtext::Table makeTable(std::vector<int64_t> widths);
+  gridtext::Table makeTable();
   // The cells of `fields` as the table takes them: picked, filled out, made
   // visible, a header titled; the views last until the next call.
   template <class Cells>
   std::span<const std::string_view> shown(const Cells& fields, bool header);
-  // The widths of the cells as shown, for a table whose widths the first
-  // record fixes (--stream=0).
-  std::vector<int64_t> widthsOf(std::span<const std::string_view> cells) const;
   template <class Cells>
   void put(gridtext::Table& table, const Cells& fields, bool header);
   // --stream: makes the gathered table and hands it what was gathered, so
-  // that it starts writing; with widths given, they are its columns'.
-  bool start(std::vector<int64_t> widths = {});
+  // that it starts writing.
+  bool start();
   bool streamRecord(Fields fields, int64_t line);
   // --stream: writes the table being made or written to its end.
   bool endStreamed();

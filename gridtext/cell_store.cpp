@@ -330,7 +330,7 @@ void CellStore::append(const Cells& row) {
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
-      Measured m = fixed_.empty() ? measure(str, how_.mW, false) : measureFixed(str, i);
+      Measured m = streaming_ ? measureStreamed(str, i) : measure(str, how_.mW, false);
       extras = extras || m.extra > 0;
       out[i] = m.cell;
       rowWidths[i] = m.width;
@@ -347,12 +347,12 @@ void CellStore::append(const Cells& row) {
   keepRow(n, extras);
 }
 
-CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
+CellStore::Measured CellStore::measureStreamed(std::string_view str, size_t c) {
   const size_t base = text.size();  // where measure stores the text, whole
   Measured m = measure(str, how_.mW, false);
   if (how_.markdown) return m;  // a pipe table's cells are never wrapped
   // Laid out as the table laid out those before it: again at each limit its
-  // column was narrowed to where it was wider then, as relay does...
+  // column was narrowed to where it was wider then, as relay does.
   int64_t before = how_.mW;
   for (const Relaid& r : relays_[c]) {
     if (widthAt(m.cell, m.own, before, false) > r.limit || m.cell.cut()) {
@@ -362,17 +362,25 @@ CellStore::Measured CellStore::measureFixed(std::string_view str, size_t c) {
     }
     before = r.limit;
   }
-  // ...and a cell wider than the column wrapped to it, words broken: the
-  // frame was drawn already.
-  if (m.width > fixed_[c]) {
-    forceWrap_ = true;
-    m = layOut(base, str.size(), m.own, fixed_[c], false, true);
-    forceWrap_ = false;
-  }
+  return m;
+}
+
+int64_t CellStore::wrapCell(size_t c, int64_t width, bool cut) {
+  Cell& cell = cells[c];
+  const Kept kept = cellOwn[c];
+  struct Forced {  // own lines or not: the frame is drawn
+    bool& on;
+    explicit Forced(bool& f) : on(f) { on = true; }
+    ~Forced() { on = false; }
+  } forced(forceWrap_);
+  Measured m = layOut(textStart(cell), kept.bytes, kept.own, width, false, true);
   // The wrapper raises its limit past the column for a character wider than
   // it: such lines are cut again by what they show, a value aside.
-  if (m.width > fixed_[c]) m = cutLines(m, fixed_[c]);
-  return m;
+  if (cut && m.width > width) m = cutLines(m, width);
+  cell = m.cell;
+  if (m.extra > 0) lines.back().extras = 1;  // colour carried where its lines now break
+  rowWidths[c] = m.width;
+  return m.width;
 }
 
 CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
@@ -405,8 +413,8 @@ CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
   return m;
 }
 
-void CellStore::fixWidths(const std::vector<int64_t>& widths) {
-  fixed_ = widths;
+void CellStore::startStreaming() {
+  streaming_ = true;
   dropRows();
 }
 

@@ -160,9 +160,16 @@ class CellStore {
   // refit, words broken and own lines wrapped too, for a declared width.
   int64_t narrowTo(size_t c, int64_t width);
   // The rows and the header let go, and every later cell laid out as the
-  // table laid out those before, then wrapped to its column's width there
-  // when wider, words broken and own lines wrapped too.
-  void fixWidths(const std::vector<int64_t>& widths);
+  // table laid out those before: at mW, then again at each limit its column
+  // was narrowed to where it is wider.
+  void startStreaming();
+  // The width of cell c of the row appended last, as laid out.
+  int64_t rowWidth(size_t c) const { return rowWidths[c]; }
+  // A streamed table's one row: its cell c laid out again at `width`, words
+  // broken where they must be and own lines wrapped too; with `cut`, lines
+  // still wider (a word nothing breaks) cut to it by what they show. Returns
+  // the cell's new width.
+  int64_t wrapCell(size_t c, int64_t width, bool cut);
   // Every row and header cell let go; the columns' widths stay.
   void dropRows();
 
@@ -222,7 +229,7 @@ class CellStore {
   // text stored once.
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
-  Measured measureFixed(std::string_view str, size_t c);  // a streamed row's cell
+  Measured measureStreamed(std::string_view str, size_t c);  // a streamed row's cell
   Measured cutLines(Measured m, int64_t width);  // its lines cut to `width`, by what they show
   bool wraps() const { return how_.autoWrap || forceWrap_; }
   bool reflows() const { return how_.reflowText && how_.autoWrap; }  // own lines joined
@@ -288,7 +295,7 @@ class CellStore {
   std::string titled_;             // titled's
   std::vector<uint32_t> titledAt_;
   internal::ColourCarry carry_;    // extraBytes's scratch
-  std::vector<int64_t> fixed_;     // a streamed table's widths, once fixed
+  bool streaming_ = false;         // startStreaming was called
   std::vector<uint64_t> breaks_;   // with ownLines: where reflowing turned a '\n' of the text into ' ', in order
   void keepBreaks(size_t base, std::string_view str);
   int64_t headerHeight_ = 0;       // the header's tallest cell's lines

@@ -40,6 +40,10 @@ Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent 
     for (int64_t& w : widths) w = std::max<int64_t>(w, 1);
   }
   setAlignments(store, o);
+  // A declared width is the least its column prints at.
+  for (size_t c = 0; c < std::min(n_, o.columnWidths.size()); ++c) {
+    widths[c] = std::max(widths[c], std::max<int64_t>(o.columnWidths[c], 1));
+  }
   const Border drawn = markdown ? Border{true, true, false, false} : o.borders;
   const bool hdrLine = markdown || o.hdrLine, rowLine = !markdown && o.rowLine;
   setEdges(drawn, hdrLine, rowLine, o.newLine, s);
@@ -52,6 +56,13 @@ Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent 
   headerRule = rule(s.header, hdrLine, s.alignMarks);
   rowRule = rule(s.row, rowLine, false);
   bottomRule = rule(s.bottom, drawn.Bottom, false);
+}
+
+void Layout::widen(std::vector<int64_t> wider, const std::string& newLine) {
+  widths = std::move(wider);
+  for (size_t c = 0; c < n_; ++c) widths[c] = filled(c, widths[c]);  // as the constructor's
+  blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
+  setFrameBytes(newLine);
 }
 
 void Layout::setTitles(const CellStore& store, bool autoFmt) {

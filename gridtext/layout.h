@@ -79,13 +79,16 @@ class Layout {
   const std::string& endOf(size_t count) const { return count < n_ ? sepEnd : rightEnd; }
   // The whole table's width in columns.
   int64_t total() const;
+  // A streamed table's next block: these widths, none narrower than now, and
+  // the blanks and frame bytes that follow from them.
+  void widen(std::vector<int64_t> wider, const std::string& newLine);
 
   // Line `line` of a cell in column c of a row of `count` cells.
   Placed place(std::string_view s, const Line& line, size_t c, size_t count) const;
   // Header line `line`'s title in column c, on a line of `count` cells.
   Placed placeHeader(size_t line, size_t c, size_t count) const;
 
-  std::vector<int64_t> widths;           // as printed: cs, decimal columns widened
+  std::vector<int64_t> widths;           // as printed: cs, decimal and declared columns widened
   std::vector<int64_t> aligns;           // data alignment per column
   std::vector<int64_t> headerAligns;     // header alignment per column
   std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction

@@ -270,17 +270,18 @@ TEST(RecordView, StreamedAutoDecidesOnTheRowsKept) {
   StringSink out;
   Table t = NewWriter(out, o);
   t.SetHeader(header);
-  t.Append({"1", "aardvark", "insect"});
-  EXPECT_EQ(out.Text(), "");
-  t.Append({"22", "bee"});  // the kept row, then this one, as records
-  const std::string first =
+  t.Append({"1", "aardvark", "insect"});  // the kept row decides, and is written as a record
+  const std::string one =
       "+-[ 1 ]-----------+\n"
       "| ID   | 1        |\n"
       "| NAME | aardvark |\n"
-      "| KIND | insect   |\n"
-      "+-[ 2 ]-----------+\n"
-      "| ID   | 22       |\n"
-      "| NAME | bee      |\n";
+      "| KIND | insect   |\n";
+  EXPECT_EQ(out.Text(), one);
+  t.Append({"22", "bee"});
+  const std::string first = one +
+                            "+-[ 2 ]-----------+\n"
+                            "| ID   | 22       |\n"
+                            "| NAME | bee      |\n";
   EXPECT_EQ(out.Text(), first);
   // The kept row made the block's width: a later value wraps in it.
   t.Append({"333", "big brown bear", "mammal"});

@@ -1,10 +1,14 @@
-// Streamed tables: written as rows arrive, in widths fixed from the first.
+// Streamed tables: written as rows arrive, in blocks whose columns widen when
+// a row needs it and the width limit allows.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "gridtext/internal.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
@@ -24,80 +28,155 @@ using testing_support::Rows;
 
 TEST(Stream, WritesAsRowsArrive) {
   StringSink out;
-  Table t = NewWriter(out, Options{.stream = 2});
+  Table t = NewWriter(out, Options{.rowLine = true, .stream = 2});
   t.SetHeader({"n", "name"});
   t.Append({"1", "ant"});
+  EXPECT_EQ(out.Text(), "");  // two rows are kept, and set the widths
   t.Append({"22", "bee"});
-  EXPECT_EQ(out.Text(), "");  // two rows are kept, and decide the widths
-  t.Append({"333", "centipede millipede"});
-  const std::string head =
+  const std::string first =
       "+----+------+\n"
       "| N  | NAME |\n"
       "+----+------+\n"
       "|  1 | ant  |\n"
+      "+----+------+\n"
       "| 22 | bee  |\n";
-  // A later cell wraps to its column, words broken where they must be; a
-  // value is never cut, and passes its column's edge.
-  EXPECT_EQ(out.Text(), head +
-                            "| 333 | cent |\n"
-                            "|    | iped |\n"
-                            "|    | e    |\n"
-                            "|    | mill |\n"
-                            "|    | iped |\n"
-                            "|    | e    |\n");
+  EXPECT_EQ(out.Text(), first);
+  // Wider cells close the block; the next has the header again, and each
+  // column that widens takes a quarter more than it needs.
+  t.Append({"333", "centipede"});
+  const std::string second =
+      "+----+------+\n"
+      "+------+--------------+\n"
+      "|  N   |     NAME     |\n"
+      "+------+--------------+\n"
+      "|  333 | centipede    |\n";
+  EXPECT_EQ(out.Text(), first + second);
+  t.Append({"4", "dd"});
   t.Render();
-  EXPECT_EQ(out.Text().substr(out.Text().size() - 14), "+----+------+\n");
+  EXPECT_EQ(out.Text(), first + second +
+                            "+------+--------------+\n"
+                            "|    4 | dd           |\n"
+                            "+------+--------------+\n");
   const std::string whole = out.Text();
   t.Render();  // the table has ended
   EXPECT_EQ(out.Text(), whole);
   EXPECT_THROW(t.Append({"4"}), std::logic_error);
 }
 
-TEST(Stream, ThatNeverStartsIsTheWholeTable) {
-  const std::vector<std::string> header = {"a", "b"};
-  const Rows rows = {{"1", "x"}, {"22", "yy"}};
-  Options o;
-  const std::string whole = Rendered(o, header, rows);
-  o.stream = rows.size();
-  EXPECT_EQ(Rendered(o, header, rows), whole);
-  // Once rows follow, a column one wide becomes two, for any later character.
-  o.stream = 1;
-  EXPECT_EQ(Rendered(o, header, rows),
-            "+----+----+\n"
-            "| A  | B  |\n"
-            "+----+----+\n"
-            "|  1 | x  |\n"
-            "| 22 | yy |\n"
-            "+----+----+\n");
+TEST(Stream, WidensWithinItsLimit) {
+  struct Case {
+    const char* name;
+    Options o;
+    Rows rows;  // the first is kept, and sets the widths
+    std::string want;
+  } cases[] = {
+      {"a cell the limit has no room for wraps in what room is left",
+       Options{.fitWidth = 30, .stream = 1},
+       {{"12:00:01", "ok"}, {"12:00:02", "a much longer message that wraps"}, {"12:00:03", "short"}},
+       "+----------+----+\n"
+       "| 12:00:01 | ok |\n"
+       "+----------+----+\n"
+       "+----------+-----------------+\n"
+       "| 12:00:02 | a much longer   |\n"
+       "|          | message that    |\n"
+       "|          | wraps           |\n"
+       "| 12:00:03 | short           |\n"
+       "+----------+-----------------+\n"},
+      {"at the limit a cell wraps in its column, words broken where they must be",
+       Options{.fitWidth = 20, .stream = 1},
+       {{"12:00:01", "ok go"}, {"12:00:02", "a longer one"}},
+       "+----------+-------+\n"
+       "| 12:00:01 | ok go |\n"
+       "| 12:00:02 | a     |\n"
+       "|          | longe |\n"
+       "|          | r one |\n"
+       "+----------+-------+\n"},
+      {"a character wider than its column widens the table past the limit, by what it needs",
+       Options{.fitWidth = 9, .stream = 1},
+       {{"x", "y"}, {"漢", "z"}},
+       "+---+---+\n"
+       "| x | y |\n"
+       "+---+---+\n"
+       "+----+---+\n"
+       "| 漢 | z |\n"
+       "+----+---+\n"},
+      {"a value wider than the room left widens the table past the limit, by what it needs",
+       Options{.fitWidth = 14, .stream = 1},
+       {{"x", "y"}, {"1", "id 12345678901 ok"}},
+       "+---+---+\n"
+       "| x | y |\n"
+       "+---+---+\n"
+       "+---+-------------+\n"
+       "| 1 | id          |\n"
+       "|   | 12345678901 |\n"
+       "|   | ok          |\n"
+       "+---+-------------+\n"},
+      {"a column takes no more than mW when it needs no more",
+       Options{.mW = 10, .stream = 1},
+       {{"a"}, {"aaaa bbbb cccc"}, {"aaaaaaaaaa"}},
+       "+---+\n"
+       "| a |\n"
+       "+---+\n"
+       "+------------+\n"
+       "| aaaa bbbb  |\n"
+       "| cccc       |\n"
+       "| aaaaaaaaaa |\n"
+       "+------------+\n"},
+      {"a decimal column's block of numbers widens with it",
+       Options{.columnAlign = {ALIGN_DECIMAL}, .stream = 2},
+       {{"1.5"}, {"22.25"}, {"333"}, {"4.5"}, {"1.125"}},
+       "+-------+\n"
+       "|  1.5  |\n"
+       "| 22.25 |\n"
+       "+-------+\n"
+       "+----------+\n"
+       "|   333    |\n"
+       "|     4.5  |\n"
+       "+----------+\n"
+       "+----------+\n"
+       "|   1.125  |\n"
+       "+----------+\n"},
+      {"a number past its column's block where the limit allows no more is flush right",
+       Options{.columnAlign = {ALIGN_DECIMAL}, .fitWidth = 10, .stream = 2},
+       {{"abcdef"}, {"1.5"}, {"12.25"}, {"123.5"}},
+       "+--------+\n"
+       "| abcdef |\n"
+       "|    1.5 |\n"
+       "+--------+\n"
+       "+--------+\n"
+       "| 12.25  |\n"
+       "|  123.5 |\n"
+       "+--------+\n"},
+      {"a Markdown table's cells are written whole, in the columns it began with",
+       Options{.style = StyleNamed("markdown"), .stream = 1},
+       {{"x", "y"}, {"long one", "z"}},
+       "|   |   |\n"
+       "|---|---|\n"
+       "| x | y |\n"
+       "| long one | z |\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, {}, c.rows), c.want) << c.name;
 }
 
-TEST(Stream, FitsAroundDeclaredWidths) {
-  // Fitting narrows the columns the rows measure; the declared one keeps its
-  // width, its header laid out in it.
-  const Options o{.fitWidth = 24, .stream = 1, .columnWidths = {8}};
-  EXPECT_EQ(Rendered(o, {"quantity of it", "name"}, {{"12", "a long description here"}, {"7", "b"}}),
-            "+----------+-----------+\n"
-            "| QUANTITY |   NAME    |\n"
-            "|  OF IT   |           |\n"
-            "+----------+-----------+\n"
-            "|       12 | a long    |\n"
-            "|          | descripti |\n"
-            "|          | on here   |\n"
-            "|        7 | b         |\n"
-            "+----------+-----------+\n");
+TEST(Stream, WidensAFewTimesNotOnceACharacter) {
+  Rows rows;
+  for (size_t k = 1; k <= 300; ++k) rows.push_back({std::string(k, 'x')});
+  const std::vector<std::string> lines = LinesOf(Rendered(Options{.mW = 1000, .stream = 1}, {}, rows));
+  // A quarter more each time: widths 1, 3, 5, 8, 12, 17, 23, 30, 39, 50, 64,
+  // 82, 104, 132, 167, 210, 264 and 332, each block a top and a bottom rule.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l[0] == '+'; }), 2 * 18);
+  EXPECT_EQ(lines.back(), "+" + std::string(334, '-') + "+");
 }
 
-TEST(Stream, DeclaredWidthsWriteTheHeaderAtOnce) {
+TEST(Stream, DeclaredWidthsAreTheLeast) {
   StringSink out;
   Table t = NewWriter(out, Options{.rowLine = true, .columnWidths = {3, 5}});
   t.SetHeader({"id", "description"});
   const std::string head =
-      "+-----+-------+\n"
-      "| ID  | DESCR |\n"
-      "|     | IPTIO |\n"
-      "|     |   N   |\n"
-      "+-----+-------+\n";
-  EXPECT_EQ(out.Text(), head);
+      "+-----+-------------+\n"
+      "| ID  | DESCRIPTION |\n"
+      "+-----+-------------+\n";
+  EXPECT_EQ(out.Text(), head);  // the header is written as it is set
   EXPECT_THROW(t.SetHeader({"more"}), std::logic_error);
   t.Append({"7", "one two"});
   t.Append({"8"});
@@ -105,24 +184,89 @@ TEST(Stream, DeclaredWidthsWriteTheHeaderAtOnce) {
   t.Append({"12345", "x"});
   t.Render();
   EXPECT_EQ(out.Text(), head +
-                            "|   7 | one   |\n"
-                            "|     | two   |\n"
-                            "+-----+-------+\n"
+                            "|   7 | one two     |\n"
+                            "+-----+-------------+\n"
                             "|   8 |\n"
-                            "+-----+-------+\n"
-                            "| 12345 | x     |\n"
-                            "+-----+-------+\n");
+                            "+-----+-------------+\n"
+                            "+---------+-------------+\n"
+                            "|   ID    | DESCRIPTION |\n"
+                            "+---------+-------------+\n"
+                            "|   12345 | x           |\n"
+                            "+---------+-------------+\n");
 }
 
-TEST(Stream, PlacesWhatTheFixedWidthsDidNotForesee) {
+TEST(Stream, FitsAroundDeclaredWidths) {
+  // Fitting narrows the columns the rows measure, a declared one no further
+  // than its width, its header laid out in it.
+  for (const bool fixed : {false, true}) {
+    const Options o{.fitWidth = 24, .stream = 1, .columnWidths = {8}, .fixedWidths = fixed};
+    EXPECT_EQ(Rendered(o, {"quantity of it", "name"}, {{"12", "a long description here"}, {"7", "b"}}),
+              "+----------+-----------+\n"
+              "| QUANTITY |   NAME    |\n"
+              "|  OF IT   |           |\n"
+              "+----------+-----------+\n"
+              "|       12 | a long    |\n"
+              "|          | descripti |\n"
+              "|          | on here   |\n"
+              "|        7 | b         |\n"
+              "+----------+-----------+\n");
+  }
+}
+
+TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
   struct Case {
     const char* name;
     Options o;
-    Rows rows;  // the first is kept, and fixes the widths
+    std::vector<std::string> header;
+    Rows rows;
     std::string want;
   } cases[] = {
+      {"a later cell wraps to its column, words broken where they must be; a value is never cut, and passes "
+       "its column's edge",
+       Options{.stream = 2, .fixedWidths = true},
+       {"n", "name"},
+       {{"1", "ant"}, {"22", "bee"}, {"333", "centipede millipede"}},
+       "+----+------+\n"
+       "| N  | NAME |\n"
+       "+----+------+\n"
+       "|  1 | ant  |\n"
+       "| 22 | bee  |\n"
+       "| 333 | cent |\n"
+       "|    | iped |\n"
+       "|    | e    |\n"
+       "|    | mill |\n"
+       "|    | iped |\n"
+       "|    | e    |\n"
+       "+----+------+\n"},
+      {"declared widths are exact, the header laid out in them",
+       Options{.rowLine = true, .columnWidths = {3, 5}, .fixedWidths = true},
+       {"id", "description"},
+       {{"7", "one two"}, {"8"}, {"12345", "x"}},
+       "+-----+-------+\n"
+       "| ID  | DESCR |\n"
+       "|     | IPTIO |\n"
+       "|     |   N   |\n"
+       "+-----+-------+\n"
+       "|   7 | one   |\n"
+       "|     | two   |\n"
+       "+-----+-------+\n"
+       "|   8 |\n"
+       "+-----+-------+\n"
+       "| 12345 | x     |\n"
+       "+-----+-------+\n"},
+      {"once rows may follow, a column one wide becomes two, for any character",
+       Options{.stream = 1, .fixedWidths = true},
+       {"a", "b"},
+       {{"1", "x"}, {"22", "yy"}},
+       "+----+----+\n"
+       "| A  | B  |\n"
+       "+----+----+\n"
+       "|  1 | x  |\n"
+       "| 22 | yy |\n"
+       "+----+----+\n"},
       {"a number past its column's block is flush right",
-       Options{.columnAlign = {ALIGN_DECIMAL}, .stream = 2},
+       Options{.columnAlign = {ALIGN_DECIMAL}, .stream = 2, .fixedWidths = true},
+       {},
        {{"1.5"}, {"22.25"}, {"333"}, {"1.125"}, {"4.5"}},
        "+-------+\n"
        "|  1.5  |\n"
@@ -132,7 +276,8 @@ TEST(Stream, PlacesWhatTheFixedWidthsDidNotForesee) {
        "|  4.5  |\n"
        "+-------+\n"},
       {"own lines wider than the column are wrapped",
-       Options{.autoWrap = false, .stream = 1},
+       Options{.autoWrap = false, .stream = 1, .fixedWidths = true},
+       {},
        {{"ab\ncd"}, {"x\nlonger"}},
        "+----+\n"
        "| ab |\n"
@@ -143,14 +288,16 @@ TEST(Stream, PlacesWhatTheFixedWidthsDidNotForesee) {
        "| er |\n"
        "+----+\n"},
       {"a cut cell is cut at the column",
-       Options{.mW = 6, .truncate = true, .stream = 1},
+       Options{.mW = 6, .truncate = true, .stream = 1, .fixedWidths = true},
+       {},
        {{"abc"}, {"abcdefghij"}},
        "+-----+\n"
        "| abc |\n"
        "| ab… |\n"
        "+-----+\n"},
       {"a colour carried to the next line, closed on each",
-       Options{.autoWrap = false, .stream = 1},
+       Options{.autoWrap = false, .stream = 1, .fixedWidths = true},
+       {},
        {{"abc"}, {"\x1b[31mab\ncd"}},
        "+-----+\n"
        "| abc |\n"
@@ -158,7 +305,7 @@ TEST(Stream, PlacesWhatTheFixedWidthsDidNotForesee) {
        "| \x1b[31mcd\x1b[0m  |\n"
        "+-----+\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, {}, c.rows), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, c.header, c.rows), c.want) << c.name;
 }
 
 // Options of every kind a stream meets, with a frame that has a right edge.
@@ -181,7 +328,7 @@ Options RandomOptions(CellMaker& make, bool markdown) {
 }
 
 // Later rows made of cells the kept rows hold, in the same columns, fit the
-// widths those fixed: the stream is then the table of all its rows, written
+// widths those set: the stream is then the table of all its rows, written
 // early.
 TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
   CellMaker make(31);
@@ -209,10 +356,6 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
       }
       rows.push_back(r);
     }
-    // The table of all rows, as a stream that starts after them: a last row
-    // without cells starts it and prints nothing.
-    rows.emplace_back();
-    o.stream = rows.size() - 1;
     const std::string whole = Rendered(o, header, rows);
     o.stream = kept;
     EXPECT_EQ(Rendered(o, header, rows), whole);
@@ -230,39 +373,59 @@ bool HoldsAWideValue(std::string_view line) {
   return false;
 }
 
-TEST(Stream, HoldsItsFrameWhateverComesLater) {
-  CellMaker make(37);
+// A random stream: options of every kind, declared widths one time in
+// `declaredOdds`, a width limit one time in `fitOdds`, and up to `maxRows`
+// rows of real text in one to four columns.
+struct RandomStream {
+  Options o;
+  size_t columns;
+  std::vector<std::string> header;
+  Rows rows;
+};
+RandomStream MakeStream(CellMaker& make, Options o, int declaredOdds, int fitOdds, size_t maxRows) {
+  RandomStream s{std::move(o), 1 + static_cast<size_t>(make.Below(4)), {}, {}};
+  if (make.Below(static_cast<size_t>(declaredOdds)) == 0) {
+    for (size_t c = 0; c < s.columns; ++c) s.o.columnWidths.push_back(make.Below(12));
+    s.o.stream = static_cast<size_t>(make.Below(3));
+  } else {
+    s.o.stream = 1 + static_cast<size_t>(make.Below(3));
+  }
+  if (make.Below(static_cast<size_t>(fitOdds)) == 0) s.o.fitWidth = 10 + make.Below(60);
+  if (make.Below(3) != 0) {
+    for (size_t c = 0; c < s.columns; ++c) s.header.push_back(RealCell(make));
+  }
+  s.rows.resize(static_cast<size_t>(make.Below(maxRows + 1)));
+  for (auto& r : s.rows) {
+    r.resize(s.columns);
+    for (auto& c : r) c = RealCell(make);
+  }
+  return s;
+}
+
+// The stream written into a sink with room, as a buffered descriptor has,
+// and into one without: the two agree.
+std::string StreamedText(const RandomStream& s) {
+  testing_support::GatheringSink room(1 + s.rows.size() * 37 % 300);
+  StringSink plain;
+  for (Sink* out : {static_cast<Sink*>(&room), static_cast<Sink*>(&plain)}) {
+    Table t = NewWriter(*out, s.o);
+    if (!s.header.empty()) t.SetHeader(s.header);
+    for (const auto& r : s.rows) t.Append(r);
+    t.Render();
+  }
+  EXPECT_EQ(room.Text(), plain.Text());
+  return room.Text();
+}
+
+// With fixed widths, every line is as wide as the frame, but for a value
+// wider than its column.
+TEST(Stream, WithFixedWidthsHoldsItsFrameWhateverComesLater) {
+  CellMaker make(41);
   for (int round = 0; round < 1500; ++round) {
     SCOPED_TRACE(round);
     Options o = RandomOptions(make, false);
-    const size_t columns = 1 + static_cast<size_t>(make.Below(4));
-    if (make.Below(3) == 0) {
-      for (size_t c = 0; c < columns; ++c) o.columnWidths.push_back(make.Below(12));
-      o.stream = static_cast<size_t>(make.Below(3));
-    } else {
-      o.stream = 1 + static_cast<size_t>(make.Below(3));
-      if (make.Below(3) == 0) o.fitWidth = 10 + make.Below(60);
-    }
-    std::vector<std::string> header;
-    if (make.Below(3) != 0) {
-      for (size_t c = 0; c < columns; ++c) header.push_back(RealCell(make));
-    }
-    Rows rows(static_cast<size_t>(make.Below(8)));
-    for (auto& r : rows) {
-      r.resize(columns);
-      for (auto& c : r) c = RealCell(make);
-    }
-    // A sink with room, as a buffered descriptor has, and one without.
-    testing_support::GatheringSink room(1 + static_cast<size_t>(make.Below(300)));
-    StringSink plain;
-    for (Sink* out : {static_cast<Sink*>(&room), static_cast<Sink*>(&plain)}) {
-      Table t = NewWriter(*out, o);
-      if (!header.empty()) t.SetHeader(header);
-      for (const auto& r : rows) t.Append(r);
-      t.Render();
-    }
-    const std::string text = room.Text();
-    ASSERT_EQ(text, plain.Text());
+    o.fixedWidths = true;
+    const std::string text = StreamedText(MakeStream(make, o, 3, 3, 7));
     const std::vector<std::string> lines = LinesOf(text);
     ASSERT_FALSE(lines.empty());
     const int64_t border = DisplayWidth(lines.back());  // the bottom rule
@@ -270,6 +433,288 @@ TEST(Stream, HoldsItsFrameWhateverComesLater) {
       if (HoldsAWideValue(line)) continue;  // shown whole, past its column
       ASSERT_EQ(DisplayWidth(line), border) << line << "\n" << text;
       ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
+    }
+  }
+}
+
+// --- Reading a streamed table back ------------------------------------------
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// The text without spaces and line breaks: what wrapping keeps, in order.
+std::string Unspaced(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) {
+    for (char ch : l) {
+      if (ch != ' ' && ch != '\n') out += ch;
+    }
+  }
+  return out;
+}
+
+void DropTrailingBlanks(std::vector<std::string>& lines) {
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+}
+
+std::vector<std::string> CodePoints(std::string_view s) {
+  std::vector<std::string> out;
+  for (size_t pos = 0; pos < s.size();) {
+    const size_t from = pos;
+    internal::DecodeAt(s, &pos);
+    out.emplace_back(s.substr(from, pos - from));
+  }
+  return out;
+}
+
+std::vector<std::string> WordsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  for (const std::string& l : lines) {
+    for (size_t from = 0; from <= l.size();) {
+      const size_t end = std::min(l.find(' ', from), l.size());
+      if (end > from) words.push_back(l.substr(from, end - from));
+      from = end + 1;
+    }
+  }
+  return words;
+}
+
+// The words of the lines that read as values.
+std::vector<std::string> ValuesOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> values = WordsOf(lines);
+  std::erase_if(values, [](const std::string& w) { return !internal::IsValueWord(w); });
+  return values;
+}
+
+// One block of a streamed table: its lines from its top rule to its bottom
+// rule, and its columns' widths, read from the top rule.
+struct Block {
+  std::vector<std::string> lines;
+  std::vector<int64_t> widths;
+  int64_t total = 0;  // the width of its lines
+};
+
+// The blocks of a streamed table whose frame has a right edge and a top
+// rule: a rule ends in a rule's glyph, a text line in the edge. Where rules
+// meet (a bottom and a top rule, after a header rule when no row came), the
+// last of them begins a block, unless it ends the table.
+std::vector<Block> BlocksOf(const std::string& text, const Style& s, bool leftEdge) {
+  const std::vector<std::string> lines = LinesOf(text);
+  auto rule = [&](size_t i) {
+    const std::string& l = lines[i];
+    return !l.ends_with(s.right) && (l.ends_with(s.top.right) || l.ends_with(s.header.right) ||
+                                     l.ends_with(s.row.right) || l.ends_with(s.bottom.right));
+  };
+  std::vector<Block> blocks;
+  size_t start = 0;
+  for (size_t i = 0; i <= lines.size(); ++i) {
+    const bool begins = i > 0 && i + 1 < lines.size() && rule(i) && rule(i - 1) && !rule(i + 1);
+    if (i < lines.size() && !begins) continue;
+    Block b;
+    b.lines.assign(lines.begin() + static_cast<ptrdiff_t>(start), lines.begin() + static_cast<ptrdiff_t>(i));
+    b.total = b.lines.empty() ? 0 : DisplayWidth(b.lines.front());
+    std::vector<std::string> top = b.lines.empty() ? std::vector<std::string>() : CodePoints(b.lines.front());
+    int64_t run = 0;
+    for (size_t k = leftEdge ? 1 : 0; k < top.size(); ++k) {
+      if (top[k] == s.top.horizontal) {
+        ++run;
+        continue;
+      }
+      b.widths.push_back(run - (b.widths.empty() && !leftEdge ? 0 : 1) - 1);  // its padding aside
+      run = 0;
+    }
+    blocks.push_back(std::move(b));
+    start = i;
+  }
+  return blocks;
+}
+
+// The text of each column on a text line of a block, colour left out,
+// without the blanks around it.
+std::vector<std::string> PiecesOf(const std::string& line, const std::vector<int64_t>& widths, bool leftEdge) {
+  std::vector<int64_t> starts, ends;  // each column's run: its padding, its text
+  int64_t at = leftEdge ? 1 : 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    starts.push_back(at);
+    at += (c > 0 || leftEdge ? 1 : 0) + widths[c] + 1;
+    ends.push_back(at);
+    ++at;  // the edge after it
+  }
+  std::vector<std::string> pieces(widths.size());
+  int64_t column = 0;
+  std::string* piece = nullptr;  // a mark of no width goes with the character before it
+  for (const std::string& cp : CodePoints(internal::StripAnsi(line))) {
+    size_t pos = 0;
+    const int width = internal::CodePointWidth(internal::DecodeAt(cp, &pos), internal::EastAsianMode());
+    if (width > 0 || piece == nullptr) {
+      piece = nullptr;
+      for (size_t c = 0; c < widths.size(); ++c) {
+        if (column >= starts[c] && column < ends[c]) piece = &pieces[c];
+      }
+    }
+    if (piece != nullptr) *piece += cp;
+    column += width;
+  }
+  for (std::string& p : pieces) p = Trimmed(p);
+  return pieces;
+}
+
+// A cell as a whole table lays it out alone: its lines, trimmed, and the
+// width its column takes.
+std::vector<std::string> NaturalLines(const Options& o, const std::string& cell, int64_t* width) {
+  const Options alone{.autoWrap = o.autoWrap, .reflowText = o.reflowText, .mW = o.mW, .align = ALIGN_LEFT,
+                      .truncate = o.truncate};
+  const std::vector<std::string> lines = LinesOf(Rendered(alone, {}, {{cell}}));
+  *width = DisplayWidth(lines.front()) - 4;
+  std::vector<std::string> out;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    const std::string plain = internal::StripAnsi(lines[i]);
+    out.push_back(Trimmed(plain.substr(2, plain.size() - 4)));
+  }
+  DropTrailingBlanks(out);
+  return out;
+}
+
+// A differential property: each block of a streamed table is a table of its
+// own (every line as wide as its rules, the header again), the blocks'
+// widths never narrow and are few, and the rows come in order, each once,
+// each cell as a whole table lays it out alone, unless the width limit left
+// no room for that: then its text is whole and in order.
+TEST(Stream, WritesBlocksThatAreTablesOfTheRowsInOrder) {
+  CellMaker make(37);
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    Options base = RandomOptions(make, false);
+    base.borders.Top = true;
+    base.hdrLine = true;
+    const RandomStream s = MakeStream(make, base, 4, 2, 11);
+    const Options& o = s.o;
+    const bool leftEdge = o.borders.Left;
+    const size_t columns = s.columns;
+    const std::vector<std::string>& header = s.header;
+    const Rows& rows = s.rows;
+    const std::string text = StreamedText(s);
+    if (header.empty() && rows.empty()) continue;
+    const std::vector<Block> blocks = BlocksOf(text, *o.style, leftEdge);
+
+    // Whether the first block was fitted: its widths are not those of the
+    // whole table of what it was made from.
+    const size_t kept = header.empty() ? std::max<size_t>(o.stream, 1) : o.stream == 0 && !o.columnWidths.empty() ? 0 : o.stream;
+    Options whole = o;
+    whole.stream = 0;
+    whole.fitWidth = 0;
+    whole.columnWidths = {};
+    const Rows first(rows.begin(), rows.begin() + static_cast<ptrdiff_t>(std::min(kept, rows.size())));
+    std::vector<int64_t> natural = BlocksOf(Rendered(whole, header, first), *o.style, leftEdge).front().widths;
+    natural.resize(columns);
+    for (size_t c = 0; c < std::min(columns, o.columnWidths.size()); ++c) {
+      natural[c] = std::max(natural[c], std::max<int64_t>(o.columnWidths[c], 1));
+    }
+    const bool fitted = natural != blocks.front().widths;
+
+    std::vector<std::string> firstHeader;
+    std::vector<std::vector<std::string>> groups;  // the text lines of each row, in order
+    std::vector<const Block*> groupBlocks;
+    std::vector<std::string> columnText(columns);  // what each column shows, spaces aside
+    const bool rowsApart = o.rowLine || o.truncate;  // a truncated row is one line
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const Block& block = blocks[b];
+      SCOPED_TRACE(text);
+      ASSERT_GE(block.lines.size(), 2u);
+      ASSERT_EQ(block.widths.size(), columns);
+      for (const std::string& line : block.lines) {
+        ASSERT_EQ(DisplayWidth(line), block.total) << line;
+        ASSERT_FALSE(EndsColoured(line)) << line;
+      }
+      if (b > 0) {
+        for (size_t c = 0; c < columns; ++c) ASSERT_GE(block.widths[c], blocks[b - 1].widths[c]);
+      }
+      size_t i = 1;
+      if (!header.empty()) {
+        // The header, down to the rule under it, as in the first block.
+        std::string heading;
+        for (; i + 1 < block.lines.size() && !block.lines[i].ends_with(o.style->header.right); ++i) {
+          for (const std::string& p : PiecesOf(block.lines[i], block.widths, leftEdge)) heading += p + "\n";
+        }
+        ++i;
+        if (b == 0) firstHeader = {heading};
+        ASSERT_EQ(heading, firstHeader.front());
+      }
+      bool ruled = true;
+      for (; i + 1 < block.lines.size(); ++i) {
+        const std::string& line = block.lines[i];
+        if (line.ends_with(o.style->row.right) && !line.ends_with(o.style->right)) {
+          ruled = true;
+          continue;
+        }
+        if (ruled || (!o.rowLine && o.truncate)) {
+          groups.emplace_back();
+          groupBlocks.push_back(&block);
+        }
+        ruled = !rowsApart;
+        groups.back().push_back(line);
+        const std::vector<std::string> pieces = PiecesOf(line, block.widths, leftEdge);
+        for (size_t c = 0; c < columns; ++c) columnText[c] += Unspaced({pieces[c]});
+      }
+    }
+    std::vector<std::string> wantText(columns);
+    std::vector<std::set<int64_t>> valueWidths(columns);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < columns; ++c) {
+        int64_t width = 0;
+        const std::vector<std::string> want = NaturalLines(o, rows[r][c], &width);
+        wantText[c] += Unspaced(want);
+        const std::vector<std::string> values = ValuesOf(want);
+        for (const std::string& v : values) valueWidths[c].insert(DisplayWidth(v));
+        if (!rowsApart) continue;
+        ASSERT_LT(r, groups.size());
+        const Block& block = *groupBlocks[r];
+        std::vector<std::string> got;
+        for (const std::string& line : groups[r]) got.push_back(PiecesOf(line, block.widths, leftEdge)[c]);
+        DropTrailingBlanks(got);
+        if (got == want) continue;
+        SCOPED_TRACE(text);
+        // Only the limit lays a cell out otherwise: the start was fitted,
+        // or its column could not widen to what the cell needs.
+        ASSERT_GT(o.fitWidth, 0) << rows[r][c];
+        ASSERT_TRUE(fitted || block.total - block.widths[c] + width > o.fitWidth) << rows[r][c];
+        if (o.truncate) {
+          // Cut shorter: the start of what the cell shows alone.
+          auto uncut = [](std::string s) { return s.ends_with("…") ? s.substr(0, s.size() - 3) : s; };
+          ASSERT_EQ(got.size(), 1u);
+          ASSERT_TRUE(Unspaced(want).starts_with(uncut(Unspaced(got)))) << rows[r][c];
+        } else {
+          ASSERT_EQ(Unspaced(got), Unspaced(want)) << rows[r][c];
+          // A value is never broken: it widens the table instead.
+          const std::vector<std::string> shown = WordsOf(got);
+          for (const std::string& v : values) {
+            ASSERT_NE(std::find(shown.begin(), shown.end(), v), shown.end()) << v << " in " << rows[r][c] << "\n got: " << testing::PrintToString(got) << " mW " << o.mW << " autoWrap " << o.autoWrap << " fit " << o.fitWidth;
+          }
+        }
+      }
+    }
+    // The blocks' bound: a column widens by a quarter each time, but for
+    // once to mW and once to the limit, and past the limit to the width of a
+    // value or a character (once for each such width); a decimal column's
+    // block may widen its fraction as often again.
+    double bound = 2;
+    for (size_t c = 0; c < columns; ++c) {
+      const double growth = std::ceil(std::log((blocks.back().widths[c] + 1.0) / (blocks.front().widths[c] + 1.0)) /
+                                      std::log(1.25));
+      const int64_t align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
+      bound += growth + 3 + static_cast<double>(valueWidths[c].size());
+      if (align == ALIGN_DECIMAL) bound += growth + 3 + std::ceil(std::log(blocks.back().widths[c] + 1.0) / std::log(1.25));
+    }
+    EXPECT_LE(static_cast<double>(blocks.size()), bound);
+
+
+    if (rowsApart) {
+      EXPECT_EQ(groups.size(), rows.size());
+    } else {
+      EXPECT_EQ(columnText, wantText) << text;
     }
   }
 }

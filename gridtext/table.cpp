@@ -17,6 +17,7 @@
 #include "gridtext/layout.h"
 #include "gridtext/record_view.h"
 #include "gridtext/small_copy.h"
+#include "gridtext/widening.h"
 
 namespace gridtext {
 
@@ -116,11 +117,17 @@ void Table::narrowColumns(bool wholeWords) {
   int64_t excess = start.total() - fitWidth_;
   if (excess <= 0) return;
   const size_t n = store.columns();
-  // A decimal column is never narrower than its block of numbers.
-  std::vector<int64_t> block(n, 0);
-  for (size_t c = 0; c < n && !start.decInt.empty(); ++c) block[c] = start.decInt[c] + start.decFrac[c];
+  // A decimal column is never narrower than its block of numbers, nor a
+  // declared one than its width.
+  std::vector<int64_t> block(n, 0), declared(n, 0);
+  for (size_t c = 0; c < std::min(n, options_.columnWidths.size()); ++c) {
+    declared[c] = std::max<int64_t>(options_.columnWidths[c], 1);
+  }
+  for (size_t c = 0; c < n; ++c) {
+    block[c] = std::max(start.decInt.empty() ? 0 : start.decInt[c] + start.decFrac[c], declared[c]);
+  }
   auto printed = [&](size_t c, int64_t width) { return start.filled(c, std::max(width, block[c])); };
-  auto lowest = [&](size_t c, bool breakWords) { return breakWords ? std::max<int64_t>(block[c], 1) : 1; };
+  auto lowest = [&](size_t c, bool breakWords) { return std::max<int64_t>(breakWords ? block[c] : declared[c], 1); };
   // The excess left with every column at `least`, or the table's own when
   // that is narrower.
   auto excessAt = [&](const std::vector<int64_t>& least) {
@@ -135,12 +142,12 @@ void Table::narrowColumns(bool wholeWords) {
   const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
   for (size_t c = 0; c < n; ++c) {
     if (c < pinned_.size() && pinned_[c] > 0) {
-      wordLeast[c] = least[c] = store.cs[c];  // declared: not narrowed here
+      wordLeast[c] = least[c] = store.cs[c];  // fixed: not narrowed here
       continue;
     }
     const CellStore::Least l = store.leastWidths(c);
-    wordLeast[c] = l.word;
-    least[c] = options_.truncate ? ellipsis : l.character;
+    wordLeast[c] = std::max(l.word, declared[c]);
+    least[c] = std::max(options_.truncate ? ellipsis : l.character, declared[c]);
   }
   // Too wide even with every column down to its widest character (or a
   // value): breaking words would cut every cell and fit nothing, so words
@@ -229,6 +236,8 @@ class Table::Printer {
   void printHeading();
   void printRows();
   void printRow(const Row& row, const Cell* cells);  // cells: the row's
+  // A streamed table's next block begins: its first row has no rule before it.
+  void startBlock() { printedRow_ = false; }
 
  private:
   template <bool kExtras>
@@ -299,14 +308,19 @@ Table::Printer::Printer(Sink& out, const CellStore& store, const Layout& layout,
   if (extras) carries_.resize(layout.columns());
 }
 
-// A streamed table, once its widths are fixed: the layout they make, and
-// the printer that writes each row as it comes.
+// A streamed table, once it has started: the layout of the block being
+// written, and the printer that writes each row as it comes.
 struct Table::Stream {
   Stream(Sink& out, const CellStore& store, Layout l, std::string nl)
       : layout(std::move(l)), newLine(std::move(nl)), printer(out, store, layout, newLine) {}
   Layout layout;
   std::string newLine;
   Printer printer;
+  // Per decimal column: the widest integer part in its blocks.
+  std::vector<int64_t> whole;
+  // widen's, per column: what the row needs, and the block its numbers need
+  // (integer part and fraction; -1 when they fit).
+  std::vector<int64_t> needs, wantWhole, wantFrac;
 };
 
 void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
@@ -335,13 +349,7 @@ void Table::append(const Cells& row) {
     return;
   }
   if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
-  if (!stream_ && !records_) {
-    if (expanded_ == Expanded::kAlways) {
-      startRecords(true);
-    } else if (store_->lines.size() >= options_.stream) {
-      startStream(true);
-    }
-  }
+  if (!stream_ && !records_ && expanded_ == Expanded::kAlways) startRecords(true);
   if (records_) {
     store_->append(row);
     records_->printRows(*store_, *out);
@@ -350,15 +358,20 @@ void Table::append(const Cells& row) {
   }
   if (!stream_) {
     store_->append(row);
+    if (store_->lines.size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
     return;
   }
   if (row.size() > store_->columns()) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
   }
-  store_->append(row);  // measured at the fixed widths
-  stream_->printer.printRows();
-  store_->dropRows();
+  store_->append(row);  // measured as a whole table measures it
+  try {
+    streamRow();
+  } catch (...) {
+    store_->dropRows();  // a row that throws is not added
+    throw;
+  }
 }
 
 template <class Rows>
@@ -382,12 +395,47 @@ void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { ap
 
 void Table::startStream(bool rowsFollow) {
   CellStore& store = *store_;
-  const std::vector<int64_t>& declared = options_.columnWidths;
-  store.ensureColumns(declared.size());
-  auto declaredWidth = [&](size_t c) { return std::max<int64_t>(declared[c], 1); };
+  store.ensureColumns(options_.columnWidths.size());
   // Records where the table cannot fit with whole words, unless it will
   // never have a row.
   const bool mayRecords = expanded_ == Expanded::kAuto && (rowsFollow || !store.lines.empty());
+  if (options_.fixedWidths) {
+    if (!fixWidths(rowsFollow, mayRecords)) return;
+  } else if (fitWidth_ > 0) {
+    fitColumns(mayRecords);  // declared widths are where their columns stop narrowing
+    if (mayRecords && !fits()) {
+      startRecords(rowsFollow);
+      return;
+    }
+  }
+  stream_ = std::make_unique<Stream>(*out, store, Layout(store, options_, style_), options_.newLine);
+  Stream& s = *stream_;
+  Layout& layout = s.layout;
+  s.needs.assign(layout.columns(), 0);
+  if (!layout.decInt.empty()) {
+    s.wantWhole.assign(layout.columns(), -1);
+    s.wantFrac.assign(layout.columns(), -1);
+    // A decimal column's block fills its column: a later number whose
+    // integer part fits beside the widest fraction is aligned with the rest.
+    // What the kept rows print is the same, as the block stands right.
+    s.whole = layout.decInt;
+    for (size_t c = 0; c < layout.columns(); ++c) layout.decInt[c] = layout.widths[c] - layout.decFrac[c];
+  }
+  Printer& p = s.printer;
+  // A pipe table of no columns is no table, as in Render.
+  if (!(style_.markdown && store.columns() == 0)) {
+    out->SizeHint(p.sizeBound());
+    if (layout.topRule.draw) p.printLine(layout.topRule);
+    p.printHeading();
+    p.printRows();
+  }
+  store.startStreaming();
+}
+
+bool Table::fixWidths(bool rowsFollow, bool mayRecords) {
+  CellStore& store = *store_;
+  const std::vector<int64_t>& declared = options_.columnWidths;
+  auto declaredWidth = [&](size_t c) { return std::max<int64_t>(declared[c], 1); };
   if (fitWidth_ > 0) {
     // Fitting narrows the other columns, the declared ones counted at their
     // widths: they are laid out at them below.
@@ -404,7 +452,7 @@ void Table::startStream(bool rowsFollow) {
     pinned_.clear();
     if (records) {
       startRecords(rowsFollow);
-      return;
+      return false;
     }
   }
   for (size_t c = 0; c < store.columns(); ++c) {
@@ -413,17 +461,98 @@ void Table::startStream(bool rowsFollow) {
     if (store.cs[c] > width) store.narrowTo(c, width);
     store.cs[c] = std::max(store.cs[c], width);  // wider only where a character is
   }
-  stream_ = std::make_unique<Stream>(*out, store, Layout(store, options_, style_), options_.newLine);
-  const Layout& layout = stream_->layout;
-  Printer& p = stream_->printer;
-  // A pipe table of no columns is no table, as in Render.
-  if (!(style_.markdown && store.columns() == 0)) {
-    out->SizeHint(p.sizeBound());
-    if (layout.topRule.draw) p.printLine(layout.topRule);
-    p.printHeading();
-    p.printRows();
+  return true;
+}
+
+void Table::streamRow() {
+  CellStore& store = *store_;
+  Stream& s = *stream_;
+  if (style_.markdown) {
+    // A pipe table's cells are written whole: a Markdown renderer wraps.
+  } else if (options_.fixedWidths) {
+    for (size_t c = 0; c < store.lines.back().count; ++c) {
+      if (store.rowWidth(c) > s.layout.widths[c]) store.wrapCell(c, s.layout.widths[c], true);
+    }
+  } else {
+    widen();
   }
-  store.fixWidths(layout.widths);
+  s.printer.printRows();
+  store.dropRows();
+}
+
+void Table::widen() {
+  CellStore& store = *store_;
+  Stream& s = *stream_;
+  const Layout& now = s.layout;
+  const size_t count = store.lines.back().count;
+  // What each cell needs; in a decimal column whose block does not hold the
+  // cell's numbers, also the block they need: the widest integer part so
+  // far beside the widest fraction.
+  std::vector<int64_t>& needs = s.needs;
+  bool fits = true;
+  const Cell* cells = store.cellsFrom(0);
+  for (size_t c = 0; c < count; ++c) {
+    needs[c] = store.rowWidth(c);
+    fits = fits && needs[c] <= now.widths[c];
+    if (now.aligns[c] != ALIGN_DECIMAL) continue;
+    int64_t whole = 0, frac = 0;
+    for (size_t i = 0; i < cells[c].count(); ++i) {
+      const Line line = store.lineOf(cells[c], i);
+      if (!line.isNumber()) continue;
+      const auto [w, f] = NumberParts(store.textOf(line), line);
+      whole = std::max(whole, w);
+      frac = std::max(frac, f);
+    }
+    s.wantWhole[c] = -1;
+    if (whole <= now.decInt[c] && frac <= now.decFrac[c]) {
+      s.whole[c] = std::max(s.whole[c], whole);
+      continue;
+    }
+    fits = false;
+    s.wantWhole[c] = std::max(s.whole[c], whole);
+    s.wantFrac[c] = std::max(now.decFrac[c], frac);
+    needs[c] = std::max(needs[c], s.wantWhole[c] + s.wantFrac[c]);
+  }
+  if (fits) return;
+  const int64_t room = fitWidth_ > 0 ? fitWidth_ - now.total() : kNoLimit;
+  std::vector<int64_t> widths = WidenedWidths(now.widths, std::span(needs).first(count), options_.mW, room);
+  // A cell that the limit leaves no room for wraps in its column; what
+  // nothing breaks (a value, a character) widens the table past the limit
+  // by what it needs, as it would a whole table, and the cell wraps again
+  // in that.
+  for (size_t c = 0; c < count; ++c) {
+    if (store.rowWidth(c) <= widths[c]) continue;
+    const int64_t wrapped = store.wrapCell(c, widths[c], false);
+    if (wrapped > widths[c]) {
+      widths[c] = wrapped;
+      store.wrapCell(c, widths[c], true);
+    }
+  }
+  bool changed = widths != now.widths;
+  std::vector<int64_t> decInt = now.decInt, decFrac = now.decFrac;
+  for (size_t c = 0; c < count && !decInt.empty(); ++c) {
+    const int64_t whole = s.wantWhole[c], frac = s.wantFrac[c];
+    if (now.aligns[c] != ALIGN_DECIMAL || whole < 0 || whole + frac > widths[c]) continue;
+    // A fraction that grows takes a quarter more, as a column does.
+    if (frac > decFrac[c]) {
+      decFrac[c] = std::max(std::min(Widened(frac, kNoLimit), widths[c] - whole), frac);
+      changed = true;
+    }
+    s.whole[c] = whole;
+  }
+  if (!changed) return;
+  for (size_t c = 0; c < decInt.size(); ++c) decInt[c] = widths[c] - decFrac[c];
+  // The next block is made whole before this one is closed.
+  Layout next = now;
+  next.widen(std::move(widths), options_.newLine);
+  next.decInt = std::move(decInt);
+  next.decFrac = std::move(decFrac);
+  Printer& p = s.printer;
+  if (now.bottomRule.draw) p.printLine(now.bottomRule);
+  s.layout = std::move(next);
+  p.startBlock();
+  if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
+  p.printHeading();
 }
 
 void Table::startRecords(bool rowsFollow) {

@@ -86,21 +86,38 @@ struct Options {
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut.
   bool truncate = false;
-  // Streaming: with stream = N > 0 the table keeps at most N data rows. When
-  // row N+1 arrives (or at Render, if none does) the column widths are fixed
-  // from the header and the kept rows, fitted and truncated as a whole table
-  // is, and the top rule, the header and the kept rows are written; each
-  // later Append writes its row at once and keeps nothing. A later cell wider
-  // than its column is wrapped to it, words broken where they must be (a
-  // Markdown table's cells are never wrapped); once rows follow, a column is
-  // at least two wide, so that any character fits. 0 keeps the whole table
-  // until Render.
+  // Streaming: with stream = N > 0 the table keeps at most N data rows. Once
+  // it holds N (or at Render, if fewer come) the column widths are set from
+  // the header and the kept rows, fitted and truncated as a whole table is,
+  // and the top rule, the header and the kept rows are written; each later
+  // Append writes its row at once and keeps nothing. A later cell wider than
+  // its column widens it when the table so widened stays within fitWidth (no
+  // limit when it is 0): the block written so far is closed with its bottom
+  // rule, and a new one begins with the top rule, the header again and the
+  // new widths. A widened column takes a quarter more than it needs, within
+  // the limit (and no more than mW when it needs no more), so that it widens
+  // a few times, not once a character; columns never narrow, a decimal
+  // column's block of numbers widens with it, and alignments stay. A cell
+  // that the limit leaves no room for is wrapped to its column, words broken
+  // where they must be, in what room is left; a word that nothing breaks
+  // (a value, a character wider than the column) widens the table past its
+  // limit by what it needs. A Markdown table's cells are never wrapped and
+  // its columns never widen. 0 keeps the whole table until Render.
   size_t stream = 0;
-  // The widths of columns 0, 1, ..., in columns of text (padding aside),
-  // declared instead of measured; fitting narrows only the other columns.
-  // The table streams, `stream` being how many rows it keeps before it
-  // starts, which may be 0: a header is then written as it is set.
+  // The least widths of columns 0, 1, ..., in columns of text (padding
+  // aside): a declared column is as wide as its cells make it but no
+  // narrower, and fitting does not narrow it below its width. The table
+  // streams, `stream` being how many rows it keeps before it starts, which
+  // may be 0: a header is then written as it is set (without one, the table
+  // starts with its first row).
   std::vector<int64_t> columnWidths = {};
+  // A streamed table keeps the widths it starts with: declared widths are
+  // exact (fitting narrows only the other columns), once rows may follow
+  // each column is at least two wide so that any character fits, and no
+  // column widens: a later cell wider than its column is wrapped to it,
+  // words broken where they must be, and a line still wider is cut to it,
+  // but for a value, which is shown whole past its column's edge.
+  bool fixedWidths = false;
   // The record view: each data row printed as a block, first a rule that
   // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
   // or "-[ 3 ]" in a frame without rules), then a line for each of its
@@ -189,7 +206,10 @@ class Table {
   template <class Cells>
   void append(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
-  void startStream(bool rowsFollow);  // the widths fixed, and what is kept written
+  void startStream(bool rowsFollow);  // the widths set, and what is kept written
+  bool fixWidths(bool rowsFollow, bool mayRecords);  // startStream's with fixedWidths: false for records
+  void streamRow();     // the one row kept, made to fit the columns and written
+  void widen();         // streamRow's: the columns widened, or the cells wrapped
   // With wholeWords, only as far as words stay whole.
   void fitColumns(bool wholeWords);
   void narrowColumns(bool wholeWords);  // fitColumns' one pass

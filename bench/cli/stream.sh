@@ -16,9 +16,9 @@ py=$(command -v python3)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Shuffled, so that the first thousand rows, which fix a streamed table's
-# widths, are a sample of all: the ids of a table in order would outgrow
-# their column and print every later row on two lines.
+# Shuffled, so that the first thousand rows, which set a streamed table's
+# widths, are a sample of all: in order, the ids would outgrow their column
+# and widen the table, as the few notes longer than the first thousand's do.
 "$py" "$here/make_tsv.py" 1000000 --shuffled >"$out/1m.tsv"
 size=$(wc -c <"$out/1m.tsv")
 
