@@ -183,7 +183,6 @@ void AppendCaret(std::string& out, unsigned char c) {
   out += c == 0x7f ? '?' : static_cast<char>(c + 0x40);
 }
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 // What one piece of text is, once shown: kept, or changed.
@@ -230,9 +229,7 @@ void AppendShown(std::string& out, std::string_view piece, bool message) {
       AppendCaret(out, c);
     }
   } else if (piece.size() == 1) {
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
+    gridtext::internal::AppendHex(out, c);
   } else {
     size_t at = 0;
     char32_t cp = gridtext::internal::DecodeAt(piece, &at);
@@ -286,8 +283,8 @@ std::string Shown(std::string_view s, bool message) {
 size_t ColourSequenceAt(std::string_view s, size_t pos) {
   // Only colours pass: an erase-line ESC[2K would wipe the cells already
   // printed on its line.
-  size_t n = gridtext::internal::AnsiLengthAt(s, pos);
-  if (n == 0 || s[pos + n - 1] != 'm') return 0;
+  size_t n = gridtext::internal::ColourLengthAt(s, pos);
+  if (n == 0) return 0;
   // Numbers of up to three digits between ';': plain parameters, the common
   // case, are checked here, and a colour after 38, 48 or 58 by SgrParameters.
   int p = 0;

@@ -28,7 +28,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"

@@ -10,7 +10,12 @@
 #include "gridtext/ascii_scan.h"
 #include "gridtext/cut.h"
 #include "gridtext/markdown.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/bytes.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/small_copy.h"
 #include "gridtext/util.h"
@@ -97,31 +102,18 @@ bool CellStore::titled(std::string_view s) {
   titledAt_.clear();
   bool differs = false;
   const bool eastAsian = internal::EastAsianMode();
-  internal::EscapeFinder escapes(s);
-  for (size_t pos = 0; pos < s.size();) {
-    const size_t at = pos;
-    const auto b = static_cast<unsigned char>(s[pos]);
-    if (b == 0x1b) {
+  internal::UpperCaseWalk walk(s);
+  for (internal::CasePiece p; walk.Next(&p);) {
+    if (p.escape) {
       // Title keeps escape sequences as they are.
-      if (const size_t n = escapes.LengthAt(pos); n > 0) {
-        titled_.append(s, pos, n);
-        for (size_t k = 0; k < n; ++k) titledAt_.push_back(static_cast<uint32_t>(pos + k));
-        pos += n;
-        continue;
-      }
-    }
-    if (b < 0x80) {
-      titled_ += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
-      titledAt_.push_back(static_cast<uint32_t>(at));
-      ++pos;
+      titled_.append(s, p.at, p.size);
+      for (size_t k = 0; k < p.size; ++k) titledAt_.push_back(static_cast<uint32_t>(p.at + k));
       continue;
     }
-    const char32_t cp = internal::DecodeAt(s, &pos);
-    const char32_t upper = internal::ToUpper(cp);
-    differs = differs || internal::CodePointWidth(upper, eastAsian) != internal::CodePointWidth(cp, eastAsian);
+    differs = differs || internal::CodePointWidth(p.upper, eastAsian) != internal::CodePointWidth(p.cp, eastAsian);
     const size_t before = titled_.size();
-    internal::AppendUtf8(titled_, upper);
-    titledAt_.insert(titledAt_.end(), titled_.size() - before, static_cast<uint32_t>(at));
+    internal::AppendUtf8(titled_, p.upper);
+    titledAt_.insert(titledAt_.end(), titled_.size() - before, static_cast<uint32_t>(p.at));
   }
   titledAt_.push_back(static_cast<uint32_t>(s.size()));
   return differs;

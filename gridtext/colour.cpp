@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
 
 namespace gridtext::internal {
 namespace {
@@ -143,17 +143,17 @@ ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
   // paints the frame.
   bool closes = !prefix_.empty();
   for (size_t at = line.find('\x1b'); at != std::string_view::npos; at = line.find('\x1b', at)) {
-    const size_t n = AnsiLengthAt(line, at);
+    // Other `ansi` sequences hold no second ESC: the search passes them from
+    // their first byte.
+    const size_t n = ColourLengthAt(line, at);
     if (n == 0) {
       ++at;
       continue;
     }
-    if (line[at + n - 1] == 'm') {
-      const std::string_view params = line.substr(at + 2, n - 3);
-      state_.Apply(params);
-      changed = true;
-      closes = !(params.empty() || params == "0");
-    }
+    const std::string_view params = line.substr(at + 2, n - 3);
+    state_.Apply(params);
+    changed = true;
+    closes = !(params.empty() || params == "0");
     at += n;
   }
   set_.clear();
@@ -163,11 +163,6 @@ ColourCarry::Line ColourCarry::NextWithEscapes(std::string_view line) {
     set_ = prefix_;
   }
   return {prefix_, closes || !set_.empty()};
-}
-
-bool LeavesColourSet(std::string_view line) {
-  ColourCarry carry;
-  return carry.Next(line).closes;
 }
 
 }  // namespace gridtext::internal

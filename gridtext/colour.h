@@ -86,10 +86,6 @@ class ColourCarry {
   std::string prefix_;  // what the last line with escapes started with
 };
 
-// Whether a line walked alone, with nothing carried into it, ends with a
-// colour set (ColourCarry's `closes`), without keeping anything.
-bool LeavesColourSet(std::string_view line);
-
 }  // namespace gridtext::internal
 
 #endif  // GRIDTEXT_COLOUR_H_

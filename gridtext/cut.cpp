@@ -1,6 +1,8 @@
 #include "gridtext/cut.h"
 
-#include "gridtext/colour.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/util.h"
 
 namespace gridtext::internal {
@@ -67,15 +69,6 @@ Truncation TruncationAt(std::string_view s, int64_t limit) {
   // a code point can make it say too much.
   if (cutter.CutFrom(0, limit).end == s.size() || gridtext::DisplayWidth(s) <= limit) return {s.size(), false};
   return {cutter.CutFrom(0, limit - gridtext::DisplayWidth(kEllipsis)).end, true};
-}
-
-std::string_view Truncate(std::string_view s, int64_t limit, std::string& scratch) {
-  const Truncation t = TruncationAt(s, limit);
-  if (!t.cut) return s;
-  scratch.assign(s.substr(0, t.keep));
-  scratch += kEllipsis;
-  if (LeavesColourSet(s.substr(0, t.keep))) scratch += kColourReset;
-  return scratch;
 }
 
 }  // namespace gridtext::internal

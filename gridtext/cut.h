@@ -1,18 +1,17 @@
 // Cutting a text at a width: where a line may end inside a word without
-// splitting what the terminal shows as one thing, and truncation with an
-// ellipsis. Not installed.
+// splitting what the terminal shows as one thing, and where truncation with
+// an ellipsis cuts. Not installed.
 //
-//   CutAt("漢字かな", 5)          // == 6: "漢字", the next ideograph would pass 5
-//   Truncate("abcdef", 4, buf)  // == "abc…"
+//   CutAt("漢字かな", 5)         // == 6: "漢字", the next ideograph would pass 5
+//   TruncationAt("abcdef", 4)  // == {3, true}: "abc", then "…"
 #ifndef GRIDTEXT_CUT_H_
 #define GRIDTEXT_CUT_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
 
 namespace gridtext::internal {
 
@@ -70,22 +69,17 @@ size_t CutAt(std::string_view s, int64_t width);
 
 inline constexpr std::string_view kEllipsis = "\u2026";
 
-// Where Truncate cuts: the bytes of `s` it keeps, and whether it cuts (and
-// so adds "…") at all.
+// Where `s` is cut to be one line no wider than `limit` with "…" (U+2026,
+// one column, two in the East Asian mode) after it: nowhere when it fits
+// (all of it kept, no cut); else at its longest prefix that leaves room for
+// "…", cut as CutAt cuts, or at 0 when no character fits beside it, even
+// where the limit is narrower than "…". Line breaks in `s` are taken as they
+// stand.
 struct Truncation {
-  size_t keep;
-  bool cut;
+  size_t keep;  // the bytes of `s` kept
+  bool cut;     // whether "…" follows them
 };
 Truncation TruncationAt(std::string_view s, int64_t limit);
-
-// `s` as one line no wider than `limit`: `s` itself when it fits; else its
-// longest prefix that leaves room for "…" (U+2026, one column, two in the
-// East Asian mode), cut as CutAt cuts, followed by "…", and by ESC "[0m"
-// when a colour (ColourCarry's) is still set at the cut; "…" alone when no
-// character fits beside it, even where the limit is narrower than "…". The
-// cut line is built in `scratch` (cleared first). Line breaks in `s` are
-// taken as they stand: a caller that wants them as spaces turns them first.
-std::string_view Truncate(std::string_view s, int64_t limit, std::string& scratch);
 
 }  // namespace gridtext::internal
 

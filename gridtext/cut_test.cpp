@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gridtext/colour.h"
-#include "gridtext/internal.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
 #include "testing/legal_cuts.h"
@@ -107,6 +106,25 @@ TEST(CutAt, CutsBetweenCharacters) {
       {"a\x1b]8;;no end", 3, 4},               // no sequence: ESC joins the 'a', ']' and '8' follow
   };
   for (const auto& c : cases) EXPECT_EQ(CutAt(c.in, c.width), c.want) << c.in << " at " << c.width;
+}
+
+// Whether a line walked alone, with nothing carried into it, ends with a
+// colour set (ColourCarry's `closes`).
+bool LeavesColourSet(std::string_view line) {
+  ColourCarry carry;
+  return carry.Next(line).closes;
+}
+
+// `s` as one line no wider than `limit`, cut where TruncationAt says: `s`
+// itself when it fits; else the prefix kept, then "…", then ESC "[0m" when a
+// colour (ColourCarry's) is still set at the cut. Built in `scratch`.
+std::string_view Truncate(std::string_view s, int64_t limit, std::string& scratch) {
+  const Truncation t = TruncationAt(s, limit);
+  if (!t.cut) return s;
+  scratch.assign(s.substr(0, t.keep));
+  scratch += kEllipsis;
+  if (LeavesColourSet(s.substr(0, t.keep))) scratch += kColourReset;
+  return scratch;
 }
 
 TEST(Truncate, CutsWithAnEllipsis) {

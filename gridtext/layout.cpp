@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gridtext/colour.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/bytes.h"
 #include "gridtext/util.h"
 
 namespace gridtext {

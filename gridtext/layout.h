@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gridtext/cell_store.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/text_case.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"

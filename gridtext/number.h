@@ -7,35 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/utf8.h"
 
 namespace gridtext::internal {
-
-// When the whole of `s` is a decimal number,
-// -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? with ASCII digits, the bytes before its
-// point (all of them for an integer); otherwise -1. Inline: tables ask it of
-// most cells.
-inline int64_t DecimalPoint(std::string_view s) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const char* const begin = s.data();
-  const char* const end = begin + s.size();
-  const char* p = begin;
-  if (p != end && *p == '-') ++p;
-  const char* const digits = p;
-  while (p != end && digit(*p)) ++p;
-  if (p == digits) return -1;
-  if (p != end && *p != '.') {
-    // Thousands in groups of three after a first group of at most three.
-    if (p - digits > 3) return -1;
-    while (end - p >= 4 && p[0] == ',' && digit(p[1]) && digit(p[2]) && digit(p[3])) p += 4;
-    if (p != end && *p != '.') return -1;
-  }
-  if (p == end) return static_cast<int64_t>(s.size());
-  const char* q = p + 1;
-  while (q != end && digit(*q)) ++q;
-  return q > p + 1 && q == end ? p - begin : -1;
-}
-
 
 // When the whole of `s` is a number written the usual ways,
 // [+-]?(\d{1,3}(,\d{3})+|\d+)?(\.\d+)?([eE][+-]?\d+)? with at least one
@@ -103,7 +79,7 @@ inline bool IsValueWord(std::string_view word) {
 
 struct Number {
   int64_t point = -1;    // NumberPoint of the trimmed line
-  bool decimal = false;  // whether DecimalPoint reads it too
+  bool decimal = false;  // whether it is -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? too
 };
 
 // The number that `line` reads as, white space around it aside.

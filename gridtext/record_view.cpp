@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gridtext/cut.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/bytes.h"
 #include "gridtext/util.h"
 
 namespace gridtext {

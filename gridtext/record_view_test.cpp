@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"

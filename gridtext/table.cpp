@@ -11,7 +11,9 @@
 #include "gridtext/cell_store.h"
 #include "gridtext/colour.h"
 #include "gridtext/cut.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/int128.h"
+#include "gridtext/internal/utf8.h"
 #include "gridtext/layout.h"
 #include "gridtext/record_view.h"
 #include "gridtext/small_copy.h"
@@ -33,8 +35,7 @@ void CheckGlyph(std::string_view glyph) {
   for (size_t i = 0; i < glyph.size(); ++i) {
     const auto b = static_cast<unsigned char>(glyph[i]);
     if (b == 0x1b) {
-      const size_t n = internal::AnsiLengthAt(glyph, i);
-      if (n > 0 && glyph[i + n - 1] == 'm') {
+      if (const size_t n = internal::ColourLengthAt(glyph, i); n > 0) {
         i += n - 1;
         continue;
       }
@@ -47,10 +48,7 @@ void CheckGlyph(std::string_view glyph) {
         if (g >= 0x20 && g != 0x7F) {
           shown += static_cast<char>(g);
         } else {
-          static constexpr char kHex[] = "0123456789abcdef";
-          shown += "\\x";
-          shown += kHex[g >> 4];
-          shown += kHex[g & 15];
+          internal::AppendHex(shown, g);
         }
       }
       throw std::invalid_argument("gridtext: a frame glyph holds a control character: \"" + shown + "\"");

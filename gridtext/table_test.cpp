@@ -8,11 +8,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
+#include "testing/decimal_point.h"
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
 #include "testing/random_cells.h"
@@ -595,7 +600,7 @@ std::vector<std::string> ReferencePieces(const std::vector<std::string>* header,
         const auto& cell = data[r][y];
         // A blank line is as wide as its column.
         std::string s = size_t(x) < cell.size() ? cell[size_t(x)] : std::string(size_t(cs[int64_t(y)]), ' ');
-        bool number = internal::DecimalPoint(internal::TrimSpace(s)) >= 0;
+        bool number = testing_support::DecimalPoint(internal::TrimSpace(s)) >= 0;
         pieces.insert(pieces.end(), {"|", " ", number ? PadLeft(s, " ", cs[int64_t(y)]) : PadRight(s, " ", cs[int64_t(y)]), " "});
       }
       pieces.push_back("|");

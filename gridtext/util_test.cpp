@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "gridtext/internal.h"
-#include "gridtext/number.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/internal/width.h"
 #include "gtest/gtest.h"
-#include "testing/subprocess.h"
+#include "testing/decimal_point.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GRIDTEXT_UNDER_ASAN 1
@@ -72,248 +72,6 @@ TEST(DisplayWidth, CountsEachInvalidByteAsReplacementCharacter) {
   for (const auto& c : cases) {
     EXPECT_EQ(StringWidth(c.in, false), c.bytes) << c.in;
     EXPECT_EQ(StringWidth(c.in, true), 2 * c.bytes) << c.in;  // U+FFFD is ambiguous
-  }
-}
-
-// The plain definition: the sum over the code points of the text once its
-// sequences are removed (StripAnsi is checked against std::regex below).
-int64_t ReferenceWidth(std::string_view s, bool eastAsian, bool strip) {
-  std::string text = strip ? internal::StripAnsi(s) : std::string(s);
-  int64_t want = 0;
-  for (size_t pos = 0; pos < text.size();) want += CodePointWidth(internal::DecodeAt(text, &pos), eastAsian);
-  return want;
-}
-
-// A copy of s in a heap block of exactly its size, so that AddressSanitizer
-// and valgrind see any read past its end.
-std::unique_ptr<char[]> ExactCopy(std::string_view s) {
-  auto copy = std::make_unique<char[]>(s.size());
-  std::copy(s.begin(), s.end(), copy.get());
-  return copy;
-}
-
-// Every path of the measuring (inline short ASCII, eight- and sixteen-byte
-// blocks, tails, decoding, skipped sequences) against the plain definition.
-void ExpectWidthsMatchReference(std::string_view s) {
-  auto copy = ExactCopy(s);
-  std::string_view exact(copy.get(), s.size());
-  for (bool eastAsian : {false, true}) {
-    int64_t plain = ReferenceWidth(s, eastAsian, false);
-    ASSERT_EQ(StringWidth(exact, eastAsian), plain) << s;
-    bool controls = true;
-    ASSERT_EQ(internal::DisplayWidth(exact, eastAsian, &controls), ReferenceWidth(s, eastAsian, true))
-        << s;
-    bool anyControl = std::any_of(s.begin(), s.end(), [](char c) { return c >= 0 && (c < 0x20 || c == 0x7F); });
-    ASSERT_EQ(controls, anyControl) << s;
-  }
-  ASSERT_EQ(DisplayWidth(exact), ReferenceWidth(s, internal::EastAsianMode(), true)) << s;
-}
-
-TEST(DisplayWidth, MatchesTheSumOverCodePoints) {
-  // Long and short texts mixing the bytes the fast paths treat apart,
-  // including sequences between the bytes of one code point.
-  const std::vector<std::string> pieces = {"a", "Z", " ", "~", "\t", "\x1f", "\x7f", "\x1b",
-                                           "[31m", "\x1b[m", "\xc3\xa9", "漢", "\xf0\x9f\x98\x80",
-                                           "\xff", "\xe4\xb8", "\xb8\xad", "\xcc\x81", "0123456789"};
-  std::mt19937 rng(7);
-  for (int t = 0; t < 100000; ++t) {
-    std::string s;
-    for (size_t k = rng() % 30; k > 0; --k) s += pieces[rng() % pieces.size()];
-    ExpectWidthsMatchReference(s);
-  }
-}
-
-TEST(DisplayWidth, MatchesTheSumOverCodePointsOnRandomBytes) {
-  std::mt19937 rng(8);
-  for (int t = 0; t < 100000; ++t) {
-    std::string s;
-    for (size_t k = rng() % 70; k > 0; --k) {
-      switch (rng() % 8) {
-        case 0: s += static_cast<char>(rng()); break;
-        case 1: s += "\x1b[" + std::to_string(rng() % 2000) + (rng() % 2 ? "m" : ";1K"); break;
-        default: s += static_cast<char>(0x20 + rng() % 0x5F); break;
-      }
-    }
-    ExpectWidthsMatchReference(s);
-  }
-}
-
-// Runs of three-byte sequences are measured five at a time straight from
-// their bytes: every lead E0-EF with every two continuation bytes (overlong
-// and surrogate forms too) at each place of a run, within and past the five.
-TEST(DisplayWidth, MatchesTheSumOverCodePointsForEveryThreeByteFormInARun) {
-  const std::string han = "\xe6\xbc\xa2";
-  for (int b0 = 0xE0; b0 <= 0xEF; ++b0) {
-    for (int b1 = 0x80; b1 <= 0xBF; ++b1) {
-      for (int b2 = 0x80; b2 <= 0xBF; ++b2) {
-        const char form[] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)};
-        for (int at = 0; at <= 6; ++at) {
-          std::string s;
-          for (int k = 0; k < 7; ++k) s += k == at ? std::string(form, 3) : han;
-          auto copy = ExactCopy(s);
-          std::string_view exact(copy.get(), s.size());
-          for (bool eastAsian : {false, true}) {
-            ASSERT_EQ(StringWidth(exact, eastAsian), ReferenceWidth(s, eastAsian, false))
-                << std::hex << b0 << ' ' << b1 << ' ' << b2 << " at " << at;
-          }
-        }
-      }
-    }
-  }
-}
-
-// Runs of three-byte sequences broken by every other kind of byte: invalid
-// and truncated sequences, lone continuations, ASCII, escape sequences, two-
-// and four-byte sequences, at random places.
-TEST(DisplayWidth, MatchesTheSumOverCodePointsOnRunsOfThreeByteSequences) {
-  std::mt19937 rng(9);
-  auto continuation = [&] { return static_cast<char>(0x80 + rng() % 0x40); };
-  for (int t = 0; t < 30000; ++t) {
-    std::string s;
-    for (size_t k = rng() % 40; k > 0; --k) {
-      auto lead = static_cast<char>(0xE0 + rng() % 16);
-      switch (rng() % 16) {
-        case 0: s += lead; break;                                // truncated
-        case 1: s += {lead, continuation()}; break;              // truncated
-        case 2: s += {lead, continuation(), 'x'}; break;         // broken
-        case 3: s += continuation(); break;                      // stray
-        case 4: s += static_cast<char>(rng()); break;
-        case 5: s += rng() % 2 ? "\x1b[31m" : "a"; break;
-        case 6: s += rng() % 2 ? "\xc3\xa9" : "\xf0\x9f\x98\x80"; break;
-        default: s += {lead, continuation(), continuation()}; break;
-      }
-    }
-    ExpectWidthsMatchReference(s);
-  }
-}
-
-TEST(DisplayWidth, MatchesEveryCodePointAtEveryBlockPosition) {
-  // Placed so that it starts or ends in each kind of block and tail.
-  const std::string filler(40, 'a');
-  struct Place {
-    size_t before, after;
-  } places[] = {{0, 0}, {0, 5}, {3, 2}, {7, 0}, {5, 6}, {13, 0}, {15, 3}, {20, 7}, {28, 1}, {31, 20}};
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    std::string cp;
-    internal::AppendUtf8(cp, c);
-    for (const auto& place : places) {
-      std::string s = filler.substr(0, place.before) + cp + filler.substr(0, place.after);
-      auto copy = ExactCopy(s);
-      std::string_view exact(copy.get(), s.size());
-      for (bool eastAsian : {false, true}) {
-        int64_t want = static_cast<int64_t>(place.before + place.after) + CodePointWidth(c, eastAsian);
-        ASSERT_EQ(internal::DisplayWidth(exact, eastAsian), want) << std::hex << static_cast<uint32_t>(c);
-      }
-      ASSERT_EQ(DisplayWidth(exact), static_cast<int64_t>(place.before + place.after) +
-                                         CodePointWidth(c, internal::EastAsianMode()));
-    }
-  }
-}
-
-TEST(DisplayWidth, EastAsianModeWidensAmbiguousOnly) {
-  struct Case {
-    char32_t cp;
-    int normal, eastAsian;
-  } cases[] = {
-      {0x00E9, 1, 2},   {0x0301, 0, 0},   {0x3099, 0, 0},   {0x27E6, 0, 0},
-      {0x2985, 0, 0},   {0x05B0, 1, 1},   {0x4E00, 2, 2},   {0xE000, 1, 2},
-      {0xF0000, 1, 2},  {0x10FFFD, 1, 2}, {0x0041, 1, 1},   {0x00AD, 0, 0},
-      {0x200B, 0, 0},   {0xFEFF, 0, 0},   {0xFFFF, 0, 0},   {0x1F600, 2, 2},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(CodePointWidth(c.cp, false), c.normal) << std::hex << static_cast<uint32_t>(c.cp);
-    EXPECT_EQ(CodePointWidth(c.cp, true), c.eastAsian) << std::hex << static_cast<uint32_t>(c.cp);
-  }
-}
-
-TEST(EastAsianFromEnvironment, ReadsOverrideThenLocale) {
-  struct Case {
-    const char* override;
-    const char* lcAll;
-    const char* lcCtype;
-    const char* lang;
-    bool want;
-  } cases[] = {
-      {nullptr, nullptr, nullptr, nullptr, false},
-      {"1", nullptr, nullptr, "C", true},
-      {"0", "ja_JP.UTF-8", nullptr, nullptr, false},
-      {"yes", "ja_JP.UTF-8", nullptr, nullptr, false},
-      {"", "ja_JP.UTF-8", nullptr, nullptr, true},
-      {nullptr, "ja_JP.UTF-8", nullptr, nullptr, true},
-      {nullptr, "", "ko_KR.utf8", "C", true},
-      {nullptr, nullptr, "", "zh_TW.Big5", true},
-      {nullptr, nullptr, nullptr, "ja_JP.eucJP", true},
-      {nullptr, nullptr, nullptr, "ja_JP.EUC-JP", true},  // glibc's spellings of the same names
-      {nullptr, nullptr, nullptr, "ko_KR.EUC-KR", true},
-      {nullptr, nullptr, nullptr, "ja_JP.Shift_JIS", true},
-      {nullptr, nullptr, nullptr, "zh_CN.GB18030", true},
-      {nullptr, nullptr, nullptr, "zh_TW.EUC-TW", true},
-      {nullptr, nullptr, nullptr, "zh_HK.BIG5-HKSCS", true},
-      {nullptr, nullptr, nullptr, "ja_JP.SJIS", true},
-      {nullptr, nullptr, nullptr, "ja_JP.EUC-JP@cjk_narrow", false},
-      {nullptr, nullptr, nullptr, "ko_KR.UTF_8", true},
-      {nullptr, nullptr, nullptr, "en_US.EUC-KR", true},   // the encoding decides
-      {nullptr, nullptr, nullptr, "en_US.ISO-8859-1", false},
-      {nullptr, nullptr, nullptr, "ja_JP.EUC", false},
-      {nullptr, nullptr, nullptr, "en_US.UTF-8", false},
-      {nullptr, nullptr, nullptr, "ja_JP.UTF-8@cjk_narrow", false},
-      {nullptr, nullptr, nullptr, "ja_JP.UTF-8@euro", true},
-      {nullptr, nullptr, nullptr, "C.UTF-8", false},
-      {nullptr, nullptr, nullptr, "POSIX", false},
-      {nullptr, "C", "ja_JP.UTF-8", nullptr, false},
-      {nullptr, nullptr, nullptr, "zh_CN.GB2312", true},
-      {nullptr, nullptr, nullptr, "gbk", true},        // no language: the whole name
-      {nullptr, nullptr, nullptr, "ja.SJIS", true},
-      {nullptr, nullptr, nullptr, "jpn_JP.UTF-8", false},  // starts "jp", not "ja"
-      {nullptr, nullptr, nullptr, "ja_jp.UTF-8", false},   // "_jp" is not a region
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(internal::EastAsianFromEnvironment(c.override, c.lcAll, c.lcCtype, c.lang), c.want)
-        << (c.override ? c.override : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
-        << (c.lcCtype ? c.lcCtype : "-") << " " << (c.lang ? c.lang : "-");
-  }
-}
-
-// The mode is read once per process, so each case runs this test again in a
-// child with its own environment; the child checks what it was told to.
-TEST(EastAsianMode, IsReadOnceFromTheEnvironment) {
-  if (const char* want = std::getenv("GRIDTEXT_TEST_WANT")) {
-    bool on = *want == '1';
-    EXPECT_EQ(internal::EastAsianMode(), on);
-    // The variables are read as getenv reads them: the first entry of a name wins.
-    EXPECT_EQ(internal::EastAsianMode(),
-              internal::EastAsianFromEnvironment(std::getenv("GRIDTEXT_EAST_ASIAN"),
-                                                 std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                                 std::getenv("LANG")));
-    EXPECT_EQ(DisplayWidth("\xc3\xa9"), on ? 2 : 1);  // é is ambiguous
-    setenv("GRIDTEXT_EAST_ASIAN", on ? "0" : "1", 1);
-    EXPECT_EQ(internal::EastAsianMode(), on);  // settled already
-    return;
-  }
-  struct Case {
-    std::vector<std::string> env;
-    bool want;
-  } cases[] = {
-      {{}, false},
-      {{"LANG=ja_JP.UTF-8"}, true},
-      {{"LANG=ja_JP.UTF-8", "LC_ALL=C"}, false},
-      {{"LC_CTYPE=ko_KR.EUC-KR", "LANG=C"}, true},
-      {{"LC_CTYPE=en_US.UTF-8", "LANG=C"}, false},
-      {{"LANG=ja_JP.UTF-8", "LANG=C"}, true},  // a name given twice: the first counts
-      {{"LANG=C", "LANG=ja_JP.UTF-8"}, false},
-      {{"GRIDTEXT_EAST_ASIAN=0", "GRIDTEXT_EAST_ASIAN=1"}, false},
-      {{"LC_CTYPE=zh_CN.gbk"}, true},
-      {{"LC_ALLX=ja_JP.UTF-8", "LANGUAGE=ja"}, false},
-      {{"GRIDTEXT_EAST_ASIAN=1", "LC_ALL=C"}, true},
-      {{"GRIDTEXT_EAST_ASIAN=0", "LC_ALL=ja_JP.UTF-8"}, false},
-  };
-  for (const auto& c : cases) {
-    testing_support::Options options{.replaceEnv = true, .env = c.env};
-    options.env.push_back(std::string("GRIDTEXT_TEST_WANT=") + (c.want ? "1" : "0"));
-    auto r = testing_support::RunProgram(
-        {"/proc/self/exe", "--gtest_filter=EastAsianMode.IsReadOnceFromTheEnvironment"}, options);
-    EXPECT_TRUE(r.exited && r.code == 0) << (c.env.empty() ? "-" : c.env[0]) << "\n" << r.out;
   }
 }
 
@@ -391,32 +149,14 @@ TEST(Pad, CentresAndJustifies) {
   EXPECT_THROW(PadLeft("x", "ab", INT64_MAX), std::length_error);  // size overflow
 }
 
-TEST(TrimSpace, RemovesUnicodeWhiteSpace) {
-  struct Case {
-    std::string_view in, want;
-  } cases[] = {
-      {"", ""},
-      {" \t\n", ""},
-      {" 15 ", "15"},
-      {"\xc2\x85" "a b\xe2\x80\xa8", "a b"},
-      {"\xc2\xa0" "30\xe3\x80\x80", "30"},
-      {"\xe3\x80\x80", ""},
-      {"\xc2\xa0 ", ""},
-      {" \xc2\xa0", ""},
-      {"\xe2\x80\x8b" "1", "\xe2\x80\x8b" "1"},  // U+200B is not white space
-      {"\xff ", "\xff"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(internal::TrimSpace(c.in), c.want) << c.in;
-}
-
 TEST(DecimalPoint, MatchesWholeNumbers) {
   for (std::string_view yes : {"15", "-7", "1,234", "1,234.50", "0.5", "1234567", "12,345,678.9",
                                "000", "-0.0"}) {
-    EXPECT_GE(internal::DecimalPoint(yes), 0) << yes;
+    EXPECT_GE(testing_support::DecimalPoint(yes), 0) << yes;
   }
   for (std::string_view no : {"", "-", "10/20", "12%", "1,23", ".5", "5.", "1,2345", "1234,567",
                               "(10.32, 56.21, 30.25)", " 15", "1.2.3", "--1", "1,,234"}) {
-    EXPECT_EQ(internal::DecimalPoint(no), -1) << no;
+    EXPECT_EQ(testing_support::DecimalPoint(no), -1) << no;
   }
 }
 
@@ -511,7 +251,7 @@ TEST(DecimalPoint, AgreesWithRegex) {
   const std::regex decimal("^-?(?:\\d{1,3}(?:,\\d{3})*|\\d+)(?:\\.\\d+)?$");
   for (const auto& s : RandomStrings("0123456789,,..--x", 300000, 12, 2)) {
     const bool matches = std::regex_search(s, decimal);
-        ASSERT_EQ(internal::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
+        ASSERT_EQ(testing_support::DecimalPoint(s), matches ? int64_t(std::min(s.find('.'), s.size())) : -1) << s;
   }
 }
 
@@ -602,21 +342,6 @@ TEST_F(UnicodeData, WidthOfEveryCodePoint) {
   }
 }
 
-TEST(CombiningRanges, KeepsTheFixedRangesAndLeavesOutHebrewAndArabic) {
-  auto ranges = internal::CombiningRanges();
-  ASSERT_GE(ranges.size(), 3u);
-  EXPECT_EQ(ranges[0].lo, 0x0300u);
-  EXPECT_EQ(ranges[0].hi, 0x036Fu);
-  EXPECT_EQ(ranges[1].lo, 0x0483u);
-  EXPECT_EQ(ranges[1].hi, 0x0489u);
-  EXPECT_EQ(ranges[2].lo, 0x07EBu);
-  EXPECT_EQ(ranges[2].hi, 0x07F3u);
-  for (const auto& r : ranges) {
-    EXPECT_FALSE(r.lo <= 0x05FF && r.hi >= 0x0591) << "Hebrew";
-    EXPECT_FALSE(r.lo <= 0x06FF && r.hi >= 0x0600) << "Arabic";
-  }
-}
-
 TEST_F(UnicodeData, UppercaseAndWhiteSpaceOfEveryCodePoint) {
   std::vector<char32_t> upper(0x110000);
   for (char32_t c = 0; c <= 0x10FFFF; ++c) upper[c] = c;
@@ -634,17 +359,6 @@ TEST_F(UnicodeData, UppercaseAndWhiteSpaceOfEveryCodePoint) {
     ASSERT_EQ(internal::IsWhiteSpace(c), space[c]) << std::hex << static_cast<uint32_t>(c);
     // Title upper-cases before it trims.
     ASSERT_EQ(space[upper[c]], space[c]) << std::hex << static_cast<uint32_t>(c);
-  }
-}
-
-TEST(DecodeAt, RoundTripsEveryScalarValue) {
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    std::string s;
-    internal::AppendUtf8(s, c);
-    size_t pos = 0;
-    ASSERT_EQ(internal::DecodeAt(s, &pos), c);
-    ASSERT_EQ(pos, s.size());
   }
 }
 

@@ -12,7 +12,9 @@
 
 #include "gridtext/ascii_scan.h"
 #include "gridtext/cut.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/int128.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/util.h"
 #include "gridtext/wrap_internal.h"

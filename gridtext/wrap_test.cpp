@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/int128.h"
+#include "gridtext/internal/width.h"
 #include "gridtext/wrap_internal.h"
 #include "gtest/gtest.h"
 #include "testing/legal_cuts.h"

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
