@@ -5,7 +5,8 @@
 #include <iterator>
 
 #include "gridtext/ascii_scan.h"
-#include "gridtext/internal.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/utf8.h"
 
 namespace cli {
 namespace {
