@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/command_test.h"
 #include "testing/subprocess.h"
 #include "testing/temp_files.h"
 
@@ -15,15 +16,9 @@ using testing_support::Options;
 using testing_support::Result;
 using testing_support::RunProgram;
 
-class JsonTest : public testing::Test {
+class JsonTest : public testing_support::CommandTest {
  protected:
-  std::string File(std::string_view text) { return files_.Make(text); }
-  static Result Run(std::vector<std::string> args, Options options = {}) {
-    // A session of its own: no terminal for the table to be fitted to.
-    args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
-    return RunProgram(args, options);
-  }
-  testing_support::TempFiles files_;
+  static Result Run(std::vector<std::string> args, Options options = {}) { return RunDetached(args, options); }
 };
 
 #ifdef GRIDTEXT_JSON

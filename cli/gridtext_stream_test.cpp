@@ -18,17 +18,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/command_test.h"
 #include "testing/subprocess.h"
 #include "testing/temp_files.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIDTEXT_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIDTEXT_TEST_ASAN 1
-#endif
 
 namespace {
 
@@ -140,15 +132,9 @@ class Conversation {
   int in_ = -1, out_ = -1, err_ = -1;
 };
 
-class StreamTest : public testing::Test {
+class StreamTest : public testing_support::CommandTest {
  protected:
-  std::string File(std::string_view text) { return files_.Make(text); }
-  static Result Run(std::vector<std::string> args, Options options = {}) {
-    // A session of its own: no controlling terminal for --fit to find.
-    args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
-    return RunProgram(args, options);
-  }
-  testing_support::TempFiles files_;
+  static Result Run(std::vector<std::string> args, Options options = {}) { return RunDetached(args, options); }
 };
 
 // Each record sent is answered with its row before the next is sent, once

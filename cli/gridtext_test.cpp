@@ -22,17 +22,9 @@
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
 #include "testing/gfm_rows.h"
+#include "testing/command_test.h"
 #include "testing/subprocess.h"
 #include "testing/temp_files.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIDTEXT_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIDTEXT_TEST_ASAN 1
-#endif
 
 namespace {
 
@@ -57,22 +49,8 @@ constexpr std::string_view kCsv =
     "O'Neil,-4.5,\"two\r\nlines\"\r\n"
     "last,7,";
 
-class GridtextTest : public testing::Test {
+class GridtextTest : public testing_support::CommandTest {
  protected:
-  // A file holding `text`, removed after the test.
-  std::string File(std::string_view text) { return files_.Make(text); }
-
-  static Result Run(std::vector<std::string> args, Options options = {}) {
-    args.insert(args.begin(), GRIDTEXT_PATH);
-    return RunProgram(args, options);
-  }
-
-  // As Run, in a session of its own: no controlling terminal for --fit to find.
-  static Result RunDetached(std::vector<std::string> args, Options options = {}) {
-    args.insert(args.begin(), {"/usr/bin/setsid", "--wait", GRIDTEXT_PATH});
-    return RunProgram(args, options);
-  }
-
   enum class Terminal { kStdout, kStderr, kControlling };
 
   // Runs the command in a session of its own with a terminal `columns` wide
@@ -147,8 +125,6 @@ class GridtextTest : public testing::Test {
     EXPECT_EQ(r.out, want);
     EXPECT_EQ(r.err, "");
   }
-
-  testing_support::TempFiles files_;
 };
 
 TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
