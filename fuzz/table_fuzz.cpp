@@ -43,6 +43,21 @@
 
 namespace {
 
+// The table of the cells into `sink`; a row with more cells than a started
+// stream's columns is refused, and left out.
+void RenderKeepingRowsThatFit(gridtext::Sink& sink, const gridtext::Options& o, const std::vector<std::string>& header,
+                              const std::vector<std::vector<std::string>>& rows) {
+  gridtext::Table t = gridtext::NewWriter(sink, o);
+  if (!header.empty()) t.SetHeader(header);
+  for (const auto& r : rows) {
+    try {
+      t.Append(r);
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  t.Render();
+}
+
 // Every line is as wide as the top rule, or ends where one of its junctions ends.
 void CheckFrame(std::string_view text, std::string_view junction) {
   size_t nl = text.find('\n');
@@ -263,33 +278,15 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
     so.stream = byte(18) % 4;
     if (so.stream == 0) so.columnWidths = {byte(19) % 8, byte(20) % 8};
     gridtext::StringSink streamed;
-    gridtext::Table t = gridtext::NewWriter(streamed, so);
-    if (!header.empty()) t.SetHeader(header);
-    for (const auto& r : rows) {
-      try {
-        t.Append(r);
-      } catch (const std::invalid_argument&) {
-        // more cells than the columns the table started with
-      }
-    }
-    t.Render();
+    RenderKeepingRowsThatFit(streamed, so, header, rows);
     const std::vector<std::string_view> out = LinesOf(streamed.Text());
     GRIDTEXT_CHECK(!out.empty());
     const int64_t border = gridtext::DisplayWidth(out.back());
     // A value is never cut: a line that holds one wider than the narrowest
     // streamed column may pass its edge.
-    auto wideValue = [](std::string_view line) {
-      for (size_t from = 0; from <= line.size();) {
-        const size_t end = std::min(line.find(' ', from), line.size());
-        const std::string_view word = line.substr(from, end - from);
-        if (gridtext::DisplayWidth(word) > 2 && gridtext::internal::IsValueWord(word)) return true;
-        from = end + 1;
-      }
-      return false;
-    };
     for (std::string_view line : out) {
       GRIDTEXT_CHECK(!EndsColoured(line));
-      GRIDTEXT_CHECK(oscs || wideValue(line) || gridtext::DisplayWidth(line) <= border);
+      GRIDTEXT_CHECK(oscs || testing_support::HoldsAWideValue(line) || gridtext::DisplayWidth(line) <= border);
     }
   }
 
@@ -407,18 +404,7 @@ void CheckRecords(const std::vector<std::string>& header, const std::vector<std:
   o.stream = (flags & 32) != 0 ? byte(23) % 3 : 0;
   o.fitWidth = byte(24) % 64;
   o.mW = 1 + byte(25) % 40;
-  auto render = [&](gridtext::Sink& sink) {
-    gridtext::Table t = gridtext::NewWriter(sink, o);
-    if (!header.empty()) t.SetHeader(header);
-    for (const auto& r : rows) {
-      try {
-        t.Append(r);
-      } catch (const std::invalid_argument&) {
-        // a streamed table, started as a table, met a row wider than it
-      }
-    }
-    t.Render();
-  };
+  auto render = [&](gridtext::Sink& sink) { RenderKeepingRowsThatFit(sink, o, header, rows); };
   gridtext::StringSink out;
   render(out);
   const std::string& text = out.Text();

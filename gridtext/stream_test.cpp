@@ -392,17 +392,6 @@ TEST(Stream, IsTheWholeTableWhenLaterRowsFit) {
   }
 }
 
-// Whether a line holds a value wider than the narrowest streamed column.
-bool HoldsAWideValue(std::string_view line) {
-  for (size_t from = 0; from <= line.size();) {
-    const size_t end = std::min(line.find(' ', from), line.size());
-    const std::string_view word = line.substr(from, end - from);
-    if (DisplayWidth(word) > 2 && internal::IsValueWord(word)) return true;
-    from = end + 1;
-  }
-  return false;
-}
-
 // A random stream: options of every kind, declared widths one time in
 // `declaredOdds`, a width limit one time in `fitOdds`, and up to `maxRows`
 // rows of real text in one to four columns.
@@ -460,7 +449,7 @@ TEST(Stream, WithFixedWidthsHoldsItsFrameWhateverComesLater) {
     ASSERT_FALSE(lines.empty());
     const int64_t border = DisplayWidth(lines.back());  // the bottom rule
     for (const auto& line : lines) {
-      if (HoldsAWideValue(line)) continue;  // shown whole, past its column
+      if (testing_support::HoldsAWideValue(line)) continue;  // shown whole, past its column
       ASSERT_EQ(DisplayWidth(line), border) << line << "\n" << text;
       ASSERT_FALSE(EndsColoured(line)) << line << "\n" << text;
     }

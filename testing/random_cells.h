@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "gridtext/internal/escapes.h"
+#include "gridtext/number.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
+#include "gridtext/util.h"
 
 namespace testing_support {
 
@@ -51,6 +53,18 @@ class CellMaker {
  private:
   std::mt19937 rng_;
 };
+
+// Whether a line holds a value (IsValueWord) wider than the narrowest
+// streamed column, which is shown whole past its column's edge.
+inline bool HoldsAWideValue(std::string_view line) {
+  for (size_t from = 0; from <= line.size();) {
+    const size_t end = std::min(line.find(' ', from), line.size());
+    const std::string_view word = line.substr(from, end - from);
+    if (gridtext::DisplayWidth(word) > 2 && gridtext::internal::IsValueWord(word)) return true;
+    from = end + 1;
+  }
+  return false;
+}
 
 // Whether a colour sequence is still set at the end of `line`: a table's
 // lines must each close what their cells open.
