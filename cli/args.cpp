@@ -154,6 +154,196 @@ std::string StyleList() {
   return list;
 }
 
+// What an option says that is checked against the others only once all
+// of them are read.
+struct Deferred {
+  std::optional<std::string> delimiter;  // -d as typed
+  bool nullGiven = false;                // --null, even when empty
+  bool noWrap = false;
+};
+
+// The options of each group, in the order --help lists them. Each returns
+// false for an option of another group, and leaves in `error` what is wrong
+// with a value it cannot take.
+
+bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& error) {
+  switch (c) {
+    case 'c':
+      s.format = Format::kCsv;
+      return true;
+    case 'd':
+      d.delimiter = arg;
+      return true;
+    case 'j':
+      s.format = Format::kJson;
+      return true;
+    case kNull:
+      s.null = arg;
+      d.nullGiven = true;
+      return true;
+    case 'H':
+      s.header = false;
+      return true;
+    case 'k':
+      s.columns.clear();
+      if (!ParseColumns(arg, &s.columns)) {
+        error = "invalid column list: " + Quoted(arg) +
+                " (comma-separated numbers, ranges such as 2-4 or 5-, or names)";
+      }
+      return true;
+    case kRaw:
+      s.raw = true;
+      return true;
+  }
+  return false;
+}
+
+bool WidthOption(int c, const char* arg, Settings& s, Deferred& d, std::string& error) {
+  switch (c) {
+    case 'w':
+      s.width = ParseWidth(arg);
+      if (s.width == 0) error = "invalid width: " + Quoted(arg);
+      return true;
+    case kFit:
+      if (arg == nullptr) {
+        s.fit = Fit::kTerminal;
+      } else {
+        s.fit = Fit::kGiven;
+        s.fitWidth = ParseWidth(arg);
+        if (s.fitWidth == 0) error = "invalid width: " + Quoted(arg);
+      }
+      return true;
+    case kNoFit:
+      s.fit = Fit::kNone;
+      return true;
+    case kNoWrap:
+      d.noWrap = true;
+      return true;
+    case kTruncate:
+      s.truncate = true;
+      return true;
+    case 'x':
+      s.expanded = gridtext::Expanded::kAlways;
+      return true;
+    case kExpanded: {
+      const std::string_view v = arg == nullptr ? "always" : arg;
+      if (v == "always") s.expanded = gridtext::Expanded::kAlways;
+      else if (v == "auto") s.expanded = gridtext::Expanded::kAuto;
+      else if (v == "never") s.expanded = gridtext::Expanded::kNever;
+      else error = "invalid --expanded value: " + Quoted(v) + " (auto, always or never)";
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
+  switch (c) {
+    case kStyle:
+      s.layout.style = gridtext::StyleNamed(arg);
+      s.markdown = std::string_view(arg) == "markdown";
+      if (!s.layout.style) error = "unknown style " + Quoted(arg) + " (choose " + StyleList() + ")";
+      return true;
+    case kAlign:
+      s.align.clear();
+      if (!ParseAlign(arg, &s.align)) {
+        error = "invalid alignment: " + Quoted(arg) + " (a comma-separated list of l, r, c, d, a)";
+      }
+      return true;
+    case kHeaderAlign: {
+      const std::string_view v = arg;
+      if (v == "l") s.headerAlign = gridtext::ALIGN_LEFT;
+      else if (v == "c") s.headerAlign = gridtext::ALIGN_CENTER;
+      else if (v == "r") s.headerAlign = gridtext::ALIGN_RIGHT;
+      else error = "invalid header alignment: " + Quoted(v) + " (l, c or r)";
+      return true;
+    }
+    case kRowLines:
+      s.layout.rowLine = true;
+      return true;
+    case kTitle:
+      s.title = true;
+      return true;
+    case kNoTitle:
+      s.title = false;
+      return true;
+  }
+  return false;
+}
+
+bool StreamOption(int c, const char* arg, Settings& s, std::string& error) {
+  if (c != kStream) return false;
+  s.stream = arg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(arg);
+  if (!s.stream) error = "invalid number of rows: " + Quoted(arg);
+  return true;
+}
+
+// --no-wrap and --style=markdown against the options that ask for a width,
+// and --truncate against their absence.
+std::string CheckWidths(Settings& s, const Deferred& d) {
+  const bool fitAsked = s.fit == Fit::kGiven || s.fit == Fit::kTerminal;
+  if (d.noWrap) {
+    if (s.width > 0) return "--no-wrap cannot be used with --width";
+    if (fitAsked) return "--no-wrap cannot be used with --fit";
+    if (s.truncate) return "--no-wrap cannot be used with --truncate";
+    s.fit = Fit::kNone;
+  }
+  if (s.markdown) {
+    // A Markdown table is read back by its reader, not on a terminal: its
+    // cells keep their own lines.
+    if (s.width > 0) return "--style=markdown cannot be used with --width";
+    if (fitAsked) return "--style=markdown cannot be used with --fit";
+    if (s.truncate) return "--style=markdown cannot be used with --truncate";
+    if (s.expanded && *s.expanded != gridtext::Expanded::kNever) {
+      return "--style=markdown cannot be used with --expanded";
+    }
+    s.fit = Fit::kNone;
+  }
+  if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
+    return "--truncate needs a width to cut at (--width, --fit or a terminal)";
+  }
+  return {};
+}
+
+// Columns picked by name where -H leaves them none.
+std::string CheckNames(const Settings& s) {
+  if (s.header) return {};
+  for (const ColumnPick& pick : s.columns) {
+    if (!pick.name.empty()) {
+      return "column " + Quoted(pick.name) + " named, but -H gives columns no names";
+    }
+  }
+  return {};
+}
+
+// The options that belong to one input format only.
+std::string CheckFormat(const Settings& s, const Deferred& d) {
+  if (s.format == Format::kJson) {
+    if (d.delimiter) return "--json cannot be used with --delimiter";
+  } else if (d.nullGiven) {
+    return "--null is for JSON input (--json)";
+  }
+  return {};
+}
+
+// The delimiter that -d gives, else the format's own.
+std::string SetDelimiter(Settings& s, const Deferred& d) {
+  if (!d.delimiter) {
+    s.delimiter = s.format == Format::kCsv ? ',' : '\t';
+    return {};
+  }
+  // A tab is hard to type in a shell; the two characters \t are how most
+  // people write one.
+  const std::string delimiter = *d.delimiter == "\\t" ? "\t" : *d.delimiter;
+  if (delimiter.size() != 1) return "the delimiter must be one byte: " + Quoted(delimiter);
+  if (delimiter[0] == '\n' || delimiter[0] == '\r') return "the delimiter cannot be a line break";
+  if (delimiter[0] == '"' && s.format == Format::kCsv) {
+    return "the delimiter cannot be '\"' with --csv";
+  }
+  s.delimiter = delimiter[0];
+  return {};
+}
+
 Parsed UsageError(std::string what) {
   Parsed p;
   p.kind = Parsed::kUsageError;
@@ -192,171 +382,29 @@ int64_t TerminalWidth(std::span<const int> fds, const char* columnsVariable) {
 Parsed ParseArgs(int argc, char* const* argv) {
   Parsed parsed;
   Settings& s = parsed.settings;
-  std::string delimiter;
-  bool delimiterGiven = false;
-  bool nullGiven = false;
-  bool noWrap = false;
+  Deferred d;
   optind = 0;  // glibc: start afresh, with the permutation state reset too
   opterr = 0;
   for (;;) {
     int c = getopt_long(argc, argv, kShort, kLong, nullptr);
     if (c == -1) break;
-    switch (c) {
-      case 'c':
-        s.format = Format::kCsv;
-        break;
-      case 'd':
-        delimiter = optarg;
-        delimiterGiven = true;
-        break;
-      case 'H':
-        s.header = false;
-        break;
-      case 'j':
-        s.format = Format::kJson;
-        break;
-      case kNull:
-        s.null = optarg;
-        nullGiven = true;
-        break;
-      case 'k':
-        s.columns.clear();
-        if (!ParseColumns(optarg, &s.columns)) {
-          return UsageError("invalid column list: " + Quoted(optarg) +
-                            " (comma-separated numbers, ranges such as 2-4 or 5-, or names)");
-        }
-        break;
-      case 'w':
-        s.width = ParseWidth(optarg);
-        if (s.width == 0) return UsageError("invalid width: " + Quoted(optarg));
-        break;
-      case kNoWrap:
-        noWrap = true;
-        break;
-      case kFit:
-        if (optarg == nullptr) {
-          s.fit = Fit::kTerminal;
-        } else {
-          s.fit = Fit::kGiven;
-          s.fitWidth = ParseWidth(optarg);
-          if (s.fitWidth == 0) return UsageError("invalid width: " + Quoted(optarg));
-        }
-        break;
-      case kNoFit:
-        s.fit = Fit::kNone;
-        break;
-      case kTruncate:
-        s.truncate = true;
-        break;
-      case 'x':
-        s.expanded = gridtext::Expanded::kAlways;
-        break;
-      case kExpanded: {
-        const std::string_view v = optarg == nullptr ? "always" : optarg;
-        if (v == "always") s.expanded = gridtext::Expanded::kAlways;
-        else if (v == "auto") s.expanded = gridtext::Expanded::kAuto;
-        else if (v == "never") s.expanded = gridtext::Expanded::kNever;
-        else return UsageError("invalid --expanded value: " + Quoted(v) + " (auto, always or never)");
-        break;
-      }
-      case kStyle:
-        s.layout.style = gridtext::StyleNamed(optarg);
-        if (!s.layout.style) {
-          return UsageError("unknown style " + Quoted(optarg) + " (choose " + StyleList() + ")");
-        }
-        s.markdown = std::string_view(optarg) == "markdown";
-        break;
-      case kAlign:
-        s.align.clear();
-        if (!ParseAlign(optarg, &s.align)) {
-          return UsageError("invalid alignment: " + Quoted(optarg) +
-                            " (a comma-separated list of l, r, c, d, a)");
-        }
-        break;
-      case kHeaderAlign: {
-        std::string_view v = optarg;
-        if (v == "l") s.headerAlign = gridtext::ALIGN_LEFT;
-        else if (v == "c") s.headerAlign = gridtext::ALIGN_CENTER;
-        else if (v == "r") s.headerAlign = gridtext::ALIGN_RIGHT;
-        else return UsageError("invalid header alignment: " + Quoted(optarg) + " (l, c or r)");
-        break;
-      }
-      case kRowLines:
-        s.layout.rowLine = true;
-        break;
-      case kTitle:
-        s.title = true;
-        break;
-      case kNoTitle:
-        s.title = false;
-        break;
-      case kRaw:
-        s.raw = true;
-        break;
-      case kStream:
-        s.stream = optarg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(optarg);
-        if (!s.stream) return UsageError("invalid number of rows: " + Quoted(optarg));
-        break;
-      case kHelp:
-        parsed.kind = Parsed::kHelp;
-        return parsed;
-      case kVersion:
-        parsed.kind = Parsed::kVersion;
-        return parsed;
-      default:
-        return UsageError(Rejection(c, argv));
+    if (c == kHelp || c == kVersion) {
+      parsed.kind = c == kHelp ? Parsed::kHelp : Parsed::kVersion;
+      return parsed;
     }
-  }
-  const bool fitAsked = s.fit == Fit::kGiven || s.fit == Fit::kTerminal;
-  if (noWrap) {
-    if (s.width > 0) return UsageError("--no-wrap cannot be used with --width");
-    if (fitAsked) return UsageError("--no-wrap cannot be used with --fit");
-    if (s.truncate) return UsageError("--no-wrap cannot be used with --truncate");
-    s.fit = Fit::kNone;
-  }
-  if (s.markdown) {
-    // A Markdown table is read back by its reader, not on a terminal: its
-    // cells keep their own lines.
-    if (s.width > 0) return UsageError("--style=markdown cannot be used with --width");
-    if (fitAsked) return UsageError("--style=markdown cannot be used with --fit");
-    if (s.truncate) return UsageError("--style=markdown cannot be used with --truncate");
-    if (s.expanded && *s.expanded != gridtext::Expanded::kNever) {
-      return UsageError("--style=markdown cannot be used with --expanded");
+    std::string error;
+    if (!InputOption(c, optarg, s, d, error) && !WidthOption(c, optarg, s, d, error) &&
+        !LookOption(c, optarg, s, error) && !StreamOption(c, optarg, s, error)) {
+      error = Rejection(c, argv);
     }
-    s.fit = Fit::kNone;
+    if (!error.empty()) return UsageError(std::move(error));
   }
-  if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
-    return UsageError("--truncate needs a width to cut at (--width, --fit or a terminal)");
-  }
-  if (!s.header) {
-    for (const ColumnPick& pick : s.columns) {
-      if (!pick.name.empty()) {
-        return UsageError("column " + Quoted(pick.name) + " named, but -H gives columns no names");
-      }
-    }
-  }
-  if (s.format == Format::kJson) {
-    if (delimiterGiven) return UsageError("--json cannot be used with --delimiter");
-  } else if (nullGiven) {
-    return UsageError("--null is for JSON input (--json)");
-  }
-  if (delimiterGiven) {
-    // A tab is hard to type in a shell; the two characters \t are how most
-    // people write one.
-    if (delimiter == "\\t") delimiter = "\t";
-    if (delimiter.size() != 1) {
-      return UsageError("the delimiter must be one byte: " + Quoted(delimiter));
-    }
-    if (delimiter[0] == '\n' || delimiter[0] == '\r') {
-      return UsageError("the delimiter cannot be a line break");
-    }
-    if (delimiter[0] == '"' && s.format == Format::kCsv) {
-      return UsageError("the delimiter cannot be '\"' with --csv");
-    }
-    s.delimiter = delimiter[0];
-  } else {
-    s.delimiter = s.format == Format::kCsv ? ',' : '\t';
-  }
+  // The options' combinations, checked in this order once all are read.
+  std::string error = CheckWidths(s, d);
+  if (error.empty()) error = CheckNames(s);
+  if (error.empty()) error = CheckFormat(s, d);
+  if (error.empty()) error = SetDelimiter(s, d);
+  if (!error.empty()) return UsageError(std::move(error));
   for (int i = optind; i < argc; ++i) s.files.emplace_back(argv[i]);
   return parsed;
 }
