@@ -99,63 +99,48 @@ int UsageError(std::string_view what) {
   return 2;
 }
 
-int Run(int argc, char** argv) {
-  cli::Parsed parsed = cli::ParseArgs(argc, argv);
-  switch (parsed.kind) {
-    case cli::Parsed::kHelp:
-      return Print(cli::Usage());
-    case cli::Parsed::kVersion:
-      return Print("gridtext " GRIDTEXT_VERSION "\n");
-    case cli::Parsed::kUsageError:
-      return UsageError(parsed.error);
-    case cli::Parsed::kRun:
-      break;
-  }
-  const cli::Settings& s = parsed.settings;
+// The frame and limits of every table, `fitWidth` the widest it may be.
+gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
   gridtext::Options layout = s.layout;
-  layout.fitWidth = FitWidth(s);
-  if (s.truncate && s.width == 0 && layout.fitWidth == 0) {
-    return UsageError("--truncate needs a width to cut at (--width, --fit or a terminal)");
-  }
+  layout.fitWidth = fitWidth;
   // Cells keep their own lines unless a width asks for wrapping; fitting
   // alone narrows only the columns it must.
-  layout.autoWrap = s.width > 0 || layout.fitWidth > 0;
+  layout.autoWrap = s.width > 0 || fitWidth > 0;
   // No column is wider than the whole table may be: fitting starts there.
-  layout.mW = s.width > 0         ? s.width
-              : layout.fitWidth > 0 ? layout.fitWidth
-                                    : std::numeric_limits<int32_t>::max();
+  layout.mW = s.width > 0   ? s.width
+              : fitWidth > 0 ? fitWidth
+                             : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
-  layout.expanded = ExpandedFor(s, layout.fitWidth);
+  layout.expanded = ExpandedFor(s, fitWidth);
+  return layout;
+}
+
+// The reader of the input format; null when this build cannot read it.
+std::unique_ptr<cli::RecordReader> NewReader(const cli::Settings& s, cli::Tables& tables) {
+  if (s.format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(s.delimiter);
+  if (s.format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(s.delimiter);
+  cli::JsonOptions json{s.header, s.null, {}};
+  // A streamed table's columns are those of its first records, and those
+  // that --columns names.
+  for (const cli::ColumnPick& pick : s.columns) {
+    if (s.stream && !pick.name.empty()) json.keys.push_back(pick.name);
+  }
+  return cli::NewJsonReader(json, tables);
+}
+
+// Reads the files in order into `tables` and writes them to `out`; returns
+// the exit status.
+int ReadAndWrite(const cli::Settings& s, cli::RecordReader& reader, cli::Tables& tables,
+                 gridtext::BufferedFdSink& out) {
   std::vector<std::string> files = s.files;
   if (files.empty()) files.emplace_back("-");
-
-  gridtext::BufferedFdSink out(STDOUT_FILENO);
-  cli::Tables tables(s, out, std::move(layout));
-  std::unique_ptr<cli::RecordReader> reader;
-  if (s.format == cli::Format::kCsv) {
-    reader = std::make_unique<cli::CsvReader>(s.delimiter);
-  } else if (s.format == cli::Format::kJson) {
-    cli::JsonOptions json{s.header, s.null, {}};
-    // A streamed table's columns are those of its first records, and those
-    // that --columns names.
-    for (const cli::ColumnPick& pick : s.columns) {
-      if (s.stream && !pick.name.empty()) json.keys.push_back(pick.name);
-    }
-    reader = cli::NewJsonReader(json, tables);
-    if (!reader) {
-      Report("--json: this gridtext was built without JSON support (simdjson)");
-      return 2;
-    }
-  } else {
-    reader = std::make_unique<cli::TsvReader>(s.delimiter);
-  }
   // Without --stream everything is read before anything is written, so that
   // an input that fails prints no partial table. With it, what has been
   // written is flushed before a read waits, so that each row shows as its
   // record arrives, and a failed write stops the reading.
   // The TSV reader tells, as it splits a record, whether its fields are
   // plain text, which is then not read again to be shown.
-  const cli::TsvReader* tsv = dynamic_cast<const cli::TsvReader*>(reader.get());
+  const cli::TsvReader* tsv = dynamic_cast<const cli::TsvReader*>(&reader);
   auto add = [&](cli::Fields f, int64_t line) {
     return tables.Add(f, line, tsv != nullptr && tsv->Plain()) && out.Error() == 0;
   };
@@ -170,7 +155,7 @@ int Run(int argc, char** argv) {
   try {
     for (const std::string& file : files) {
       tables.StartFile(file == "-" ? "standard input" : file);
-      std::string error = cli::ReadFiles({file}, *reader, add, beforeWait);
+      std::string error = cli::ReadFiles({file}, reader, add, beforeWait);
       if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
       if (!tables.Error().empty() || out.Error() != 0) break;
     }
@@ -183,6 +168,37 @@ int Run(int argc, char** argv) {
   }
   if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
   return End(out, tables.Error(), tables.Status());
+}
+
+// A run that prints tables; returns the exit status.
+int PrintTables(const cli::Settings& s) {
+  const int64_t fitWidth = FitWidth(s);
+  if (s.truncate && s.width == 0 && fitWidth == 0) {
+    return UsageError("--truncate needs a width to cut at (--width, --fit or a terminal)");
+  }
+  gridtext::BufferedFdSink out(STDOUT_FILENO);
+  cli::Tables tables(s, out, LayoutFor(s, fitWidth));
+  std::unique_ptr<cli::RecordReader> reader = NewReader(s, tables);
+  if (!reader) {
+    Report("--json: this gridtext was built without JSON support (simdjson)");
+    return 2;
+  }
+  return ReadAndWrite(s, *reader, tables, out);
+}
+
+int Run(int argc, char** argv) {
+  cli::Parsed parsed = cli::ParseArgs(argc, argv);
+  switch (parsed.kind) {
+    case cli::Parsed::kHelp:
+      return Print(cli::Usage());
+    case cli::Parsed::kVersion:
+      return Print("gridtext " GRIDTEXT_VERSION "\n");
+    case cli::Parsed::kUsageError:
+      return UsageError(parsed.error);
+    case cli::Parsed::kRun:
+      break;
+  }
+  return PrintTables(parsed.settings);
 }
 
 }  // namespace
