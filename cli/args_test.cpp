@@ -230,6 +230,31 @@ TEST(ParseArgs, SaysWhatIsWrong) {
   }
 }
 
+// A bad value is told as it is read; the combinations only after all options,
+// width before names before format before delimiter.
+TEST(ParseArgs, SaysTheFirstOfSeveralFaults) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"-w", "0", "--style=fancy", "--help"}, "invalid width: '0'"},
+      {{"--no-wrap", "-w", "5", "--align=x"}, "invalid alignment: 'x' (a comma-separated list of l, r, c, d, a)"},
+      {{"--no-wrap", "--fit", "-w", "5"}, "--no-wrap cannot be used with --width"},
+      {{"--style=markdown", "--no-wrap", "--truncate"}, "--no-wrap cannot be used with --truncate"},
+      {{"--style=markdown", "--truncate"}, "--style=markdown cannot be used with --truncate"},
+      {{"-H", "-k", "a", "--truncate", "--no-fit"}, "--truncate needs a width to cut at (--width, --fit or a terminal)"},
+      {{"--null=x", "-H", "-k", "a"}, "column 'a' named, but -H gives columns no names"},
+      {{"-d", "ab", "--null=x"}, "--null is for JSON input (--json)"},
+      {{"-d", "ab", "--json"}, "--json cannot be used with --delimiter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    cli::Parsed p = Parse(c.args);
+    EXPECT_EQ(p.kind, cli::Parsed::kUsageError);
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
 // The first terminal among the descriptors gives the width; a pipe never does.
 TEST(TerminalWidth, TakesTheFirstTerminalThenColumnsThenNothing) {
   int fds[2];
