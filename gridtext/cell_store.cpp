@@ -1,6 +1,7 @@
 #include "gridtext/cell_store.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -23,6 +24,11 @@
 
 namespace gridtext {
 namespace {
+
+void Fold(DecimalBlock& into, DecimalBlock b) {
+  into.whole = std::max(into.whole, b.whole);
+  into.fraction = std::max(into.fraction, b.fraction);
+}
 
 // Calls line() for each part of str between line breaks, with its offset: an
 // empty text gives one empty line, a final line break a last empty one.
@@ -311,6 +317,7 @@ void CellStore::setHeader(const Cells& keys) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const Measured m = parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), kHeaderRow);
     headers_.push_back(m.cell);
+    ++appended_;
     if (how_.refit) headerOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(keys.begin()[i].size())});
   }
 }
@@ -324,7 +331,6 @@ void CellStore::append(const Cells& row) {
   // bookkeeping after it cannot fail.
   if (rowWidths.size() < n) rowWidths.resize(n);
   cs_.reserve(n);
-  if (how_.blocks) blocks_.reserve(n);
   if (how_.refit) {
     limits.reserve(n);
     refitted_.reserve(n);
@@ -444,13 +450,12 @@ void CellStore::dropRows() {
   breaks_.clear();
   rowsByCount_.clear();
   liveLines_ = 0;
-  std::fill(blocks_.begin(), blocks_.end(), DecimalBlock{});
+  ++appended_;
 }
 
 void CellStore::ensureColumns(size_t n) {
   if (n <= cs_.size()) return;
   cs_.resize(n);
-  if (how_.blocks) blocks_.resize(n);
   if (how_.refit) {
     limits.resize(n, how_.mW);
     refitted_.resize(n, false);
@@ -461,7 +466,7 @@ void CellStore::ensureColumns(size_t n) {
 void CellStore::keepRow(size_t n, bool extras) {
   ensureColumns(n);
   for (size_t i = 0; i < n; ++i) cs_[i] = std::max(cs_[i], rowWidths[i]);
-  if (how_.blocks) foldBlocks(cells.data() + cells.size() - n, n);
+  ++appended_;
   rows_.push_back({static_cast<uint32_t>(n), extras});
 }
 
@@ -478,22 +483,25 @@ DecimalBlock CellStore::decimalBlockOf(const Cell& cell) const {
   return b;
 }
 
-void CellStore::foldBlocks(const Cell* row, size_t n) {
-  for (size_t c = 0; c < n; ++c) {
-    if (!row[c].several() && !row[c].number()) continue;
-    const DecimalBlock b = decimalBlockOf(row[c]);
-    blocks_[c].whole = std::max(blocks_[c].whole, b.whole);
-    blocks_[c].fraction = std::max(blocks_[c].fraction, b.fraction);
+DecimalBlock CellStore::decimalBlock(size_t c) const {
+  if (blocksAt_ != appended_) {
+    // Every column at once, in one pass over the cells.
+    blocks_.assign(cs_.size(), DecimalBlock{});
+    const Cell* cell = cells.data();
+    for (const Row& row : rows_) {
+      for (size_t col = 0; col < row.count; ++col) Fold(blocks_[col], decimalBlockOf(*cell++));
+    }
+    blocksAt_ = appended_;
   }
+  return c < blocks_.size() ? blocks_[c] : DecimalBlock{};
 }
 
 void CellStore::redoBlock(size_t c) {
+  if (blocksAt_ != appended_) return;  // read afresh when next asked for
   DecimalBlock block;
   for (const RowAt& at : rowsByCount_) {  // indexed by relay
     if (rows_[at.row].count <= c) break;
-    const DecimalBlock b = decimalBlockOf(cells[at.first + c]);
-    block.whole = std::max(block.whole, b.whole);
-    block.fraction = std::max(block.fraction, b.fraction);
+    Fold(block, decimalBlockOf(cells[at.first + c]));
   }
   blocks_[c] = block;
 }
@@ -557,75 +565,102 @@ int64_t CellStore::refit(size_t c, int64_t limit, bool breakWords) {
   return relay(c, {.limit = limit, .breakWords = breakWords, .fitting = true}, Relay::kNarrow);
 }
 
-CellStore::Least CellStore::leastWidths(size_t c) {
-  const bool eastAsian = internal::EastAsianMode();
+CellStore::Least CellStore::leastOf(std::string_view s, bool header) const {
   Least least;
-  auto measure = [&](std::string_view s, bool header) {
-    int64_t word = 0;  // the columns of the word so far
-    size_t wordStart = 0;
-    auto endWord = [&](size_t end) {
+  int64_t word = 0;  // the columns of the word so far
+  if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
+    // A column a byte, and no line breaks or escapes: only spaces end words.
+    // Each byte's class: a space, a digit, a value's sign, or another.
+    static constexpr auto kClass = [] {
+      std::array<uint8_t, 256> t{};
+      t[' '] = 1;
+      for (int d = '0'; d <= '9'; ++d) t[static_cast<size_t>(d)] = 2;
+      for (const char v : std::string_view("+-.,:/%")) t[static_cast<unsigned char>(v)] = 4;
+      return t;
+    }();
+    unsigned seen = 0;  // the classes of the word's bytes
+    auto endWord = [&] {
       least.word = std::max(least.word, word);
       // A value is never broken: it is as narrow as a character.
-      if (!how_.truncate && word > least.character && internal::IsValueWord(s.substr(wordStart, end - wordStart))) {
-        least.character = word;
-      }
+      if (!how_.truncate && (seen & 2) != 0 && (seen & 8) == 0) least.character = std::max(least.character, word);
       word = 0;
-      wordStart = end + 1;
+      seen = 0;
     };
-    if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size()) &&
-        std::none_of(s.begin(), s.end(), [](char b) { return internal::IsDigit(static_cast<unsigned char>(b)); })) {
-      // A word a column a byte, and no value: the longest run of bits of
-      // non-spaces.
-      char block[internal::kShortText] = {};
-      if (!s.empty()) std::memcpy(block, s.data(), s.size());  // an empty view may hold no pointer
-      uint32_t letters = ~(internal::scan::ByteMask16(block, ' ') | internal::scan::ByteMask16(block + 16, ' ') << 16);
-      if (s.size() < 32) letters &= (uint32_t{1} << s.size()) - 1;
-      int64_t run = 0;
-      for (; letters != 0; letters &= letters << 1) ++run;
-      least.word = std::max(least.word, run);
-      least.character = std::max<int64_t>(least.character, !s.empty());
-      return;
-    }
-    internal::EscapeFinder escapes(s);
-    for (size_t pos = 0; pos < s.size();) {
-      if (s[pos] == '\x1b') {
-        if (size_t n = escapes.LengthAt(pos); n > 0) {
-          // Never cut, and a colour shows nothing; another escape shows as
-          // DisplayWidth counts it.
-          const int64_t shown = internal::AnsiLengthAt(s, pos) == n ? 0 : DisplayWidth(s.substr(pos, n));
-          word += shown;
-          least.character = std::max(least.character, shown);
-          pos += n;
-          continue;
-        }
-      }
-      const auto b = static_cast<unsigned char>(s[pos]);
-      if (b == ' ' || b == '\n') {
-        endWord(pos);
-        ++pos;
+    for (const char ch : s) {
+      const unsigned k = kClass[static_cast<unsigned char>(ch)];
+      if (k == 1) {
+        endWord();
         continue;
       }
-      if (b > 0x20 && b < 0x7F) {  // printable ASCII, title or not
-        ++word;
-        least.character = std::max<int64_t>(least.character, 1);
-        ++pos;
-        continue;
-      }
-      char32_t cp = internal::DecodeAt(s, &pos);
-      if (header && how_.titles) cp = internal::ToUpper(cp);
-      const int width = internal::CodePointWidth(cp, eastAsian);
-      word += width;
-      least.character = std::max<int64_t>(least.character, width);
+      ++word;
+      seen |= k == 0 ? 8 : k;
     }
-    endWord(s.size());
-  };
-  if (c < headers_.size()) measure(cellTextOf(headers_[c]), true);
-  indexRows();
-  for (const RowAt& at : rowsByCount_) {
-    if (rows_[at.row].count <= c) break;
-    measure(cellTextOf(cells[at.first + c]), false);
+    endWord();
+    least.character = std::max<int64_t>(least.character, !s.empty());
+    return least;
   }
+  size_t wordStart = 0;
+  auto endWord = [&](size_t end) {
+    least.word = std::max(least.word, word);
+    if (!how_.truncate && word > least.character && internal::IsValueWord(s.substr(wordStart, end - wordStart))) {
+      least.character = word;
+    }
+    word = 0;
+    wordStart = end + 1;
+  };
+  const bool eastAsian = internal::EastAsianMode();
+  internal::EscapeFinder escapes(s);
+  for (size_t pos = 0; pos < s.size();) {
+    if (s[pos] == '\x1b') {
+      if (size_t n = escapes.LengthAt(pos); n > 0) {
+        // Never cut, and a colour shows nothing; another escape shows as
+        // DisplayWidth counts it.
+        const int64_t shown = internal::AnsiLengthAt(s, pos) == n ? 0 : DisplayWidth(s.substr(pos, n));
+        word += shown;
+        least.character = std::max(least.character, shown);
+        pos += n;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(s[pos]);
+    if (b == ' ' || b == '\n') {
+      endWord(pos);
+      ++pos;
+      continue;
+    }
+    if (b > 0x20 && b < 0x7F) {  // printable ASCII, title or not
+      ++word;
+      least.character = std::max<int64_t>(least.character, 1);
+      ++pos;
+      continue;
+    }
+    char32_t cp = internal::DecodeAt(s, &pos);
+    if (header && how_.titles) cp = internal::ToUpper(cp);
+    const int width = internal::CodePointWidth(cp, eastAsian);
+    word += width;
+    least.character = std::max<int64_t>(least.character, width);
+  }
+  endWord(s.size());
   return least;
+}
+
+CellStore::Least CellStore::leastWidths(size_t c) const {
+  if (leastAt_ != appended_) {
+    // Every column at once, in one pass over the cells.
+    least_.assign(cs_.size(), Least{});
+    auto fold = [&](size_t col, const Cell& cell, bool header) {
+      const Least l = leastOf(cellTextOf(cell), header);
+      least_[col].word = std::max(least_[col].word, l.word);
+      least_[col].character = std::max(least_[col].character, l.character);
+    };
+    for (size_t h = 0; h < headers_.size(); ++h) fold(h, headers_[h], true);
+    const Cell* cell = cells.data();
+    for (const Row& row : rows_) {
+      for (size_t col = 0; col < row.count; ++col) fold(col, *cell++, false);
+    }
+    leastAt_ = appended_;
+  }
+  return c < least_.size() ? least_[c] : Least{};
 }
 
 void CellStore::indexRows() {
@@ -636,8 +671,11 @@ void CellStore::indexRows() {
     rowsByCount_[r] = {r, first};
     first += rows_[r].count;
   }
-  std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(),
-                   [&](const RowAt& a, const RowAt& b) { return rows_[a.row].count > rows_[b.row].count; });
+  const auto wider = [&](const RowAt& a, const RowAt& b) { return rows_[a.row].count > rows_[b.row].count; };
+  // Rows of as many cells each, the common case, are in order already.
+  if (!std::is_sorted(rowsByCount_.begin(), rowsByCount_.end(), wider)) {
+    std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(), wider);
+  }
 }
 
 void CellStore::restore() {
@@ -707,7 +745,7 @@ int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
     for (const Cell& h : headers_) height = std::max<int64_t>(height, h.count());
     headerHeight_ = height;
   }
-  if (how_.blocks) redoBlock(c);  // narrowed lines may be numbers, or no longer
+  redoBlock(c);  // narrowed lines may be numbers, or no longer
   // The lines the re-wrapped cells left behind are garbage: once it is as
   // large as what was live after the last copy, the lines are copied afresh
   // without it.

@@ -149,7 +149,6 @@ struct Measuring {
   bool truncate = false;  // every cell one line, cut to the limit
   bool markdown = false;  // every cell one line, written for a pipe table
   bool ownLines = false;  // with refit: where reflowing joined a cell's own lines is kept (ownLinesOf)
-  bool blocks = false;    // whether each column's decimal block is kept (decimalBlock)
 };
 
 class CellStore {
@@ -182,7 +181,7 @@ class CellStore {
   struct Least {
     int64_t word = 0, character = 0;
   };
-  Least leastWidths(size_t c);
+  Least leastWidths(size_t c) const;
 
   // Streaming. Columns 0 .. n-1 at least.
   void ensureColumns(size_t n);
@@ -215,9 +214,9 @@ class CellStore {
   // Column c's width as its cells are laid out now, and every column's.
   int64_t width(size_t c) const { return cs_[c]; }
   const std::vector<int64_t>& widths() const { return cs_; }
-  // With Measuring::blocks, column c's decimal block over its data cells'
-  // number lines, as they are laid out now.
-  DecimalBlock decimalBlock(size_t c) const { return c < blocks_.size() ? blocks_[c] : DecimalBlock{}; }
+  // Column c's decimal block over its data cells' number lines, as they are
+  // laid out now.
+  DecimalBlock decimalBlock(size_t c) const;
   // The same over one cell's lines.
   DecimalBlock decimalBlockOf(const Cell& cell) const;
   // Whether column c's non-empty data cells, one at least, all read as
@@ -257,9 +256,15 @@ class CellStore {
   Array<Row> rows_;             // data rows in append order
   std::vector<int64_t> cs_;     // column index -> width; its size is the column count
   std::vector<Cell> headers_;   // header cells, not yet formatted
-  std::vector<DecimalBlock> blocks_;  // with Measuring::blocks, per column
-  void foldBlocks(const Cell* row, size_t n);  // a kept row's numbers into blocks_
-  void redoBlock(size_t c);     // blocks_[c] again, over the column's cells as laid out
+  // Read when first asked for, for every column, and kept until a row or a
+  // header cell comes (appended_ counts them) or, for a block, its column
+  // is laid out again.
+  mutable std::vector<DecimalBlock> blocks_;
+  mutable std::vector<Least> least_;
+  mutable uint64_t blocksAt_ = UINT64_MAX, leastAt_ = UINT64_MAX;  // appended_ when read
+  void redoBlock(size_t c);  // relay's: blocks_[c] again, over the column's cells as laid out
+  Least leastOf(std::string_view s, bool header) const;  // one cell's
+  uint64_t appended_ = 0;  // rows and header cells appended, and drops, so far
 
   struct Measured {
     Cell cell;
@@ -303,7 +308,7 @@ class CellStore {
   std::string_view cellTextOf(const Cell& cell) const;
   size_t textStart(const Cell& cell) const;
   size_t textEnd(const Cell& cell) const;
-  void keepRow(size_t n, bool extras);  // cs_, blocks_ and rows_
+  void keepRow(size_t n, bool extras);  // cs_ and rows_
   void compactLines();
   enum class Relay { kNarrow, kRestore };
   struct Change {     // a cell relay lays out again

@@ -89,9 +89,6 @@ Table::Table(Sink& sink, Options o)
   m.ownLines = expanded_ != Expanded::kNever;
   // Declared widths narrow their columns as fitting does.
   m.refit = fitWidth_ > 0 || streams_ || m.ownLines;
-  // Decimal columns read the blocks of their numbers.
-  const auto decimal = [](int64_t a) { return a == ALIGN_DECIMAL || a == ALIGN_AUTO; };
-  m.blocks = decimal(options_.align) || std::any_of(options_.columnAlign.begin(), options_.columnAlign.end(), decimal);
   store_ = std::make_unique<CellStore>(m);
   plan_ = std::make_unique<ColumnPlan>(options_, fitWidth_);
 }
