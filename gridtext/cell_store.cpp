@@ -51,6 +51,41 @@ bool ReadsAsNumber(const Cell& cell, std::string_view given) {
   return internal::NumberOf(given).point >= 0;
 }
 
+// What a text of printable ASCII cannot narrow below (CellStore::Least):
+// a column a byte, and only spaces end words. With `values`, a value word
+// is as narrow as a character.
+CellStore::Least LeastOfPrintable(std::string_view s, bool values) {
+  // Each byte's class: a space, a digit, a value's sign, or another.
+  static constexpr auto kClass = [] {
+    std::array<uint8_t, 256> t{};
+    t[' '] = 1;
+    for (int d = '0'; d <= '9'; ++d) t[static_cast<size_t>(d)] = 2;
+    for (const char v : std::string_view("+-.,:/%")) t[static_cast<unsigned char>(v)] = 4;
+    return t;
+  }();
+  CellStore::Least least;
+  int64_t word = 0;   // the columns of the word so far
+  unsigned seen = 0;  // the classes of its bytes
+  auto endWord = [&] {
+    least.word = std::max(least.word, word);
+    if (values && (seen & 2) != 0 && (seen & 8) == 0) least.character = std::max(least.character, word);
+    word = 0;
+    seen = 0;
+  };
+  for (const char ch : s) {
+    const unsigned k = kClass[static_cast<unsigned char>(ch)];
+    if (k == 1) {
+      endWord();
+      continue;
+    }
+    ++word;
+    seen |= k == 0 ? 8 : k;
+  }
+  endWord();
+  least.character = std::max<int64_t>(least.character, least.word > 0);
+  return least;
+}
+
 }  // namespace
 
 void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
@@ -566,39 +601,11 @@ int64_t CellStore::refit(size_t c, int64_t limit, bool breakWords) {
 }
 
 CellStore::Least CellStore::leastOf(std::string_view s, bool header) const {
+  if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
+    return LeastOfPrintable(s, !how_.truncate);
+  }
   Least least;
   int64_t word = 0;  // the columns of the word so far
-  if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
-    // A column a byte, and no line breaks or escapes: only spaces end words.
-    // Each byte's class: a space, a digit, a value's sign, or another.
-    static constexpr auto kClass = [] {
-      std::array<uint8_t, 256> t{};
-      t[' '] = 1;
-      for (int d = '0'; d <= '9'; ++d) t[static_cast<size_t>(d)] = 2;
-      for (const char v : std::string_view("+-.,:/%")) t[static_cast<unsigned char>(v)] = 4;
-      return t;
-    }();
-    unsigned seen = 0;  // the classes of the word's bytes
-    auto endWord = [&] {
-      least.word = std::max(least.word, word);
-      // A value is never broken: it is as narrow as a character.
-      if (!how_.truncate && (seen & 2) != 0 && (seen & 8) == 0) least.character = std::max(least.character, word);
-      word = 0;
-      seen = 0;
-    };
-    for (const char ch : s) {
-      const unsigned k = kClass[static_cast<unsigned char>(ch)];
-      if (k == 1) {
-        endWord();
-        continue;
-      }
-      ++word;
-      seen |= k == 0 ? 8 : k;
-    }
-    endWord();
-    least.character = std::max<int64_t>(least.character, !s.empty());
-    return least;
-  }
   size_t wordStart = 0;
   auto endWord = [&](size_t end) {
     least.word = std::max(least.word, word);
