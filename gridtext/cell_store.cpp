@@ -1,6 +1,7 @@
 #include "gridtext/cell_store.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -24,6 +25,11 @@
 namespace gridtext {
 namespace {
 
+void Fold(DecimalBlock& into, DecimalBlock b) {
+  into.whole = std::max(into.whole, b.whole);
+  into.fraction = std::max(into.fraction, b.fraction);
+}
+
 // Calls line() for each part of str between line breaks, with its offset: an
 // empty text gives one empty line, a final line break a last empty one.
 template <class F>
@@ -45,10 +51,45 @@ bool ReadsAsNumber(const Cell& cell, std::string_view given) {
   return internal::NumberOf(given).point >= 0;
 }
 
+// What a text of printable ASCII cannot narrow below (CellStore::Least):
+// a column a byte, and only spaces end words. With `values`, a value word
+// is as narrow as a character.
+CellStore::Least LeastOfPrintable(std::string_view s, bool values) {
+  // Each byte's class: a space, a digit, a value's sign, or another.
+  static constexpr auto kClass = [] {
+    std::array<uint8_t, 256> t{};
+    t[' '] = 1;
+    for (int d = '0'; d <= '9'; ++d) t[static_cast<size_t>(d)] = 2;
+    for (const char v : std::string_view("+-.,:/%")) t[static_cast<unsigned char>(v)] = 4;
+    return t;
+  }();
+  CellStore::Least least;
+  int64_t word = 0;   // the columns of the word so far
+  unsigned seen = 0;  // the classes of its bytes
+  auto endWord = [&] {
+    least.word = std::max(least.word, word);
+    if (values && (seen & 2) != 0 && (seen & 8) == 0) least.character = std::max(least.character, word);
+    word = 0;
+    seen = 0;
+  };
+  for (const char ch : s) {
+    const unsigned k = kClass[static_cast<unsigned char>(ch)];
+    if (k == 1) {
+      endWord();
+      continue;
+    }
+    ++word;
+    seen |= k == 0 ? 8 : k;
+  }
+  endWord();
+  least.character = std::max<int64_t>(least.character, least.word > 0);
+  return least;
+}
+
 }  // namespace
 
 void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
-  lines.reserve(lines.size() + rows);
+  rows_.reserve(rows_.size() + rows);
   cells.reserve(cells.size() + cellCount);
   text.reserve(text.size() + bytes);
   if (how_.refit) cellOwn.reserve(cellOwn.size() + cellCount);
@@ -121,7 +162,7 @@ bool CellStore::titled(std::string_view s) {
 
 inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
   // Short printable ASCII that fits: as wide as it is long, its own line.
-  const bool cuts = wraps() || how_.truncate;  // whether a width past the limit matters
+  const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
   if (str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
       !how_.markdown && internal::scan::ShortPrintable(str.data(), str.size())) {
     const auto width = static_cast<int64_t>(str.size());
@@ -144,7 +185,7 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
   }
   bool controls = false;
   int64_t width = internal::DisplayWidth(str, internal::EastAsianMode(), &controls);
-  const bool cuts = wraps() || how_.truncate;  // whether a width past the limit matters
+  const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
   // A truncated header is cut where its title reaches the limit (U+0345 is
   // 0 columns wide, its capital 1): one whose title is wider is laid out.
   const bool titleCut = how_.truncate && header && how_.titles && width <= limit && DisplayWidth(Title(str)) > limit;
@@ -166,18 +207,19 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
     keepBreaks(base, str);
     std::replace(stored, stored + str.size(), '\n', ' ');
     own = DisplayWidth({stored, str.size()});
-  } else if (wraps()) {
+  } else if (how_.autoWrap) {
     ForEachLine(str, [&](size_t, std::string_view raw) { own = std::max(own, DisplayWidth(raw)); });
     if (reflows()) {
       keepBreaks(base, str);
       std::replace(stored, stored + str.size(), '\n', ' ');
     }
   }
-  return layOut(base, str.size(), own, limit, header, false);
+  return layOut(base, str.size(), own, header, {limit});
 }
 
-CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header,
-                                      bool breakWords) {
+CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, bool header, const Request& r) {
+  const int64_t limit = r.limit;
+  const bool breakWords = r.breakWords;
   const std::string_view stored(text.data() + base, len);
   const bool escapes = len > 0 && std::memchr(stored.data(), '\x1b', len) != nullptr;
   const size_t first = lineTable.size();
@@ -198,7 +240,7 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
     }
     lineTable.push_back(l);
     m.width = l.width;
-  } else if (!wraps()) {
+  } else if (!how_.autoWrap && !r.forced) {
     ForEachLine(stored, [&](size_t at, std::string_view raw) {
       addLine(base + at, raw, escapes);
       m.width = std::max<int64_t>(m.width, lineTable.back().width);
@@ -208,7 +250,7 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, int6
     // Narrowed to fit, a header is wrapped by its title's widths: its
     // upper-cased copy is wrapped, and the lines found there are the same
     // code points here.
-    const bool byTitle = header && fitting_ && titled(stored);
+    const bool byTitle = header && r.fitting && titled(stored);
     const int64_t lim = byTitle ? limit : std::min(own, limit);
     m.width = lim;
     // Scratch space kept across cells (and tables) of this thread.
@@ -297,19 +339,20 @@ CellStore::Measured CellStore::parseDimension(std::string_view str, int64_t colK
   const Measured m = measure(str, how_.mW, rowKey == kHeaderRow);
   const auto col = static_cast<size_t>(colKey);
   ensureColumns(col + 1);
-  cs[col] = std::max(cs[col], m.width);
+  cs_[col] = std::max(cs_[col], m.width);
   if (rowKey == kHeaderRow) headerHeight_ = std::max(headerHeight_, static_cast<int64_t>(m.cell.count()));
   return m;
 }
 
 template <class Cells>
 void CellStore::setHeader(const Cells& keys) {
-  const size_t at = headers.size();  // printed after the existing cells, so measured there
-  headers.reserve(at + keys.size());
+  const size_t at = headers_.size();  // printed after the existing cells, so measured there
+  headers_.reserve(at + keys.size());
   if (how_.refit) headerOwn.reserve(at + keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     const Measured m = parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), kHeaderRow);
-    headers.push_back(m.cell);
+    headers_.push_back(m.cell);
+    ++appended_;
     if (how_.refit) headerOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(keys.begin()[i].size())});
   }
 }
@@ -322,14 +365,14 @@ void CellStore::append(const Cells& row) {
   // row that throws while measuring is taken back whole, and the row's
   // bookkeeping after it cannot fail.
   if (rowWidths.size() < n) rowWidths.resize(n);
-  cs.reserve(n);
+  cs_.reserve(n);
   if (how_.refit) {
     limits.reserve(n);
     refitted_.reserve(n);
     relays_.reserve(n);
     cellOwn.reserve(cellOwn.size() + n);
   }
-  lines.reserve(lines.size() + 1);
+  rows_.reserve(rows_.size() + 1);
   if (kinds_.size() < n) kinds_.resize(n, kNoneYet);
   const size_t first = cells.size(), textBefore = text.size(), linesBefore = lineTable.size(),
                ownBefore = cellOwn.size();
@@ -367,11 +410,9 @@ CellStore::Measured CellStore::measureStreamed(std::string_view str, size_t c) {
   // Laid out as the table laid out those before it: again at each limit its
   // column was narrowed to where it was wider then, as relay does.
   int64_t before = how_.mW;
-  for (const Relaid& r : relays_[c]) {
-    if (widthAt(m.cell, m.own, before, false) > r.limit || m.cell.cut()) {
-      forceWrap_ = r.forced;
-      m = layOut(base, str.size(), m.own, r.limit, false, r.breakWords);
-      forceWrap_ = false;
+  for (const Request& r : relays_[c]) {
+    if (widthAt(m.cell, m.own, before, false, false) > r.limit || m.cell.cut()) {
+      m = layOut(base, str.size(), m.own, false, r);
     }
     before = r.limit;
   }
@@ -381,17 +422,13 @@ CellStore::Measured CellStore::measureStreamed(std::string_view str, size_t c) {
 int64_t CellStore::wrapCell(size_t c, int64_t width, bool cut) {
   Cell& cell = cells[c];
   const Kept kept = cellOwn[c];
-  struct Forced {  // own lines or not: the frame is drawn
-    bool& on;
-    explicit Forced(bool& f) : on(f) { on = true; }
-    ~Forced() { on = false; }
-  } forced(forceWrap_);
-  Measured m = layOut(textStart(cell), kept.bytes, kept.own, width, false, true);
+  // Own lines or not: the frame is drawn.
+  Measured m = layOut(textStart(cell), kept.bytes, kept.own, false, {.limit = width, .breakWords = true, .forced = true});
   // The wrapper raises its limit past the column for a character wider than
   // it: such lines are cut again by what they show, a value aside.
   if (cut && m.width > width) m = cutLines(m, width);
   cell = m.cell;
-  if (m.extra > 0) lines.back().extras = 1;  // colour carried where its lines now break
+  if (m.extra > 0) rows_.back().extras = 1;  // colour carried where its lines now break
   rowWidths[c] = m.width;
   return m.width;
 }
@@ -432,29 +469,28 @@ void CellStore::startStreaming() {
 }
 
 int64_t CellStore::narrowTo(size_t c, int64_t width) {
-  forceWrap_ = true;  // own lines or not: the column is declared
-  const int64_t now = relay(c, width, true, Relay::kNarrow);
-  forceWrap_ = false;
-  return now;
+  // Own lines or not: the column is declared.
+  return relay(c, {.limit = width, .breakWords = true, .forced = true, .fitting = true}, Relay::kNarrow);
 }
 
 void CellStore::dropRows() {
-  lines.resize(0);
+  rows_.resize(0);
   cells.resize(0);
   text.resize(0);
   lineTable.resize(0);
   headerHeight_ = 0;
   cellOwn.resize(0);
-  headers.clear();
+  headers_.clear();
   headerOwn.clear();
   breaks_.clear();
   rowsByCount_.clear();
   liveLines_ = 0;
+  ++appended_;
 }
 
 void CellStore::ensureColumns(size_t n) {
-  if (n <= cs.size()) return;
-  cs.resize(n);
+  if (n <= cs_.size()) return;
+  cs_.resize(n);
   if (how_.refit) {
     limits.resize(n, how_.mW);
     refitted_.resize(n, false);
@@ -464,8 +500,45 @@ void CellStore::ensureColumns(size_t n) {
 
 void CellStore::keepRow(size_t n, bool extras) {
   ensureColumns(n);
-  for (size_t i = 0; i < n; ++i) cs[i] = std::max(cs[i], rowWidths[i]);
-  lines.push_back({static_cast<uint32_t>(n), extras});
+  for (size_t i = 0; i < n; ++i) cs_[i] = std::max(cs_[i], rowWidths[i]);
+  ++appended_;
+  rows_.push_back({static_cast<uint32_t>(n), extras});
+}
+
+DecimalBlock CellStore::decimalBlockOf(const Cell& cell) const {
+  DecimalBlock b;
+  if (!cell.several() && !cell.number()) return b;
+  for (size_t i = 0; i < cell.count(); ++i) {
+    const Line line = lineOf(cell, i);
+    if (!line.isNumber()) continue;
+    const auto [whole, fraction] = NumberParts(textOf(line), line);
+    b.whole = std::max(b.whole, whole);
+    b.fraction = std::max(b.fraction, fraction);
+  }
+  return b;
+}
+
+DecimalBlock CellStore::decimalBlock(size_t c) const {
+  if (blocksAt_ != appended_) {
+    // Every column at once, in one pass over the cells.
+    blocks_.assign(cs_.size(), DecimalBlock{});
+    const Cell* cell = cells.data();
+    for (const Row& row : rows_) {
+      for (size_t col = 0; col < row.count; ++col) Fold(blocks_[col], decimalBlockOf(*cell++));
+    }
+    blocksAt_ = appended_;
+  }
+  return c < blocks_.size() ? blocks_[c] : DecimalBlock{};
+}
+
+void CellStore::redoBlock(size_t c) {
+  if (blocksAt_ != appended_) return;  // read afresh when next asked for
+  DecimalBlock block;
+  for (const RowAt& at : rowsByCount_) {  // indexed by relay
+    if (rows_[at.row].count <= c) break;
+    Fold(block, decimalBlockOf(cells[at.first + c]));
+  }
+  blocks_[c] = block;
 }
 
 void CellStore::keepBreaks(size_t base, std::string_view str) {
@@ -517,115 +590,113 @@ size_t CellStore::textEnd(const Cell& cell) const {
   return last.off + last.len;
 }
 
-int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const {
-  int64_t width = how_.truncate ? 0 : wraps() ? std::min(own, limit) : own;
+int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool header, bool forced) const {
+  int64_t width = how_.truncate ? 0 : how_.autoWrap || forced ? std::min(own, limit) : own;
   for (size_t i = 0; i < cell.count(); ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
   return header && how_.titles ? widthWithTitles(cell, width) : width;
 }
 
 int64_t CellStore::refit(size_t c, int64_t limit, bool breakWords) {
-  return relay(c, limit, breakWords, Relay::kNarrow);
+  return relay(c, {.limit = limit, .breakWords = breakWords, .fitting = true}, Relay::kNarrow);
 }
 
-CellStore::Least CellStore::leastWidths(size_t c) {
-  const bool eastAsian = internal::EastAsianMode();
-  Least least;
-  auto measure = [&](std::string_view s, bool header) {
-    int64_t word = 0;  // the columns of the word so far
-    size_t wordStart = 0;
-    auto endWord = [&](size_t end) {
-      least.word = std::max(least.word, word);
-      // A value is never broken: it is as narrow as a character.
-      if (!how_.truncate && word > least.character && internal::IsValueWord(s.substr(wordStart, end - wordStart))) {
-        least.character = word;
-      }
-      word = 0;
-      wordStart = end + 1;
-    };
-    if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size()) &&
-        std::none_of(s.begin(), s.end(), [](char b) { return internal::IsDigit(static_cast<unsigned char>(b)); })) {
-      // A word a column a byte, and no value: the longest run of bits of
-      // non-spaces.
-      char block[internal::kShortText] = {};
-      if (!s.empty()) std::memcpy(block, s.data(), s.size());  // an empty view may hold no pointer
-      uint32_t letters = ~(internal::scan::ByteMask16(block, ' ') | internal::scan::ByteMask16(block + 16, ' ') << 16);
-      if (s.size() < 32) letters &= (uint32_t{1} << s.size()) - 1;
-      int64_t run = 0;
-      for (; letters != 0; letters &= letters << 1) ++run;
-      least.word = std::max(least.word, run);
-      least.character = std::max<int64_t>(least.character, !s.empty());
-      return;
-    }
-    internal::EscapeFinder escapes(s);
-    for (size_t pos = 0; pos < s.size();) {
-      if (s[pos] == '\x1b') {
-        if (size_t n = escapes.LengthAt(pos); n > 0) {
-          // Never cut, and a colour shows nothing; another escape shows as
-          // DisplayWidth counts it.
-          const int64_t shown = internal::AnsiLengthAt(s, pos) == n ? 0 : DisplayWidth(s.substr(pos, n));
-          word += shown;
-          least.character = std::max(least.character, shown);
-          pos += n;
-          continue;
-        }
-      }
-      const auto b = static_cast<unsigned char>(s[pos]);
-      if (b == ' ' || b == '\n') {
-        endWord(pos);
-        ++pos;
-        continue;
-      }
-      if (b > 0x20 && b < 0x7F) {  // printable ASCII, title or not
-        ++word;
-        least.character = std::max<int64_t>(least.character, 1);
-        ++pos;
-        continue;
-      }
-      char32_t cp = internal::DecodeAt(s, &pos);
-      if (header && how_.titles) cp = internal::ToUpper(cp);
-      const int width = internal::CodePointWidth(cp, eastAsian);
-      word += width;
-      least.character = std::max<int64_t>(least.character, width);
-    }
-    endWord(s.size());
-  };
-  if (c < headers.size()) measure(cellTextOf(headers[c]), true);
-  indexRows();
-  for (const RowAt& at : rowsByCount_) {
-    if (lines[at.row].count <= c) break;
-    measure(cellTextOf(cells[at.first + c]), false);
+CellStore::Least CellStore::leastOf(std::string_view s, bool header) const {
+  if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
+    return LeastOfPrintable(s, !how_.truncate);
   }
+  Least least;
+  int64_t word = 0;  // the columns of the word so far
+  size_t wordStart = 0;
+  auto endWord = [&](size_t end) {
+    least.word = std::max(least.word, word);
+    if (!how_.truncate && word > least.character && internal::IsValueWord(s.substr(wordStart, end - wordStart))) {
+      least.character = word;
+    }
+    word = 0;
+    wordStart = end + 1;
+  };
+  const bool eastAsian = internal::EastAsianMode();
+  internal::EscapeFinder escapes(s);
+  for (size_t pos = 0; pos < s.size();) {
+    if (s[pos] == '\x1b') {
+      if (size_t n = escapes.LengthAt(pos); n > 0) {
+        // Never cut, and a colour shows nothing; another escape shows as
+        // DisplayWidth counts it.
+        const int64_t shown = internal::AnsiLengthAt(s, pos) == n ? 0 : DisplayWidth(s.substr(pos, n));
+        word += shown;
+        least.character = std::max(least.character, shown);
+        pos += n;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(s[pos]);
+    if (b == ' ' || b == '\n') {
+      endWord(pos);
+      ++pos;
+      continue;
+    }
+    if (b > 0x20 && b < 0x7F) {  // printable ASCII, title or not
+      ++word;
+      least.character = std::max<int64_t>(least.character, 1);
+      ++pos;
+      continue;
+    }
+    char32_t cp = internal::DecodeAt(s, &pos);
+    if (header && how_.titles) cp = internal::ToUpper(cp);
+    const int width = internal::CodePointWidth(cp, eastAsian);
+    word += width;
+    least.character = std::max<int64_t>(least.character, width);
+  }
+  endWord(s.size());
   return least;
 }
 
-void CellStore::indexRows() {
-  if (rowsByCount_.size() == lines.size()) return;
-  rowsByCount_.resize(lines.size());
-  uint64_t first = 0;
-  for (size_t r = 0; r < lines.size(); ++r) {
-    rowsByCount_[r] = {r, first};
-    first += lines[r].count;
+CellStore::Least CellStore::leastWidths(size_t c) const {
+  if (leastAt_ != appended_) {
+    // Every column at once, in one pass over the cells.
+    least_.assign(cs_.size(), Least{});
+    auto fold = [&](size_t col, const Cell& cell, bool header) {
+      const Least l = leastOf(cellTextOf(cell), header);
+      least_[col].word = std::max(least_[col].word, l.word);
+      least_[col].character = std::max(least_[col].character, l.character);
+    };
+    for (size_t h = 0; h < headers_.size(); ++h) fold(h, headers_[h], true);
+    const Cell* cell = cells.data();
+    for (const Row& row : rows_) {
+      for (size_t col = 0; col < row.count; ++col) fold(col, *cell++, false);
+    }
+    leastAt_ = appended_;
   }
-  std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(),
-                   [&](const RowAt& a, const RowAt& b) { return lines[a.row].count > lines[b.row].count; });
+  return c < least_.size() ? least_[c] : Least{};
+}
+
+void CellStore::indexRows() {
+  if (rowsByCount_.size() == rows_.size()) return;
+  rowsByCount_.resize(rows_.size());
+  uint64_t first = 0;
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    rowsByCount_[r] = {r, first};
+    first += rows_[r].count;
+  }
+  const auto wider = [&](const RowAt& a, const RowAt& b) { return rows_[a.row].count > rows_[b.row].count; };
+  // Rows of as many cells each, the common case, are in order already.
+  if (!std::is_sorted(rowsByCount_.begin(), rowsByCount_.end(), wider)) {
+    std::stable_sort(rowsByCount_.begin(), rowsByCount_.end(), wider);
+  }
 }
 
 void CellStore::restore() {
   if (!how_.refit) return;
-  for (size_t c = 0; c < cs.size(); ++c) {
-    if (refitted_[c]) relay(c, how_.mW, false, Relay::kRestore);
+  for (size_t c = 0; c < cs_.size(); ++c) {
+    if (refitted_[c]) relay(c, {.limit = how_.mW}, Relay::kRestore);
   }
 }
 
-int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
+int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
+  const int64_t limit = r.limit;
   std::vector<Change>& changes = changes_;
   changes.clear();
   const size_t keepLines = lineTable.size();
-  fitting_ = mode != Relay::kRestore;
-  struct Done {
-    bool& fitting;
-    ~Done() { fitting = false; }
-  } done{fitting_};
   int64_t width = 0;
   // A cell no wider than the new limit wraps as it did: only the others are
   // laid out again.
@@ -633,28 +704,28 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
     const int64_t own = kept.own;
     // A cut cell is laid out again whatever its width says, as its line
     // shows only the start of its text.
-    const int64_t now = widthAt(cell, own, limits[c], header);
+    const int64_t now = widthAt(cell, own, limits[c], header, r.forced);
     if (mode != Relay::kRestore && now <= limit && !cell.cut()) {
       width = std::max(width, now);
       return;
     }
-    Measured m = layOut(textStart(cell), kept.bytes, own, limit, header, breakWords);
+    Measured m = layOut(textStart(cell), kept.bytes, own, header, r);
     changes.push_back({&cell, m, row});
     width = std::max(width, m.width);
   };
-  if (c < headers.size()) redo(headers[c], headerOwn[c], true, SIZE_MAX);
+  if (c < headers_.size()) redo(headers_[c], headerOwn[c], true, SIZE_MAX);
   // Only the rows that reach column c: a ragged table of many columns would
   // otherwise pass over every row for each of them.
   indexRows();
   for (const RowAt& at : rowsByCount_) {
-    if (lines[at.row].count <= c) break;
+    if (rows_[at.row].count <= c) break;
     redo(cells[at.first + c], cellOwn[at.first + c], false, at.row);
   }
-  if (mode == Relay::kNarrow && width >= cs[c]) {
+  if (mode == Relay::kNarrow && width >= cs_[c]) {
     // A column that cannot narrow (a word, or a character, as wide as it)
     // keeps what it had.
     lineTable.resize(keepLines);
-    return cs[c];
+    return cs_[c];
   }
   limits[c] = limit;
   // A column refit at mW with words broken differs from its first layout too.
@@ -662,9 +733,9 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
   if (mode == Relay::kRestore) {
     relays_[c].clear();
   } else {
-    relays_[c].push_back({limit, breakWords, forceWrap_});
+    relays_[c].push_back(r);
   }
-  cs[c] = width;
+  cs_[c] = width;
   bool headerShrank = false;
   for (const Change& ch : changes) {
     const size_t before = ch.cell->count(), after = ch.m.cell.count();
@@ -674,13 +745,14 @@ int64_t CellStore::relay(size_t c, int64_t limit, bool breakWords, Relay mode) {
       headerHeight_ = std::max<int64_t>(headerHeight_, static_cast<int64_t>(after));
       continue;
     }
-    if (ch.m.extra > 0) lines[ch.row].extras = 1;  // a cut, or colour carried where lines now break
+    if (ch.m.extra > 0) rows_[ch.row].extras = 1;  // a cut, or colour carried where lines now break
   }
   if (headerShrank) {
     int64_t height = 0;
-    for (const Cell& h : headers) height = std::max<int64_t>(height, h.count());
+    for (const Cell& h : headers_) height = std::max<int64_t>(height, h.count());
     headerHeight_ = height;
   }
+  redoBlock(c);  // narrowed lines may be numbers, or no longer
   // The lines the re-wrapped cells left behind are garbage: once it is as
   // large as what was live after the last copy, the lines are copied afresh
   // without it.
@@ -697,7 +769,7 @@ void CellStore::compactLines() {
     fresh.append(lineTable.data() + cell.off(), cell.count());
     cell.setOff(first);
   };
-  for (Cell& h : headers) relocate(h);
+  for (Cell& h : headers_) relocate(h);
   for (Cell& cell : cells) relocate(cell);
   lineTable = std::move(fresh);
   liveLines_ = lineTable.size();

@@ -1,6 +1,8 @@
 // The cells of a table as they are kept: every cell's text once, its lines
-// as measured pieces of that text, the data rows and the column widths
-// (`cs`). Internal to gridtext; may change between releases.
+// as measured pieces of that text, the data rows, and what each column's
+// cells measure (their width, their decimal block, whether all are
+// numbers), kept as cells arrive and as columns are laid out again.
+// Internal to gridtext; may change between releases.
 #ifndef GRIDTEXT_CELL_STORE_H_
 #define GRIDTEXT_CELL_STORE_H_
 
@@ -9,10 +11,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gridtext/colour.h"
 #include "gridtext/flat_array.h"
+#include "gridtext/internal/text_case.h"
+#include "gridtext/number.h"
+#include "gridtext/util.h"
 
 namespace gridtext {
 
@@ -32,6 +38,24 @@ struct Line {
   bool isNumber() const { return point != -1; }
 };
 inline constexpr int32_t kPointUnread = -2;
+
+// The columns of a number line before its point and from its point on, the
+// white space around the number included: it is kept, not cut.
+inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
+  const int64_t point = line.point == kPointUnread ? internal::NumberOf(s).point : line.point;
+  // A number starts and ends with an ASCII character: most lines need no trimming.
+  auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
+  if (plain(s.front()) && plain(s.back())) return {point, line.width - point};
+  std::string_view number = internal::TrimSpace(s);
+  int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
+  return {lead + point, line.width - lead - point};
+}
+
+// What a decimal column needs for its numbers: the widest integer part and
+// the widest fraction (NumberParts).
+struct DecimalBlock {
+  int64_t whole = 0, fraction = 0;
+};
 
 // A cell in 12 bytes: a cell of one line is that line (a number's point
 // beside its width when both are small, else read again from the text when a
@@ -129,6 +153,9 @@ struct Measuring {
 
 class CellStore {
  public:
+  template <class T>
+  using Array = internal::FlatArray<T>;
+
   explicit CellStore(const Measuring& m) : how_(m) {}
 
   // Measures and keeps header cells, in the columns after the existing ones.
@@ -154,7 +181,7 @@ class CellStore {
   struct Least {
     int64_t word = 0, character = 0;
   };
-  Least leastWidths(size_t c);
+  Least leastWidths(size_t c) const;
 
   // Streaming. Columns 0 .. n-1 at least.
   void ensureColumns(size_t n);
@@ -179,7 +206,19 @@ class CellStore {
   // appended to `out`; a truncated cell's whole text, as one line.
   void ownLinesOf(size_t i, std::vector<std::string_view>& out) const;
 
-  size_t columns() const { return cs.size(); }
+  size_t columns() const { return cs_.size(); }
+  // The data rows kept, in append order, and the header's cells.
+  const Array<Row>& rows() const { return rows_; }
+  const std::vector<Cell>& headerCells() const { return headers_; }
+  size_t lastRowCells() const { return rows_[rows_.size() - 1].count; }
+  // Column c's width as its cells are laid out now, and every column's.
+  int64_t width(size_t c) const { return cs_[c]; }
+  const std::vector<int64_t>& widths() const { return cs_; }
+  // Column c's decimal block over its data cells' number lines, as they are
+  // laid out now.
+  DecimalBlock decimalBlock(size_t c) const;
+  // The same over one cell's lines.
+  DecimalBlock decimalBlockOf(const Cell& cell) const;
   // Whether column c's non-empty data cells, one at least, all read as
   // numbers as decimal alignment reads them, each whole: ALIGN_AUTO's
   // choice, kept as rows arrive and kept when they are let go.
@@ -213,21 +252,27 @@ class CellStore {
   size_t extraBytes(const Cell& cell, internal::ColourCarry& carry) const;
   const Cell* cellsFrom(uint64_t first) const { return cells.data() + first; }  // a row's, at its first
 
-  template <class T>
-  using Array = internal::FlatArray<T>;
-
-  Array<Row> lines;            // data rows in append order
-  std::vector<int64_t> cs;     // column index -> width; its size is the column count
-  std::vector<Cell> headers;   // header cells, not yet formatted
-
  private:
+  Array<Row> rows_;             // data rows in append order
+  std::vector<int64_t> cs_;     // column index -> width; its size is the column count
+  std::vector<Cell> headers_;   // header cells, not yet formatted
+  // Read when first asked for, for every column, and kept until a row or a
+  // header cell comes (appended_ counts them) or, for a block, its column
+  // is laid out again.
+  mutable std::vector<DecimalBlock> blocks_;
+  mutable std::vector<Least> least_;
+  mutable uint64_t blocksAt_ = UINT64_MAX, leastAt_ = UINT64_MAX;  // appended_ when read
+  void redoBlock(size_t c);  // relay's: blocks_[c] again, over the column's cells as laid out
+  Least leastOf(std::string_view s, bool header) const;  // one cell's
+  uint64_t appended_ = 0;  // rows and header cells appended, and drops, so far
+
   struct Measured {
     Cell cell;
     int64_t width;  // the cell's measured width
     int64_t own;    // the width of its widest own line
     size_t extra = 0;  // the bytes printing adds to its lines (extraBytes)
   };
-  // A header cell measured and its width and height folded into cs and the
+  // A header cell measured and its width and height folded into cs_ and the
   // header's height.
   Measured parseDimension(std::string_view str, int64_t colKey, int64_t rowKey);
   // The one path of every cell, header or data: measured at `limit`, its
@@ -236,12 +281,17 @@ class CellStore {
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
   Measured measureStreamed(std::string_view str, size_t c);  // a streamed row's cell
   Measured cutLines(Measured m, int64_t width);  // its lines cut to `width`, by what they show
-  bool wraps() const { return how_.autoWrap || forceWrap_; }
   bool reflows() const { return how_.reflowText && how_.autoWrap; }  // own lines joined
+  // How a cell is laid out again: at `limit`; with breakWords, words wider
+  // than it broken; forced, wrapped whatever autoWrap says (a declared or a
+  // streamed column); fitting, a header wrapped by its title's widths.
+  struct Request {
+    int64_t limit;
+    bool breakWords = false, forced = false, fitting = false;
+  };
   // The cell whose text is stored at [base, base + len), laid out in lines
-  // at `limit`; its lines go to the line table, its text stays where it is.
-  // With breakWords, words wider than the limit are broken.
-  Measured layOut(size_t base, size_t len, int64_t own, int64_t limit, bool header, bool breakWords);
+  // as asked; its lines go to the line table, its text stays where it is.
+  Measured layOut(size_t base, size_t len, int64_t own, bool header, const Request& r);
   Cell storeLine(std::string_view line, int64_t width, bool escapes);  // its text stored first
   Cell cellOf(const Line& l);  // in the line table when too long for a Cell's fields
   void addLine(size_t off, std::string_view line, bool escapes);       // a piece of stored text
@@ -253,11 +303,12 @@ class CellStore {
   bool titled(std::string_view s);
   Measured asCell(size_t firstLine, Measured m);
   int64_t widthWithTitles(const Cell& cell, int64_t width) const;
-  int64_t widthAt(const Cell& cell, int64_t own, int64_t limit, bool header) const;
+  // The width a cell laid out at `limit` has; `forced` as in Request.
+  int64_t widthAt(const Cell& cell, int64_t own, int64_t limit, bool header, bool forced) const;
   std::string_view cellTextOf(const Cell& cell) const;
   size_t textStart(const Cell& cell) const;
   size_t textEnd(const Cell& cell) const;
-  void keepRow(size_t n, bool extras);  // cs and lines
+  void keepRow(size_t n, bool extras);  // cs_ and rows_
   void compactLines();
   enum class Relay { kNarrow, kRestore };
   struct Change {     // a cell relay lays out again
@@ -272,7 +323,7 @@ class CellStore {
     uint64_t first;  // its first cell
   };
   std::vector<RowAt> rowsByCount_;  // the rows, those of most cells first
-  int64_t relay(size_t c, int64_t limit, bool breakWords, Relay mode);
+  int64_t relay(size_t c, const Request& r, Relay mode);
 
   Measuring how_;
   Array<char> text;        // every cell's text
@@ -288,15 +339,10 @@ class CellStore {
   Array<Kept> cellOwn;
   std::vector<int64_t> limits;
   std::vector<bool> refitted_;  // whether each column was laid out again since its first layout
-  struct Relaid {  // a column laid out again, to narrow it
-    int64_t limit;
-    bool breakWords, forced;  // forced: own lines wrapped too (narrowTo)
-  };
-  std::vector<std::vector<Relaid>> relays_;  // each column's since it was last restored
+  std::vector<std::vector<Request>> relays_;  // how each column was narrowed since it was last restored
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
   std::string markdown_;           // measure's scratch: a cell written for Markdown
-  bool fitting_ = false;           // whether cells are laid out to fit (relay)
   std::string titled_;             // titled's
   std::vector<uint32_t> titledAt_;
   internal::ColourCarry carry_;    // extraBytes's scratch
@@ -304,7 +350,6 @@ class CellStore {
   std::vector<uint64_t> breaks_;   // with ownLines: where reflowing turned a '\n' of the text into ' ', in order
   void keepBreaks(size_t base, std::string_view str);
   int64_t headerHeight_ = 0;       // the header's tallest cell's lines
-  bool forceWrap_ = false;         // cells wrapped whatever autoWrap says
   // Per column, what its non-empty data cells have been so far (allNumbers).
   enum Kind : uint8_t { kNoneYet, kNumbers, kOther };
   std::vector<uint8_t> kinds_;

@@ -1,7 +1,12 @@
 #include "gridtext/cell_store.h"
 
 #include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "gridtext/number.h"
+#include "gridtext/util.h"
 #include "gtest/gtest.h"
 
 namespace gridtext {
@@ -44,6 +49,51 @@ TEST(Cell, HoldsALineWhole) {
   EXPECT_TRUE(lines.several());
   EXPECT_EQ(lines.off(), 77u);
   EXPECT_EQ(lines.count(), (size_t{1} << 40) + 3);
+}
+
+// What a column cannot narrow below, against a plain reading of its words:
+// short printable text takes a path of its own, longer or other text the
+// general one.
+TEST(CellStore, LeastWidthsReadWordsAndValues) {
+  // `widest`: the widest character the texts hold.
+  auto reference = [](const std::vector<std::string>& texts, int64_t widest) {
+    CellStore::Least least;
+    least.character = widest;
+    for (const std::string& t : texts) {
+      size_t from = 0;
+      for (;;) {
+        const size_t end = std::min(t.find(' ', from), t.size());
+        const std::string word = t.substr(from, end - from);
+        const int64_t width = DisplayWidth(word);
+        least.word = std::max(least.word, width);
+        if (internal::IsValueWord(word)) least.character = std::max(least.character, width);
+        if (end == t.size()) break;
+        from = end + 1;
+      }
+    }
+    return least;
+  };
+  std::mt19937 random(22);
+  const std::vector<std::string> pieces = {"a", "b", "1", "9", " ", " ", ".", "-", "%", ":", "x", "\u00e9", "\u65e5"};
+  for (int round = 0; round < 2000; ++round) {
+    Measuring m;
+    m.refit = true;
+    CellStore store(m);
+    std::vector<std::string> texts(1 + random() % 3);
+    int64_t widest = 0;
+    for (std::string& t : texts) {
+      const size_t n = random() % 40;  // across the short path's limit
+      for (size_t k = 0; k < n; ++k) {
+        const std::string& piece = pieces[random() % pieces.size()];
+        if (piece != " ") widest = std::max(widest, DisplayWidth(piece));
+        t += piece;
+      }
+      store.append(std::vector<std::string>{t});
+    }
+    const CellStore::Least want = reference(texts, widest), got = store.leastWidths(0);
+    EXPECT_EQ(got.word, want.word) << texts[0];
+    EXPECT_EQ(got.character, want.character) << texts[0];
+  }
 }
 
 }  // namespace

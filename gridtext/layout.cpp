@@ -33,17 +33,9 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 
 }  // namespace
 
-Layout::Layout(const CellStore& store, const Options& o, const Style& s, Extent extent)
-    : widths(store.cs), markdown(s.markdown), n_(store.columns()), fillRows_(o.fillRows) {
-  // A pipe table's delimiter cells are at least three characters.
-  if (markdown) {
-    for (int64_t& w : widths) w = std::max<int64_t>(w, 1);
-  }
-  setAlignments(store, o);
-  // A declared width is the least its column prints at.
-  for (size_t c = 0; c < std::min(n_, o.columnWidths.size()); ++c) {
-    widths[c] = std::max(widths[c], std::max<int64_t>(o.columnWidths[c], 1));
-  }
+Layout::Layout(const CellStore& store, const ColumnPlan& plan, const Options& o, const Style& s, Extent extent)
+    : markdown(s.markdown), n_(store.columns()), fillRows_(o.fillRows) {
+  plan.decide(store, markdown, *this);
   const Border drawn = markdown ? Border{true, true, false, false} : o.borders;
   const bool hdrLine = markdown || o.hdrLine, rowLine = !markdown && o.rowLine;
   setEdges(drawn, hdrLine, rowLine, o.newLine, s);
@@ -66,7 +58,7 @@ void Layout::widen(std::vector<int64_t> wider, const std::string& newLine) {
 }
 
 void Layout::setTitles(const CellStore& store, bool autoFmt) {
-  if (store.headers.empty() && !markdown) return;
+  if (store.headerCells().empty() && !markdown) return;
   // A pipe table has a header row, empty when the table has no header.
   headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), markdown ? 1 : 0);
   // Column after column, line after line, in one string: a table of many
@@ -79,9 +71,9 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
     carry.Clear();
     for (size_t line = 0; line < headerHeight; ++line) {
       const size_t at = c * headerHeight + line;
-      const bool own = c < store.headers.size() && line < store.headers[c].count();
+      const bool own = c < store.headerCells().size() && line < store.headerCells()[c].count();
       if (own) {
-        const Line l = store.lineOf(store.headers[c], line);
+        const Line l = store.lineOf(store.headerCells()[c], line);
         const std::string_view h = store.textOf(l);
         title = autoFmt ? Title(h) : std::string(h);
         // A colour set in a title's line stays inside its cell; a cut title
@@ -95,42 +87,6 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
       titleEnds[at] = titleText.size();
     }
   }
-}
-
-void Layout::setAlignments(const CellStore& store, const Options& o) {
-  aligns.resize(n_);
-  headerAligns.resize(n_);
-  for (size_t c = 0; c < n_; ++c) {
-    aligns[c] = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
-    headerAligns[c] = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
-    if (aligns[c] != ALIGN_AUTO) continue;
-    const bool numbers = store.allNumbers(c);
-    aligns[c] = numbers ? ALIGN_DECIMAL : ALIGN_LEFT;
-    if (headerAligns[c] == ALIGN_DEFAULT || headerAligns[c] == ALIGN_AUTO) {
-      headerAligns[c] = numbers ? ALIGN_RIGHT : ALIGN_LEFT;
-    }
-  }
-  if (std::find(aligns.begin(), aligns.end(), ALIGN_DECIMAL) == aligns.end()) return;
-  // Decimal columns widen to hold the widest integer part beside the widest
-  // fraction.
-  decInt.assign(n_, 0);
-  decFrac.assign(n_, 0);
-  const Cell* cells = store.cellsFrom(0);
-  for (const Row& row : store.lines) {
-    for (size_t c = 0; c < row.count; ++c) {
-      if (aligns[c] != ALIGN_DECIMAL) continue;
-      const Cell& cell = cells[c];
-      for (size_t i = 0; i < cell.count(); ++i) {
-        const Line line = store.lineOf(cell, i);
-        if (!line.isNumber()) continue;
-        auto [whole, fraction] = NumberParts(store.textOf(line), line);
-        decInt[c] = std::max(decInt[c], whole);
-        decFrac[c] = std::max(decFrac[c], fraction);
-      }
-    }
-    cells += row.count;
-  }
-  for (size_t c = 0; c < n_; ++c) widths[c] = std::max(widths[c], decInt[c] + decFrac[c]);
 }
 
 void Layout::setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine,

@@ -1,7 +1,7 @@
-// What a table looks like once its cells are in: each column's printed
-// width and alignment, the header as printed, the vertical glyphs filled out
-// to their edges' widths and the four rules, worked out once per Render from
-// the cell store and the options. Internal to gridtext.
+// What a table looks like once its cells are in: the columns as the plan
+// decides them, widened where a rule's glyph needs an even run, the header
+// as printed, the vertical glyphs filled out to their edges' widths and the
+// four rules, worked out once per Render. Internal to gridtext.
 #ifndef GRIDTEXT_LAYOUT_H_
 #define GRIDTEXT_LAYOUT_H_
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gridtext/cell_store.h"
+#include "gridtext/column_plan.h"
 #include "gridtext/internal/text_case.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
@@ -43,23 +44,12 @@ struct Placed {
   std::string_view lead = {}, tail = {};
 };
 
-// The columns of a number line before its point and from its point on, the
-// white space around the number included: it is kept, not cut.
-inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
-  const int64_t point = line.point == kPointUnread ? internal::NumberOf(s).point : line.point;
-  // A number starts and ends with an ASCII character: most lines need no trimming.
-  auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
-  if (plain(s.front()) && plain(s.back())) return {point, line.width - point};
-  std::string_view number = internal::TrimSpace(s);
-  int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
-  return {lead + point, line.width - lead - point};
-}
-
-class Layout {
+class Layout : public PlannedColumns {
  public:
   // kWidthsOnly: no titles, frame bytes or rules, for what total() needs.
   enum Extent { kWhole, kWidthsOnly };
-  Layout(const CellStore& store, const Options& options, const Style& style, Extent extent = kWhole);
+  Layout(const CellStore& store, const ColumnPlan& plan, const Options& options, const Style& style,
+         Extent extent = kWhole);
 
   size_t columns() const { return n_; }
   // The cells a row of `count` prints: with Options::fillRows, every column.
@@ -90,10 +80,6 @@ class Layout {
   // Header line `line`'s title in column c, on a line of `count` cells.
   Placed placeHeader(size_t line, size_t c, size_t count) const;
 
-  std::vector<int64_t> widths;           // as printed: cs, decimal and declared columns widened
-  std::vector<int64_t> aligns;           // data alignment per column
-  std::vector<int64_t> headerAligns;     // header alignment per column
-  std::vector<int64_t> decInt, decFrac;  // with decimal columns: widest integer part, fraction
   // The header as printed, column after column, line after line, with the
   // widths of their text.
   size_t headerHeight = 0;
@@ -120,7 +106,6 @@ class Layout {
 
  private:
   void setTitles(const CellStore& store, bool autoFmt);
-  void setAlignments(const CellStore& store, const Options& o);
   void setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine, const Style& s);
   void fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool rowLine);
   void setFrameBytes(const std::string& newLine);

@@ -70,7 +70,7 @@ std::string_view Tail(bool cut, bool closes) {
 }  // namespace
 
 RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
-    : options_(o), style_(s), width_(width), truncate_(o.truncate), named_(!store.headers.empty()) {
+    : options_(o), style_(s), width_(width), truncate_(o.truncate), named_(!store.headerCells().empty()) {
   // The rule between records is drawn whatever the table's rows get, and
   // names and values are flush left.
   options_.rowLine = true;
@@ -89,17 +89,17 @@ Layout RecordView::frameOf(int64_t nameWidth, int64_t valueWidth) const {
   // values alone when the table has no header.
   CellStore columns{Measuring{}};
   columns.ensureColumns(named_ ? 2 : 1);
-  columns.cs = named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth};
-  return Layout(columns, options_, style_);
+  const ColumnPlan plan(named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth});
+  return Layout(columns, plan, options_, style_);
 }
 
 void RecordView::takeNames(const CellStore& store, int64_t room) {
   std::vector<Piece> pieces;
   std::string title;
   internal::ColourCarry carry;
-  names_.resize(store.headers.size());
-  for (size_t c = 0; c < store.headers.size(); ++c) {
-    const Cell& cell = store.headers[c];
+  names_.resize(store.headerCells().size());
+  for (size_t c = 0; c < store.headerCells().size(); ++c) {
+    const Cell& cell = store.headerCells()[c];
     carry.Clear();
     for (size_t i = 0; i < cell.count(); ++i) {
       const Line l = store.lineOf(cell, i);
@@ -146,7 +146,7 @@ void RecordView::layOutValues(const CellStore& store) {
   valueLines_.clear();
   valueEnds_.clear();
   size_t cell = 0;
-  for (const Row& row : store.lines) {
+  for (const Row& row : store.rows()) {
     for (size_t c = 0; c < row.count; ++c, ++cell) {
       own_.clear();
       store.ownLinesOf(cell, own_);
@@ -237,7 +237,7 @@ size_t RecordView::eachLine(const CellStore& store, const Layout& frame, Sink& s
   size_t number = next_, cell = 0;
   static const std::vector<Name> kNoName;
   Counted counted;
-  for (const Row& row : store.lines) {
+  for (const Row& row : store.rows()) {
     labelRule(frame, number == 1 && frame.topRule.draw ? frame.topRule : between, number);
     if constexpr (kPrint) sink.Put(line_);
     counted.text(line_);
@@ -287,7 +287,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
   if (width_ == Width::kOfRows) {
     // A block is wide enough for the last record's label and a glyph on
     // either side, so that every rule is as wide as the lines.
-    const int64_t label = static_cast<int64_t>(std::to_string(next_ + store.lines.size()).size()) + 4 +
+    const int64_t label = static_cast<int64_t>(std::to_string(next_ + store.rows().size()).size()) + 4 +
                           2 * std::max<int64_t>(frame.rowRule.horizontalWidth, 1);
     const int64_t missing = label - (frame.total() - frame.edgeWidth);
     if (frame.rowRule.draw && missing > 0) frame = frameOf(nameWidth_, valueWidth + missing);
@@ -308,7 +308,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
     out.SizeHint(lastRule_.size() + eachLine<false>(store, frame, out));
   }
   eachLine<true>(store, frame, out);
-  next_ += store.lines.size();
+  next_ += store.rows().size();
 }
 
 void RecordView::printEnd(Sink& out) {

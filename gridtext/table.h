@@ -46,6 +46,7 @@ inline constexpr int64_t MAX_ROW_WIDTH = 30;
 inline constexpr int64_t headerRowIdx = -1;
 
 class CellStore;   // the cells as kept; internal
+class ColumnPlan;  // the columns' widths and alignments; internal
 class RecordView;  // the rows as records; internal
 
 // Whether rows are printed as a table or each as a block of its own, one
@@ -213,13 +214,7 @@ class Table {
   void append(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths set, and what is kept written
-  bool fixWidths(bool rowsFollow, bool mayRecords);  // startStream's with fixedWidths: false for records
   void streamRow();     // the one row kept, made to fit the columns and written
-  void widen();         // streamRow's: the columns widened, or the cells wrapped
-  // With wholeWords, only as far as words stay whole.
-  void fitColumns(bool wholeWords);
-  void narrowColumns(bool wholeWords);  // fitColumns' one pass
-  bool fits() const;                    // within fitWidth as the columns are
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
 
@@ -232,10 +227,10 @@ class Table {
   Options options_;                  // as given, but for the clamped limits below
   Style style_;                      // options_.style, or the frame of pCenter, pRow and pColumn
   int64_t fitWidth_;                 // 0 without autoWrap
-  std::unique_ptr<CellStore> store_;  // the cells: lines, cs, rs, headers
+  std::unique_ptr<CellStore> store_;  // the cells, as measured
+  std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store
   std::optional<Shape> fitted_;      // the cells the last fit saw
   bool streams_ = false;             // Options::stream or columnWidths
-  std::vector<int64_t> pinned_;      // startStream's: declared widths, which fitting leaves alone
   bool ended_ = false;               // a streamed table's Render is done
   std::unique_ptr<Stream> stream_;   // once it has started
   Expanded expanded_;                // options_.expanded, kNever for Markdown

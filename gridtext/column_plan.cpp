@@ -1,0 +1,331 @@
+#include "gridtext/column_plan.h"
+
+#include <algorithm>
+#include <queue>
+#include <span>
+#include <utility>
+
+#include "gridtext/cell_store.h"
+#include "gridtext/cut.h"
+#include "gridtext/layout.h"
+#include "gridtext/widening.h"
+
+namespace gridtext {
+
+ColumnPlan::ColumnPlan(const Options& o, int64_t fitWidth)
+    : align_(o.align), hAlign_(o.hAlign), declaredColumns_(o.columnWidths.size()), fitWidth_(fitWidth),
+      truncate_(o.truncate) {
+  specs_.resize(std::max({o.columnAlign.size(), o.headerColumnAlign.size(), o.columnWidths.size()}));
+  for (size_t c = 0; c < specs_.size(); ++c) {
+    ColumnSpec& s = specs_[c];
+    s.align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
+    s.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
+    s.declared = c < o.columnWidths.size() ? std::max<int64_t>(o.columnWidths[c], 1) : 0;
+  }
+}
+
+ColumnPlan::ColumnPlan(std::vector<int64_t> widths)
+    : align_(ALIGN_LEFT), hAlign_(ALIGN_LEFT), floors_(std::move(widths)) {}
+
+int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
+  return c < pinned_.size() && pinned_[c] > 0 ? pinned_[c] : store.width(c);
+}
+
+void ColumnPlan::decide(const CellStore& store, bool markdown, PlannedColumns& out) const {
+  const size_t n = store.columns();
+  out.widths.resize(n);
+  out.aligns.resize(n);
+  out.headerAligns.resize(n);
+  bool decimal = false;
+  for (size_t c = 0; c < n; ++c) {
+    const ColumnSpec s = spec(c);
+    int64_t& align = out.aligns[c];
+    int64_t& headerAlign = out.headerAligns[c];
+    align = s.align;
+    headerAlign = s.headerAlign;
+    if (align == ALIGN_AUTO) {
+      const bool numbers = store.allNumbers(c);
+      align = numbers ? ALIGN_DECIMAL : ALIGN_LEFT;
+      if (headerAlign == ALIGN_DEFAULT || headerAlign == ALIGN_AUTO) headerAlign = numbers ? ALIGN_RIGHT : ALIGN_LEFT;
+    }
+    decimal = decimal || align == ALIGN_DECIMAL;
+    // A pipe table's delimiter cells are at least three characters.
+    out.widths[c] = std::max({widthOf(store, c), markdown ? int64_t{1} : 0, s.declared,
+                              c < floors_.size() ? floors_[c] : 0});
+  }
+  out.decInt.clear();
+  out.decFrac.clear();
+  if (!decimal) return;
+  // Decimal columns widen to hold the widest integer part beside the widest
+  // fraction.
+  out.decInt.assign(n, 0);
+  out.decFrac.assign(n, 0);
+  for (size_t c = 0; c < n; ++c) {
+    if (out.aligns[c] != ALIGN_DECIMAL) continue;
+    const DecimalBlock b = store.decimalBlock(c);
+    out.decInt[c] = b.whole;
+    out.decFrac[c] = b.fraction;
+    out.widths[c] = std::max(out.widths[c], b.whole + b.fraction);
+  }
+}
+
+bool ColumnPlan::fits(const CellStore& store, const Options& o, const Style& s) const {
+  return Layout(store, *this, o, s, Layout::kWidthsOnly).total() <= fitWidth_;
+}
+
+void ColumnPlan::fit(CellStore& store, const Options& o, const Style& s, bool wholeWords) {
+  // Each fit starts from the cells as given, whatever an earlier one narrowed.
+  store.restore();
+  // Lines that narrowing makes may be numbers that widen a decimal column's
+  // block: narrowing goes on from there while it changes anything.
+  for (int round = 0; round < 4; ++round) {
+    const std::vector<int64_t> before = store.widths();
+    narrow(store, o, s, wholeWords);
+    if (store.widths() == before || fits(store, o, s)) return;
+  }
+}
+
+// One pass of fitting: the table's excess over fitWidth, what each column
+// cannot narrow below, and the steps that narrow them.
+class ColumnPlan::Narrowing {
+ public:
+  Narrowing(ColumnPlan& plan, CellStore& store, const Options& o, const Style& s)
+      : plan_(plan), store_(store), o_(o), s_(s), start_(store, plan, o, s, Layout::kWidthsOnly), n_(store.columns()) {
+    excess_ = start_.total() - plan.fitWidth_;
+  }
+
+  bool done() const { return excess_ <= 0; }
+
+  // What each column cannot narrow below, with whole words (`word`) and
+  // without. These are bounds from below: a column may stop wider, where
+  // the lines its words make are. A decimal column is never narrower than
+  // its block of numbers, nor a declared one than its width.
+  void measureLeast() {
+    block_.assign(n_, 0);
+    declared_.assign(n_, 0);
+    wordLeast_.resize(n_);
+    least_.resize(n_);
+    const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
+    for (size_t c = 0; c < n_; ++c) {
+      declared_[c] = c < plan_.declaredColumns() ? plan_.spec(c).declared : 0;
+      block_[c] = std::max(start_.decInt.empty() ? 0 : start_.decInt[c] + start_.decFrac[c], declared_[c]);
+      if (c < plan_.pinned_.size() && plan_.pinned_[c] > 0) {
+        wordLeast_[c] = least_[c] = now(c);  // fixed: not narrowed here
+        continue;
+      }
+      const CellStore::Least l = store_.leastWidths(c);
+      wordLeast_[c] = std::max(l.word, declared_[c]);
+      least_[c] = std::max(plan_.truncate_ ? ellipsis : l.character, declared_[c]);
+    }
+  }
+
+  // The excess left with every column at `floor`, or at its own width when
+  // that is narrower.
+  int64_t excessAt(const std::vector<int64_t>& floor) const {
+    int64_t e = excess_;
+    for (size_t c = 0; c < n_; ++c) e -= printed(c, now(c)) - printed(c, std::min(floor[c], now(c)));
+    return e;
+  }
+  const std::vector<int64_t>& floor(bool breakWords) const { return breakWords ? least_ : wordLeast_; }
+
+  // Every column down to its floor at once, one layout per cell.
+  void toFloor(bool breakWords) {
+    const std::vector<int64_t>& f = floor(breakWords);
+    for (size_t c = 0; c < n_; ++c) {
+      if (f[c] < now(c)) store_.refit(c, lowest(c, breakWords), breakWords);
+    }
+    excess_ = Layout(store_, plan_, o_, s_, Layout::kWidthsOnly).total() - plan_.fitWidth_;
+  }
+
+  // The columns come down together to the lowest level that, judged by
+  // their floors, still leaves the table too wide: one layout a cell, not
+  // one per column of narrowing.
+  void level(bool breakWords) {
+    const std::vector<int64_t>& f = floor(breakWords);
+    auto reduction = [&](int64_t level) {
+      int64_t r = 0;
+      for (size_t c = 0; c < n_; ++c) r += printed(c, now(c)) - printed(c, std::max(std::min(now(c), level), f[c]));
+      return r;
+    };
+    int64_t low = 0, high = 0;
+    for (size_t c = 0; c < n_; ++c) high = std::max(high, now(c));
+    while (low < high) {  // the highest level whose reduction is enough
+      const int64_t mid = low + (high - low + 1) / 2;
+      if (reduction(mid) >= excess_) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    const int64_t level = low + 1;
+    for (size_t c = 0; c < n_; ++c) {
+      const int64_t was = now(c);
+      if (was <= level || f[c] >= was) continue;
+      excess_ -= printed(c, was) - printed(c, store_.refit(c, std::max(level, lowest(c, breakWords)), breakWords));
+    }
+  }
+
+  // The widest column narrows by a column at a time, the last of equals
+  // first, until the table fits.
+  void widestFirst(bool breakWords) {
+    const std::vector<int64_t>& f = floor(breakWords);
+    std::priority_queue<std::pair<int64_t, size_t>> widest;
+    for (size_t c = 0; c < n_; ++c) {
+      if (now(c) > f[c]) widest.push({now(c), c});
+    }
+    while (excess_ > 0 && !widest.empty()) {
+      const auto [width, c] = widest.top();
+      widest.pop();
+      const int64_t narrowed = store_.refit(c, std::max(width - 1, lowest(c, breakWords)), breakWords);
+      if (narrowed >= width) continue;  // a word, or a character, as wide as it
+      excess_ -= printed(c, width) - printed(c, narrowed);
+      if (narrowed > f[c]) widest.push({narrowed, c});
+    }
+  }
+
+ private:
+  int64_t now(size_t c) const { return plan_.widthOf(store_, c); }
+  // The width column c prints for cells `width` wide.
+  int64_t printed(size_t c, int64_t width) const { return start_.filled(c, std::max(width, block_[c])); }
+  int64_t lowest(size_t c, bool breakWords) const { return std::max<int64_t>(breakWords ? block_[c] : declared_[c], 1); }
+
+  ColumnPlan& plan_;
+  CellStore& store_;
+  const Options& o_;
+  const Style& s_;
+  const Layout start_;
+  size_t n_;
+  int64_t excess_;
+  std::vector<int64_t> block_, declared_, wordLeast_, least_;
+};
+
+void ColumnPlan::narrow(CellStore& store, const Options& o, const Style& s, bool wholeWords) {
+  Narrowing pass(*this, store, o, s);
+  if (pass.done()) return;
+  pass.measureLeast();
+  // Too wide even with every column down to its widest character (or a
+  // value): breaking words would cut every cell and fit nothing, so words
+  // stay whole. A cut, or a table that just fits there, goes there at once.
+  if (const int64_t leastExcess = pass.excessAt(pass.floor(true)); !wholeWords && leastExcess >= 0) {
+    if (leastExcess > 0 && !truncate_) {
+      wholeWords = true;
+    } else {
+      pass.toFloor(true);
+      return;
+    }
+  }
+  // First words stay whole; then, when the table is still too wide, they
+  // break. Truncation cuts anywhere: its one pass is the second.
+  for (const bool breakWords : {false, true}) {
+    if (truncate_ && !breakWords) continue;
+    if (wholeWords && breakWords) return;
+    if (pass.excessAt(pass.floor(breakWords)) >= 0) {
+      // Even at the floor of this pass too wide: the next pass begins there.
+      pass.toFloor(breakWords);
+    } else {
+      pass.level(breakWords);
+      if (!pass.done()) pass.widestFirst(breakWords);
+    }
+    if (pass.done()) return;
+  }
+}
+
+bool ColumnPlan::fitAroundDeclared(CellStore& store, const Options& o, const Style& s, bool wholeWords) {
+  // Fitting narrows the other columns, the declared ones counted at their
+  // widths: they are laid out at them by fixWidths.
+  pinned_.assign(declaredColumns_, 0);
+  for (size_t c = 0; c < declaredColumns_; ++c) pinned_[c] = spec(c).declared;
+  fit(store, o, s, wholeWords);
+  const bool fitted = fits(store, o, s);
+  pinned_.clear();
+  return fitted;
+}
+
+void ColumnPlan::fixWidths(CellStore& store, bool rowsFollow) {
+  store.ensureColumns(declaredColumns_);
+  floors_.assign(store.columns(), 0);
+  for (size_t c = 0; c < store.columns(); ++c) {
+    // Two columns hold any character: a later row's too.
+    const int64_t width = std::max<int64_t>(c < declaredColumns_ ? spec(c).declared : store.width(c), rowsFollow ? 2 : 1);
+    if (store.width(c) > width) store.narrowTo(c, width);
+    floors_[c] = width;  // wider only where a character is
+  }
+}
+
+void ColumnPlan::startStream(Layout& layout) {
+  const size_t n = layout.columns();
+  needs_.assign(n, 0);
+  if (layout.decInt.empty()) return;
+  wantWhole_.assign(n, -1);
+  wantFrac_.assign(n, -1);
+  // What the kept rows print is the same, as the block stands right.
+  whole_ = layout.decInt;
+  for (size_t c = 0; c < n; ++c) layout.decInt[c] = layout.widths[c] - layout.decFrac[c];
+}
+
+std::optional<ColumnPlan::NextBlock> ColumnPlan::fitRow(CellStore& store, const Layout& now, const Options& o,
+                                                     bool markdown) {
+  // A pipe table's cells are written whole: a Markdown renderer wraps.
+  if (markdown) return std::nullopt;
+  if (!o.fixedWidths) return widen(store, now, o.mW);
+  for (size_t c = 0; c < store.lastRowCells(); ++c) {
+    if (store.rowWidth(c) > now.widths[c]) store.wrapCell(c, now.widths[c], true);
+  }
+  return std::nullopt;
+}
+
+std::optional<ColumnPlan::NextBlock> ColumnPlan::widen(CellStore& store, const Layout& now, int64_t mW) {
+  const size_t count = store.lastRowCells();
+  // What each cell needs; in a decimal column whose block does not hold the
+  // cell's numbers, also the block they need: the widest integer part so
+  // far beside the widest fraction.
+  bool fits = true;
+  const Cell* cells = store.cellsFrom(0);
+  for (size_t c = 0; c < count; ++c) {
+    needs_[c] = store.rowWidth(c);
+    fits = fits && needs_[c] <= now.widths[c];
+    if (now.aligns[c] != ALIGN_DECIMAL) continue;
+    const DecimalBlock b = store.decimalBlockOf(cells[c]);
+    wantWhole_[c] = -1;
+    if (b.whole <= now.decInt[c] && b.fraction <= now.decFrac[c]) {
+      whole_[c] = std::max(whole_[c], b.whole);
+      continue;
+    }
+    fits = false;
+    wantWhole_[c] = std::max(whole_[c], b.whole);
+    wantFrac_[c] = std::max(now.decFrac[c], b.fraction);
+    needs_[c] = std::max(needs_[c], wantWhole_[c] + wantFrac_[c]);
+  }
+  if (fits) return std::nullopt;
+  const int64_t room = fitWidth_ > 0 ? fitWidth_ - now.total() : kNoLimit;
+  NextBlock next{WidenedWidths(now.widths, std::span(needs_).first(count), mW, room), now.decInt, now.decFrac};
+  std::vector<int64_t>& widths = next.widths;
+  // A cell that the limit leaves no room for wraps in its column; what
+  // nothing breaks (a value, a character) widens the table past the limit
+  // by what it needs, as it would a whole table, and the cell wraps again
+  // in that.
+  for (size_t c = 0; c < count; ++c) {
+    if (store.rowWidth(c) <= widths[c]) continue;
+    const int64_t wrapped = store.wrapCell(c, widths[c], false);
+    if (wrapped > widths[c]) {
+      widths[c] = wrapped;
+      store.wrapCell(c, widths[c], true);
+    }
+  }
+  bool changed = widths != now.widths;
+  for (size_t c = 0; c < count && !next.decInt.empty(); ++c) {
+    const int64_t whole = wantWhole_[c], frac = wantFrac_[c];
+    if (now.aligns[c] != ALIGN_DECIMAL || whole < 0 || whole + frac > widths[c]) continue;
+    // A fraction that grows takes a quarter more, as a column does.
+    if (frac > next.decFrac[c]) {
+      next.decFrac[c] = std::max(std::min(Widened(frac, kNoLimit), widths[c] - whole), frac);
+      changed = true;
+    }
+    whole_[c] = whole;
+  }
+  if (!changed) return std::nullopt;
+  for (size_t c = 0; c < next.decInt.size(); ++c) next.decInt[c] = widths[c] - next.decFrac[c];
+  return next;
+}
+
+}  // namespace gridtext

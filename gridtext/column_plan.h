@@ -1,0 +1,101 @@
+// Every column's printed width and alignment, decided here and nowhere else:
+// from what the store measured, each column's spec (alignment, header
+// alignment, declared width), the frame and the limits. Fitting narrows
+// columns here, in named steps; a streamed table's widths are fixed and
+// widened here. The store lays cells out again at the widths chosen; the
+// layout and the printer only read them. Internal to gridtext.
+#ifndef GRIDTEXT_COLUMN_PLAN_H_
+#define GRIDTEXT_COLUMN_PLAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "gridtext/table.h"
+
+namespace gridtext {
+
+class CellStore;
+class Layout;
+
+// One column as the caller asked for it.
+struct ColumnSpec {
+  int64_t align = ALIGN_DEFAULT;
+  int64_t headerAlign = ALIGN_DEFAULT;
+  int64_t declared = 0;  // its least width in columns, 0 when none is declared
+};
+
+// What the plan decides for a layout: per column its width as printed (the
+// frame's even widening aside), its alignments, and with decimal columns
+// the widest integer part and fraction of their numbers.
+struct PlannedColumns {
+  std::vector<int64_t> widths;
+  std::vector<int64_t> aligns;        // data alignment per column
+  std::vector<int64_t> headerAligns;  // header alignment per column
+  std::vector<int64_t> decInt, decFrac;
+};
+
+class ColumnPlan {
+ public:
+  // `fitWidth`: the table's limit, 0 for none.
+  ColumnPlan(const Options& o, int64_t fitWidth);
+  // For a frame of fixed widths: columns of exactly these widths, left-aligned.
+  explicit ColumnPlan(std::vector<int64_t> widths);
+
+  ColumnSpec spec(size_t c) const { return c < specs_.size() ? specs_[c] : ColumnSpec{align_, hAlign_, 0}; }
+  size_t declaredColumns() const { return declaredColumns_; }
+
+  // The columns as the store holds them: ALIGN_AUTO decided from the store's
+  // counts, decimal columns widened to their blocks of numbers, declared
+  // columns to their widths.
+  void decide(const CellStore& store, bool markdown, PlannedColumns& out) const;
+
+  // Whether the table, laid out as the store holds it, is within fitWidth.
+  bool fits(const CellStore& store, const Options& o, const Style& s) const;
+  // Narrows the columns (the store lays their cells out again) until the
+  // table fits fitWidth: first with whole words, then with words broken,
+  // unless `wholeWords`. Each fit starts from the cells as given.
+  void fit(CellStore& store, const Options& o, const Style& s, bool wholeWords);
+
+  // A streamed table's widths, once: with fixed widths, fitted with the
+  // declared columns counted at their widths (whether it then fits, with
+  // whole words where `wholeWords`), then fixed.
+  bool fitAroundDeclared(CellStore& store, const Options& o, const Style& s, bool wholeWords);
+  void fixWidths(CellStore& store, bool rowsFollow);
+  // The block a streamed table starts with, laid out: a decimal column's
+  // block fills its column, so that a later number whose integer part fits
+  // beside the widest fraction is aligned with the rest.
+  void startStream(Layout& layout);
+  // A streamed row, appended last, made to fit the block's columns: with
+  // fixed widths wrapped (and cut) to them; otherwise the widths of the next
+  // block when the row needs wider columns, its cells laid out again in them.
+  struct NextBlock {
+    std::vector<int64_t> widths, decInt, decFrac;
+  };
+  std::optional<NextBlock> fitRow(CellStore& store, const Layout& now, const Options& o, bool markdown);
+
+ private:
+  class Narrowing;
+  void narrow(CellStore& store, const Options& o, const Style& s, bool wholeWords);
+  // Column c's width before the frame: pinned while fitting around declared
+  // widths, else as the store measured it.
+  int64_t widthOf(const CellStore& store, size_t c) const;
+  std::optional<NextBlock> widen(CellStore& store, const Layout& now, int64_t mW);
+
+  std::vector<ColumnSpec> specs_;  // columns given an alignment or a width
+  int64_t align_ = ALIGN_DEFAULT, hAlign_ = ALIGN_DEFAULT;
+  size_t declaredColumns_ = 0;
+  int64_t fitWidth_ = 0;
+  bool truncate_ = false;
+  std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
+  std::vector<int64_t> floors_;  // the least each column prints at: fixed widths, a frame's
+  // A streamed table's, per decimal column: the widest integer part in its
+  // blocks; and per column fitRow's scratch: what the row needs, and the
+  // block its numbers need (integer part and fraction; -1 when they fit).
+  std::vector<int64_t> whole_, needs_, wantWhole_, wantFrac_;
+};
+
+}  // namespace gridtext
+
+#endif  // GRIDTEXT_COLUMN_PLAN_H_
