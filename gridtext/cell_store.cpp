@@ -505,9 +505,8 @@ void CellStore::keepRow(size_t n, bool extras) {
   rows_.push_back({static_cast<uint32_t>(n), extras});
 }
 
-DecimalBlock CellStore::decimalBlockOf(const Cell& cell) const {
+DecimalBlock CellStore::decimalBlockOfLines(const Cell& cell) const {
   DecimalBlock b;
-  if (!cell.several() && !cell.number()) return b;
   for (size_t i = 0; i < cell.count(); ++i) {
     const Line line = lineOf(cell, i);
     if (!line.isNumber()) continue;

@@ -218,7 +218,14 @@ class CellStore {
   // laid out now.
   DecimalBlock decimalBlock(size_t c) const;
   // The same over one cell's lines.
-  DecimalBlock decimalBlockOf(const Cell& cell) const;
+  DecimalBlock decimalBlockOf(const Cell& cell) const {
+    if (cell.several()) return decimalBlockOfLines(cell);
+    if (!cell.number()) return {};
+    const Line l = cell.line();
+    const auto [whole, fraction] = NumberParts(textOf(l), l);
+    return {whole, fraction};
+  }
+  DecimalBlock decimalBlockOfLines(const Cell& cell) const;  // of several
   // Whether column c's non-empty data cells, one at least, all read as
   // numbers as decimal alignment reads them, each whole: ALIGN_AUTO's
   // choice, kept as rows arrive and kept when they are let go.
