@@ -71,12 +71,9 @@ std::string_view Tail(bool cut, bool closes) {
 
 RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
     : options_(o), style_(s), width_(width), truncate_(o.truncate), named_(!store.headerCells().empty()) {
-  // The rule between records is drawn whatever the table's rows get, and
-  // names and values are flush left.
+  // The rule between records is drawn whatever the table's rows get.
   options_.rowLine = true;
   options_.hdrLine = true;
-  options_.columnAlign = {ALIGN_LEFT, ALIGN_LEFT};
-  options_.headerColumnAlign.clear();
   const int64_t frame = frameOf(0, 0).total();
   // The names take at most half of the room, so that values keep the rest.
   takeNames(store, fitWidth > 0 ? std::max<int64_t>((fitWidth - frame) / 2, 1) : 0);
@@ -85,8 +82,8 @@ RecordView::RecordView(const CellStore& store, const Options& o, const Style& s,
 }
 
 Layout RecordView::frameOf(int64_t nameWidth, int64_t valueWidth) const {
-  // The frame is that of a table of two columns, names and values; of
-  // values alone when the table has no header.
+  // The frame is that of a table of two columns, names and values, flush
+  // left; of values alone when the table has no header.
   CellStore columns{Measuring{}};
   columns.ensureColumns(named_ ? 2 : 1);
   const ColumnPlan plan(named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth});
