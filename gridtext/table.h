@@ -202,7 +202,6 @@ class Table {
 
  private:
   friend Table NewWriter(Sink& out, Options options);
-  class Printer;  // one Render's writing
 
   Table(Sink& sink, Options options);
   template <class Rows>
