@@ -224,12 +224,16 @@ Layout::Marks Layout::marksOf(const RuleText& r, size_t c) const {
 }
 
 void Layout::segment(const RuleText& r, size_t c, std::string& out) const {
+  run(r, c, out);
+  out += c + 1 < n_ ? r.junction : r.right;
+}
+
+void Layout::run(const RuleText& r, size_t c, std::string& out) const {
   out.clear();
   const Marks m = marksOf(r, c);
   if (m.left) out += ':';
   Fill(out, r.horizontal, r.horizontalWidth, m.fill);
   if (m.right) out += ':';
-  out += c + 1 < n_ ? r.junction : r.right;
 }
 
 size_t Layout::ruleBytes(const RuleText& r) const {

@@ -112,8 +112,11 @@ class Layout {
   std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
   std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
   RuleText topRule, headerRule, rowRule, bottomRule;
-  // Column c's piece of a rule, in `out` (cleared first).
+  // Column c's piece of a rule, in `out` (cleared first): its run, then the
+  // junction or the right end after it.
   void segment(const RuleText& r, size_t c, std::string& out) const;
+  // Column c's run alone, as wide as the column with its padding.
+  void run(const RuleText& r, size_t c, std::string& out) const;
   // The bytes of a rule's line, its line break aside.
   size_t ruleBytes(const RuleText& r) const;
   int64_t edgeWidth = 0;
