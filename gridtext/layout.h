@@ -5,6 +5,7 @@
 #ifndef GRIDTEXT_LAYOUT_H_
 #define GRIDTEXT_LAYOUT_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,20 @@ inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& l
   int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
   return {lead + point, line.width - lead - point};
 }
+
+// What of its style's frame a table draws with these options: the outer
+// edges, and each rule where the options ask for it and the style has it.
+// A pipe table has its outer pipes and its delimiter row, and no other rule.
+struct Drawn {
+  Border borders;
+  bool top, header, row, bottom;
+  // The style's rules in order, top to bottom; null for those not drawn.
+  std::array<const Style::Rule*, 4> rulesOf(const Style& s) const {
+    return {top ? &s.top : nullptr, header ? &s.header : nullptr, row ? &s.row : nullptr,
+            bottom ? &s.bottom : nullptr};
+  }
+};
+Drawn DrawnOf(const Style& s, const Options& o);
 
 class Layout {
  public:
@@ -124,8 +139,8 @@ class Layout {
  private:
   void setTitles(const CellStore& store, bool autoFmt);
   void setAlignments(const CellStore& store, const Options& o);
-  void setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine, const Style& s);
-  void fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool rowLine);
+  void setEdges(const Drawn& drawn, const std::string& newLine, const Style& s);
+  void fillRuns(const Style& s, const Drawn& drawn);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
   // Column c's run of a rule: its alignment colons, where it has them, and

@@ -55,10 +55,8 @@ void CheckGlyph(std::string_view glyph) {
 
 void CheckGlyphs(const Style& s, const Options& o) {
   for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
-  const std::pair<const Style::Rule*, bool> rules[] = {
-      {&s.top, o.borders.Top}, {&s.header, o.hdrLine || s.markdown}, {&s.row, o.rowLine}, {&s.bottom, o.borders.Bottom}};
-  for (auto [r, drawn] : rules) {
-    if (!drawn || !r->draw) continue;
+  for (const Style::Rule* r : DrawnOf(s, o).rulesOf(s)) {
+    if (r == nullptr) continue;
     for (const std::string* g : {&r->left, &r->horizontal, &r->junction, &r->right}) CheckGlyph(*g);
   }
 }
