@@ -53,9 +53,10 @@ class Printer {
     std::string_view end;
     bool padded;
   };
-  // Where a line is written piece by piece, the pieces: a data line's each
-  // edge, blank of padding and padded text; a rule's or a header line's left
-  // end, then each column's run or padded title together with the edge after it.
+  // Where a line is written piece by piece, its pieces: for a data line,
+  // each edge, blank of padding and padded text; for a rule or a header
+  // line, its left end, then each column's run or padded title together
+  // with the edge after it.
   enum class Grouping { kEachPart, kEachColumn };
   template <bool kExtras>
   class InRoom;
