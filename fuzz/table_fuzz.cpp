@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +36,7 @@
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
+#include "testing/counting_sink.h"
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
 #include "testing/random_cells.h"
@@ -147,48 +147,6 @@ void NumberBlock(std::string_view cell, int64_t& whole, int64_t& fraction) {
   }
 }
 
-// A sink that counts what it gets against what it was told would come, and
-// offers room, when asked, in blocks of exactly the asked size, so that a
-// row laid out past its room writes out of bounds.
-class CountingSink final : public gridtext::Sink {
- public:
-  explicit CountingSink(bool offersRoom) : offersRoom_(offersRoom) {}
-  void Write(std::string_view piece) override {
-    Drain();
-    text_ += piece;
-  }
-  void SizeHint(size_t bytes) override {
-    Drain();
-    hint_ += bytes;
-  }
-  const std::string& Text() {
-    Drain();
-    return text_;
-  }
-  size_t Hinted() const { return hint_; }
-
- protected:
-  char* Grow(size_t n) override {
-    Drain();
-    if (!offersRoom_) return nullptr;
-    block_ = std::make_unique<char[]>(n + 1);
-    room_ = block_.get();
-    roomEnd_ = block_.get() + n + 1;
-    return room_;
-  }
-
- private:
-  void Drain() {
-    if (block_) text_.append(block_.get(), static_cast<size_t>(room_ - block_.get()));
-    block_.reset();
-    room_ = roomEnd_ = nullptr;
-  }
-  bool offersRoom_;
-  std::unique_ptr<char[]> block_;
-  std::string text_;
-  size_t hint_ = 0;
-};
-
 // Renders the cells in a look chosen by byte(9) on, with the checks of the
 // property test of tables on real text.
 template <class Byte>
@@ -231,7 +189,7 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
   // The same into sinks that count what they are told against what they
   // get, with room and without.
   for (const bool room : {false, true}) {
-    CountingSink counted(room);
+    testing_support::CountingSink counted(room);
     render(counted, SIZE_MAX);
     GRIDTEXT_CHECK(counted.Text() == text);
     GRIDTEXT_CHECK(counted.Hinted() >= text.size());
@@ -409,7 +367,7 @@ void CheckRecords(const std::vector<std::string>& header, const std::vector<std:
   render(out);
   const std::string& text = out.Text();
   for (const bool room : {false, true}) {
-    CountingSink counted(room);
+    testing_support::CountingSink counted(room);
     render(counted);
     GRIDTEXT_CHECK(counted.Text() == text);
     if (o.stream == 0) GRIDTEXT_CHECK(counted.Hinted() >= text.size());

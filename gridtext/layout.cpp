@@ -33,21 +33,26 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 
 }  // namespace
 
+Drawn DrawnOf(const Style& s, const Options& o) {
+  const Border borders = s.markdown ? Border{true, true, false, false} : o.borders;
+  return {borders, borders.Top && s.top.draw, (s.markdown || o.hdrLine) && s.header.draw,
+          !s.markdown && o.rowLine && s.row.draw, borders.Bottom && s.bottom.draw};
+}
+
 Layout::Layout(const CellStore& store, const ColumnPlan& plan, const Options& o, const Style& s, Extent extent)
     : markdown(s.markdown), n_(store.columns()), fillRows_(o.fillRows) {
   plan.decide(store, markdown, *this);
-  const Border drawn = markdown ? Border{true, true, false, false} : o.borders;
-  const bool hdrLine = markdown || o.hdrLine, rowLine = !markdown && o.rowLine;
-  setEdges(drawn, hdrLine, rowLine, o.newLine, s);
-  fillRuns(s, drawn, hdrLine, rowLine);
+  const Drawn drawn = DrawnOf(s, o);
+  setEdges(drawn, o.newLine, s);
+  fillRuns(s, drawn);
   if (extent == kWidthsOnly) return;
   setTitles(store, o.autoFmt);
   blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
   setFrameBytes(o.newLine);
-  topRule = rule(s.top, drawn.Top, false);
-  headerRule = rule(s.header, hdrLine, s.alignMarks);
-  rowRule = rule(s.row, rowLine, false);
-  bottomRule = rule(s.bottom, drawn.Bottom, false);
+  topRule = rule(s.top, drawn.top, false);
+  headerRule = rule(s.header, drawn.header, s.alignMarks);
+  rowRule = rule(s.row, drawn.row, false);
+  bottomRule = rule(s.bottom, drawn.bottom, false);
 }
 
 void Layout::widen(std::vector<int64_t> wider, const std::string& newLine) {
@@ -89,18 +94,15 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
   }
 }
 
-void Layout::setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine,
-                      const Style& s) {
-  leftEdge = borders.Left && !s.left.empty();
-  rightEdge = borders.Right && !s.right.empty();
+void Layout::setEdges(const Drawn& drawn, const std::string& newLine, const Style& s) {
+  leftEdge = drawn.borders.Left && !s.left.empty();
+  rightEdge = drawn.borders.Right && !s.right.empty();
   // Each edge is as wide as the widest glyph that stands on it.
   wl_ = Width(s.left);
   ws_ = Width(s.separator);
   wr_ = Width(s.right);
-  const std::pair<const Style::Rule*, bool> rules[] = {
-      {&s.top, borders.Top}, {&s.header, hdrLine}, {&s.row, rowLine}, {&s.bottom, borders.Bottom}};
-  for (auto [r, drawn] : rules) {
-    if (!drawn || !r->draw) continue;
+  for (const Style::Rule* r : drawn.rulesOf(s)) {
+    if (r == nullptr) continue;
     wl_ = std::max(wl_, Width(r->left));
     ws_ = std::max(ws_, Width(r->junction));
     wr_ = std::max(wr_, Width(r->right));
@@ -120,14 +122,12 @@ void Layout::setEdges(const Border& borders, bool hdrLine, bool rowLine, const s
   rightEnd = (rightEdge ? rightV : std::string()) + newLine;
 }
 
-void Layout::fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool rowLine) {
+void Layout::fillRuns(const Style& s, const Drawn& drawn) {
   // A rule's glyph two columns wide (box glyphs in the East Asian mode)
   // fills a run only of an even width: each column is widened to one.
   int64_t glyph = 1;
-  const std::pair<const Style::Rule*, bool> rules[] = {
-      {&s.top, drawn.Top}, {&s.header, hdrLine}, {&s.row, rowLine}, {&s.bottom, drawn.Bottom}};
-  for (auto [r, on] : rules) {
-    if (on && r->draw) glyph = std::max(glyph, Width(r->horizontal));
+  for (const Style::Rule* r : drawn.rulesOf(s)) {
+    if (r != nullptr) glyph = std::max(glyph, Width(r->horizontal));
   }
   glyph_ = glyph;
   if (glyph == 1) return;
@@ -180,12 +180,16 @@ Layout::Marks Layout::marksOf(const RuleText& r, size_t c) const {
 }
 
 void Layout::segment(const RuleText& r, size_t c, std::string& out) const {
+  run(r, c, out);
+  out += c + 1 < n_ ? r.junction : r.right;
+}
+
+void Layout::run(const RuleText& r, size_t c, std::string& out) const {
   out.clear();
   const Marks m = marksOf(r, c);
   if (m.left) out += ':';
   Fill(out, r.horizontal, r.horizontalWidth, m.fill);
   if (m.right) out += ':';
-  out += c + 1 < n_ ? r.junction : r.right;
 }
 
 size_t Layout::ruleBytes(const RuleText& r) const {

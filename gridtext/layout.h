@@ -5,6 +5,7 @@
 #ifndef GRIDTEXT_LAYOUT_H_
 #define GRIDTEXT_LAYOUT_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,20 @@ struct Placed {
   // lines before, and an ellipsis or a reset after.
   std::string_view lead = {}, tail = {};
 };
+
+// What of its style's frame a table draws with these options: the outer
+// edges, and each rule where the options ask for it and the style has it.
+// A pipe table has its outer pipes and its delimiter row, and no other rule.
+struct Drawn {
+  Border borders;
+  bool top, header, row, bottom;
+  // The style's rules in order, top to bottom; null for those not drawn.
+  std::array<const Style::Rule*, 4> rulesOf(const Style& s) const {
+    return {top ? &s.top : nullptr, header ? &s.header : nullptr, row ? &s.row : nullptr,
+            bottom ? &s.bottom : nullptr};
+  }
+};
+Drawn DrawnOf(const Style& s, const Options& o);
 
 class Layout : public PlannedColumns {
  public:
@@ -98,16 +113,19 @@ class Layout : public PlannedColumns {
   std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
   std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
   RuleText topRule, headerRule, rowRule, bottomRule;
-  // Column c's piece of a rule, in `out` (cleared first).
+  // Column c's piece of a rule, in `out` (cleared first): its run, then the
+  // junction or the right end after it.
   void segment(const RuleText& r, size_t c, std::string& out) const;
+  // Column c's run alone, as wide as the column with its padding.
+  void run(const RuleText& r, size_t c, std::string& out) const;
   // The bytes of a rule's line, its line break aside.
   size_t ruleBytes(const RuleText& r) const;
   int64_t edgeWidth = 0;
 
  private:
   void setTitles(const CellStore& store, bool autoFmt);
-  void setEdges(const Border& borders, bool hdrLine, bool rowLine, const std::string& newLine, const Style& s);
-  void fillRuns(const Style& s, const Border& drawn, bool hdrLine, bool rowLine);
+  void setEdges(const Drawn& drawn, const std::string& newLine, const Style& s);
+  void fillRuns(const Style& s, const Drawn& drawn);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
   // Column c's run of a rule: its alignment colons, where it has them, and

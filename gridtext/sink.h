@@ -30,16 +30,21 @@ class Sink {
   // sink may make room once. Does nothing unless a sink chooses.
   virtual void SizeHint(size_t bytes);
 
-  // Room in memory for what is written next, where the sink offers it: a
-  // pointer to more than n writable bytes, or null when the sink has no
-  // such room (then use Write). Text laid out there is taken, as if written,
-  // by Commit(end), `end` being where it stops (at most n bytes on); the
-  // room lasts until the next call on the sink.
+  // Room in the sink's memory, to lay text out in instead of writing it.
+  // A caller with a bound of n bytes on what it writes next (a line, a row
+  // of lines) may rely on this, and on nothing else:
+  //  - Room(n) is a pointer p to more than n writable bytes, or null. Null
+  //    says only that there is no such room now (FdSink never has any, a
+  //    buffering sink may have too little left): then the text is written
+  //    as pieces, with Put or Write. Asking writes nothing.
+  //  - Commit(end), for text laid out in [p, end) with end at most p + n,
+  //    takes it as if it had been written in one piece. Bytes stored past
+  //    `end` are not taken. The room lasts until the next call on the sink.
+  //  - Put(piece) is Write(piece), made without the virtual call where the
+  //    piece fits in the room.
+  // The text that reaches the output is the same whichever way it went.
   char* Room(size_t n) { return n < static_cast<size_t>(roomEnd_ - room_) ? room_ : Grow(n); }
   void Commit(char* end) { room_ = end; }
-
-  // Write(piece), or a copy into the room when it fits there: what that
-  // sink's Write would have done, without the virtual call.
   void Put(std::string_view piece) {
     if (piece.size() < static_cast<size_t>(roomEnd_ - room_)) {
       if (piece.empty()) return;  // an empty piece's data may be null
@@ -55,8 +60,10 @@ class Sink {
   // and return room_, or return null (the default).
   virtual char* Grow(size_t n);
 
-  // The room a sink offers: [room_, roomEnd_). None by default. Mutable, so
-  // that a sink may give its room back in a const accessor.
+  // The room a sink offers: [room_, roomEnd_). None by default. Text put or
+  // committed there ends at room_; the sink takes it as its own before
+  // anything else it does (a Write, a flush, handing its text out). Mutable,
+  // so that a sink may give its room back in a const accessor.
   mutable char* room_ = nullptr;
   mutable char* roomEnd_ = nullptr;
 };
@@ -75,7 +82,7 @@ enum class BrokenPipe {
 };
 
 // Writes each piece to a file descriptor it neither owns nor closes, one
-// write(2) call per piece when the system takes it whole.
+// write(2) call per piece when the system takes it whole. It offers no room.
 //  - A write the system takes only in part is continued with the rest; one
 //    interrupted by a signal (EINTR) is repeated; a full non-blocking
 //    descriptor (EAGAIN) is waited on with poll(2) and written, not dropped.

@@ -181,18 +181,18 @@ class Table {
   void AppendBulk(const std::vector<std::vector<std::string>>& rows);
   void AppendBulk(std::span<const std::vector<std::string_view>> rows);
 
-  // Writes the whole table to the sink, piece by piece (a rule's left end,
-  // each column's run with its junction, a line break; a header line's left
-  // edge, each column's padded title with its edge, a line break; a data
-  // line's edge, " ", padded text and " " per cell, then the closing edge and
-  // the line break), after telling the sink at least how many bytes follow;
-  // where the sink offers room (Sink::Room), a row's lines are laid out there
-  // whole instead. Unless Options::fillRows, a row with fewer cells than the
-  // table ends after its last cell, at a junction of the rules, and a row
-  // without cells prints nothing; a
-  // table without header prints no header rule. Lines of a cell shorter than
-  // its row are blank. Rendering again writes the same text. The record view
-  // (Options::expanded) is written a line at a time, after the same hint.
+  // Writes the whole table to the sink, after telling it at least how many
+  // bytes follow. A sink without room (Sink::Room), such as FdSink, gets
+  // the default table in these pieces: a rule's left end, each column's run
+  // with its junction, a line break; a header line's left edge, each
+  // column's padded title with its edge, a line break; a data line's edge,
+  // " ", padded text and " " per cell, then the closing edge and the line
+  // break. Unless Options::fillRows, a row with fewer cells than the table
+  // ends after its last cell, at a junction of the rules, and a row without
+  // cells prints nothing; a table without header prints no header rule.
+  // Lines of a cell shorter than its row are blank. Rendering again writes
+  // the same text. The record view (Options::expanded) is written a line at
+  // a time, after the same hint.
   //
   // A streamed table writes, once it has started, only what it still keeps
   // and the bottom rule; that ends it, and a later Render writes nothing.
@@ -203,7 +203,6 @@ class Table {
 
  private:
   friend Table NewWriter(Sink& out, Options options);
-  class Printer;  // one Render's writing
 
   Table(Sink& sink, Options options);
   template <class Rows>

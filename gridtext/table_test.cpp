@@ -1166,6 +1166,25 @@ TEST(Table, RefusesFrameGlyphsThatBreakTheFrame) {
   EXPECT_NO_THROW(NewWriter(out, Options{.pColumn = "\x1b[34m|\x1b[0m"}));
 }
 
+// A pipe table draws its delimiter row and no other rule, whatever the
+// options and its style's rules say: only that row's glyphs are checked.
+TEST(Table, ChecksOnlyTheRulesAPipeTableDraws) {
+  StringSink out;
+  Style s = *StyleNamed("markdown");
+  for (Style::Rule* r : {&s.top, &s.row, &s.bottom}) {
+    r->draw = true;
+    r->junction = "\r";
+  }
+  const Options o{.rowLine = true, .borders = {true, true, true, true}, .style = s};
+  Table t = NewWriter(out, o);
+  t.SetHeader({"a", "b"});
+  t.AppendBulk(std::vector<std::vector<std::string>>{{"1", "2"}, {"3", "4"}});
+  t.Render();
+  EXPECT_EQ(out.Text(), "| A | B |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n");
+  s.header.junction = "\r";
+  EXPECT_THROW(NewWriter(out, Options{.hdrLine = false, .style = s}), std::invalid_argument);
+}
+
 
 
 

@@ -1,0 +1,351 @@
+#include "gridtext/printer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "gridtext/internal/int128.h"
+#include "gridtext/small_copy.h"
+
+namespace gridtext {
+namespace {
+
+bool Blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// A bound past this asks no room: each term of a bound stays below a
+// quarter of what size_t holds, so that their sum cannot wrap.
+constexpr size_t kQuarter = SIZE_MAX / 4;
+
+}  // namespace
+
+void Printer::Edge::set(std::string_view s) {
+  text.assign(s);
+  std::memset(block, 0, sizeof block);
+  if (!s.empty() && s.size() <= sizeof block) std::memcpy(block, s.data(), s.size());
+}
+
+// Lays lines out in room with kSlack bytes to spare past their bound: stores
+// of 16 bytes may run past what they are worth, and what runs over is
+// written again by what follows.
+template <bool kExtras>
+class Printer::InRoom {
+ public:
+  explicit InRoom(char* to) : to_(to) {}
+  char* end() const { return to_; }
+
+  void left(const Edge& e) { edge(e); }
+  void separator(const Edge& e) { edge(e); }
+  void cell(int padBefore, const Placed& p, int padAfter) {
+    spaces(static_cast<size_t>(padBefore + p.before));
+    if constexpr (kExtras) copy(p.lead);
+    copy(p.text);
+    if constexpr (kExtras) copy(p.tail);
+    spaces(static_cast<size_t>(p.after + padAfter));
+  }
+  void end(std::string_view end) { copy(end); }
+
+ private:
+  static constexpr char kSpaces[17] = "                ";
+  void edge(const Edge& e) {
+    const size_t n = e.text.size();
+    if (n <= sizeof e.block) {
+      std::memcpy(to_, e.block, sizeof e.block);
+    } else {
+      std::memcpy(to_, e.text.data(), n);
+    }
+    to_ += n;
+  }
+  void spaces(size_t count) {
+    std::memcpy(to_, kSpaces, 16);
+    std::memcpy(to_ + 16, kSpaces, 16);
+    for (size_t k = 32; k < count; k += 16) std::memcpy(to_ + k, kSpaces, 16);
+    to_ += count;
+  }
+  void copy(std::string_view s) {
+    internal::CopySmall(to_, s.data(), s.size());
+    to_ += s.size();
+  }
+
+  char* to_;
+};
+
+// Puts a line to the sink in the pieces its grouping makes, each as it is
+// complete.
+class Printer::PieceByPiece {
+ public:
+  PieceByPiece(Sink& out, Grouping grouping, const std::string& newLine, std::string& piece)
+      : out_(out), grouping_(grouping), newLine_(newLine), piece_(piece) {
+    piece_.clear();
+  }
+
+  void left(const Edge& e) {
+    if (!e.text.empty()) out_.Put(e.text);
+  }
+  void separator(const Edge& e) {
+    if (grouping_ == Grouping::kEachColumn) {
+      piece_ += e.text;  // the column before ends with it
+      putColumn();
+    } else if (!e.text.empty()) {
+      out_.Put(e.text);
+    }
+  }
+  void cell(int padBefore, const Placed& p, int padAfter) {
+    const auto before = static_cast<size_t>(p.before), after = static_cast<size_t>(p.after);
+    if (grouping_ == Grouping::kEachColumn) {
+      piece_.append(static_cast<size_t>(padBefore) + before, ' ');
+      piece_ += p.lead;
+      piece_ += p.text;
+      piece_ += p.tail;
+      piece_.append(after + static_cast<size_t>(padAfter), ' ');
+      inColumn_ = true;
+      return;
+    }
+    if (padBefore) out_.Put(" ");
+    if (before > 0 || after > 0 || !p.lead.empty() || !p.tail.empty()) {
+      piece_.assign(before, ' ');
+      piece_ += p.lead;
+      piece_ += p.text;
+      piece_ += p.tail;
+      piece_.append(after, ' ');
+      out_.Put(piece_);
+    } else {
+      out_.Put(p.text);
+    }
+    if (padAfter) out_.Put(" ");
+  }
+  void end(std::string_view end) {
+    const std::string_view closing = end.substr(0, end.size() - newLine_.size());
+    if (grouping_ == Grouping::kEachColumn) {
+      if (inColumn_) {
+        piece_ += closing;
+        putColumn();
+      }
+    } else if (!closing.empty()) {
+      out_.Put(closing);
+    }
+    out_.Put(newLine_);
+  }
+
+ private:
+  void putColumn() {
+    out_.Put(piece_);
+    piece_.clear();
+    inColumn_ = false;
+  }
+
+  Sink& out_;
+  Grouping grouping_;
+  const std::string& newLine_;
+  std::string& piece_;
+  bool inColumn_ = false;  // kEachColumn: a column's piece is being made
+};
+
+Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine)
+    : out_(out), store_(store), layout_(layout), newLine_(newLine) {
+  if (layout.leftEdge) leftEdge_.set(layout.leftV);
+  sepEdge_.set(layout.sepV);
+  // The scratch is sized before anything is written: the widest piece a
+  // data line makes is its column's width and the most bytes a row holds.
+  size_t widest = layout.blanks.size(), rowBytes = 0;
+  bool extras = false;
+  const Cell* cells = store.cellsFrom(0);
+  for (const Row& row : store.rows()) {
+    const size_t bytes = store.rowBytes(row, cells, boundCarry_);
+    cells += row.count;
+    rowBytes = std::max(rowBytes, bytes);
+    allRowBytes_ = bytes > SIZE_MAX - allRowBytes_ ? SIZE_MAX : allRowBytes_ + bytes;
+    extras = extras || row.extras;
+  }
+  size_t title = 0;
+  for (size_t at = 0; at < layout.titleEnds.size(); ++at) title = std::max(title, layout.title(at).size());
+  size_t piece = std::max(widest + rowBytes, widest + title + layout.sepV.size() + layout.rightV.size() + 2);
+  size_t run = 0, left = 0, junction = 0, end = 0;
+  for (const RuleText* r : {&layout.topRule, &layout.headerRule, &layout.rowRule, &layout.bottomRule}) {
+    // A run of the column's padded width in glyphs (or spaces), with its marks.
+    run = std::max(run, (widest + 2) * std::max<size_t>(r->horizontal.size(), 1) + 2);
+    piece = std::max(piece, run + std::max(r->junction.size(), r->right.size()));
+    left = std::max(left, r->left.size());
+    junction = std::max(junction, r->junction.size());
+    end = std::max(end, r->right.size() + newLine.size());
+  }
+  piece_.reserve(piece);
+  run_.reserve(run);
+  ruleLeft_.text.reserve(left);
+  ruleJunction_.text.reserve(junction);
+  ruleEnd_.reserve(end);
+  if (extras) carries_.resize(layout.columns());
+}
+
+size_t Printer::sizeBound() const {
+  using internal::Int128;
+  auto ruleSize = [&](const RuleText& r) { return Int128(r.draw ? layout_.ruleBytes(r) + newLine_.size() : 0); };
+  const size_t n = layout_.columns();
+  Int128 total = ruleSize(layout_.topRule) + ruleSize(layout_.bottomRule);
+  if (layout_.headerHeight > 0) {
+    total += ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound[n];
+    total += layout_.titleText.size();
+  }
+  size_t printed = 0;
+  const Cell* cells = store_.cellsFrom(0);
+  for (const Row& row : store_.rows()) {
+    const size_t height = heightOf(row, cells);
+    cells += row.count;
+    printed += height > 0;
+    total += Int128(height) * layout_.lineBound[layout_.cellsOf(row.count)];
+  }
+  total += allRowBytes_;
+  if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
+  return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
+}
+
+template <class Out, class Place>
+inline void Printer::composeLine(Out& out, const Frame& frame, size_t count, Place place) const {
+  out.left(frame.left);
+  for (size_t c = 0; c < count; ++c) {
+    if (c > 0) out.separator(frame.separator);
+    const Placed p = place(c);
+    if (frame.padded) {
+      out.cell(layout_.padBefore(c), p, layout_.padAfter(c, count));
+    } else {
+      out.cell(0, p, 0);
+    }
+  }
+  // A line of no columns has no closing edge.
+  out.end(count > 0 ? frame.end : std::string_view(newLine_));
+}
+
+template <bool kExtras, class Lines>
+inline void Printer::write(size_t bound, Grouping grouping, Lines lines) {
+  if (bound <= kQuarter) {
+    if (char* to = out_.Room(bound + kSlack)) {
+      out_.Commit(lines(InRoom<kExtras>(to)).end());
+      return;
+    }
+  }
+  lines(PieceByPiece(out_, grouping, newLine_, piece_));
+}
+
+void Printer::printLine(const RuleText& r) {
+  ruleLeft_.set(r.left);
+  ruleJunction_.set(r.junction);
+  ruleEnd_.assign(r.right);
+  ruleEnd_ += newLine_;
+  const Frame frame{ruleLeft_, ruleJunction_, ruleEnd_, false};
+  write<false>(layout_.ruleBytes(r) + newLine_.size(), Grouping::kEachColumn, [&](auto out) {
+    composeLine(out, frame, layout_.columns(), [&](size_t c) {
+      layout_.run(r, c, run_);
+      return Placed{0, run_, 0};
+    });
+    return out;
+  });
+}
+
+void Printer::printHeading() {
+  const size_t height = layout_.headerHeight;
+  for (size_t line = 0; line < height; ++line) {
+    size_t n = layout_.columns();
+    if (layout_.endsAtText()) {
+      while (n > 0 && Blank(layout_.title((n - 1) * height + line))) --n;
+    }
+    // A title is never placed in more blanks than its column's width, and
+    // a line of no titles still has its left edge.
+    size_t bound = layout_.lineBound[n] + leftEdge_.text.size();
+    for (size_t c = 0; c < n; ++c) bound += layout_.title(c * height + line).size();
+    const Frame frame{leftEdge_, sepEdge_, layout_.endOf(n), true};
+    write<false>(bound, Grouping::kEachColumn, [&](auto out) {
+      composeLine(out, frame, n, [&](size_t c) { return layout_.placeHeader(line, c, n); });
+      return out;
+    });
+  }
+  if (height > 0 && layout_.headerRule.draw) printLine(layout_.headerRule);
+}
+
+void Printer::printRows() {
+  const Cell* cells = store_.cellsFrom(0);
+  for (const Row& row : store_.rows()) {
+    // A row without cells prints nothing, and no rule for it either.
+    if (layout_.cellsOf(row.count) > 0) {
+      if (printedRow_ && layout_.rowRule.draw) printLine(layout_.rowRule);
+      printRow(row, cells);
+      printedRow_ = true;
+    }
+    cells += row.count;
+  }
+}
+
+void Printer::printRow(const Row& row, const Cell* cells) {
+  const size_t height = heightOf(row, cells);
+  if (height == 0) return;
+  rowCells_ = cells;
+  rowHas_ = row.count;
+  if (row.extras) {
+    // Sized before the first row unless only a streamed row needs it.
+    if (carries_.size() < row.count) carries_.resize(layout_.columns());
+    for (size_t c = 0; c < row.count; ++c) carries_[c].Clear();
+    printRowLines<true>(row, height);
+  } else {
+    printRowLines<false>(row, height);
+  }
+}
+
+// How many of the row's `count` cells line `line` prints: where it ends at
+// the text of its last cell that shows any, those after it are left out.
+size_t Printer::lineCells(size_t line, size_t count) const {
+  if (!layout_.endsAtText()) return count;
+  for (; count > 0; --count) {
+    if (count > rowHas_) continue;  // filled: empty
+    const Cell& cell = rowCells_[count - 1];
+    if (line >= cell.count()) continue;
+    const Line l = store_.lineOf(cell, line);
+    if (l.cut || !Blank(store_.textOf(l))) break;
+  }
+  return count;
+}
+
+// Cell c's piece on line `line` of `count` cells: blank below its lines, and
+// nothing at all at the end of a line that keeps no trailing blanks. With
+// kExtras, lines are asked in order, each once, as the colour carried
+// follows them.
+template <bool kExtras>
+inline Placed Printer::placeAt(size_t line, size_t c, size_t count) {
+  if (c < rowHas_ && line < rowCells_[c].count()) {
+    const Cell& cell = rowCells_[c];
+    const Line l = store_.lineOf(cell, line);
+    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c, count);
+    if constexpr (kExtras) {
+      if (cell.escapes() || l.cut) {
+        const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
+        p.lead = colour.prefix;
+        p.tail = TailOf(l, colour.closes);
+      }
+    }
+    return p;
+  }
+  if (layout_.trimsAfter(c, count)) return {0, {}, 0};
+  return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(layout_.widths[c])), 0};
+}
+
+template <bool kExtras>
+void Printer::printRowLines(const Row& row, size_t height) {
+  // No line of a cell is wider than its column, nor holds more bytes than
+  // the row's text and what printing adds: where the sink has room for all
+  // that, the row's lines are laid out there whole.
+  const size_t cellCount = layout_.cellsOf(row.count);
+  const size_t lineBound = layout_.lineBound[cellCount];
+  size_t bound = SIZE_MAX;
+  if (lineBound <= kQuarter / height) {
+    const size_t bytes = store_.rowBytes(row, rowCells_, boundCarry_);
+    if (bytes <= kQuarter) bound = height * lineBound + bytes;
+  }
+  write<kExtras>(bound, Grouping::kEachPart, [&](auto out) {
+    for (size_t line = 0; line < height; ++line) {
+      const size_t count = lineCells(line, cellCount);
+      // A line that prints no cell has no left edge either.
+      const Frame frame{count > 0 ? leftEdge_ : noEdge_, sepEdge_, layout_.endOf(count), true};
+      composeLine(out, frame, count, [&](size_t c) { return placeAt<kExtras>(line, c, count); });
+    }
+    return out;
+  });
+}
+
+}  // namespace gridtext
