@@ -141,7 +141,6 @@ int64_t Layout::filled(size_t c, int64_t width) const {
 
 void Layout::setFrameBytes(const std::string& newLine) {
   // A data line of k cells: its edges, paddings, closing edge and line break.
-  frameBytes.resize(n_ + 1);
   lineBound.resize(n_ + 1);
   size_t cellFrames = 0, columnWidths = 0;
   for (size_t k = 0; k <= n_; ++k) {
@@ -150,8 +149,8 @@ void Layout::setFrameBytes(const std::string& newLine) {
       cellFrames += (c > 0 ? sepV.size() : leftEdge ? leftV.size() : 0) + static_cast<size_t>(padBefore(c) + padAfter(c, n_));
       columnWidths += static_cast<size_t>(widths[c]);
     }
-    frameBytes[k] = cellFrames + newLine.size() + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
-    lineBound[k] = frameBytes[k] + columnWidths;
+    const size_t frame = cellFrames + newLine.size() + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
+    lineBound[k] = frame + columnWidths;
   }
 }
 

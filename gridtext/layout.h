@@ -110,8 +110,9 @@ class Layout : public PlannedColumns {
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
   std::string sepEnd, rightEnd;     // what ends a line of a short or a full row (endOf)
-  std::vector<size_t> frameBytes;   // a data line's bytes besides its cells', by cell count
-  std::vector<size_t> lineBound;    // the same with its cells' widths: all but their text's excess
+  // A data line of k cells: its frame bytes and its cells' widths, all but
+  // their text's excess.
+  std::vector<size_t> lineBound;
   RuleText topRule, headerRule, rowRule, bottomRule;
   // Column c's piece of a rule, in `out` (cleared first): its run, then the
   // junction or the right end after it.

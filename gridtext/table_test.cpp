@@ -1185,8 +1185,20 @@ TEST(Table, ChecksOnlyTheRulesAPipeTableDraws) {
   EXPECT_THROW(NewWriter(out, Options{.hdrLine = false, .style = s}), std::invalid_argument);
 }
 
-
-
+// The record view draws a rule between records and under the header even
+// where the table would not: their glyphs are checked then too.
+TEST(Table, ChecksTheRulesTheRecordViewDraws) {
+  StringSink out;
+  for (const bool row : {true, false}) {
+    Style s = *StyleNamed("light");
+    (row ? s.row : s.header).left = "\r";
+    const Options table{.rowLine = false, .hdrLine = false, .style = s};
+    EXPECT_NO_THROW(NewWriter(out, table));
+    Options records = table;
+    records.expanded = Expanded::kAlways;
+    EXPECT_THROW(NewWriter(out, records), std::invalid_argument);
+  }
+}
 
 TEST(Table, HoldsOnRealText) {
   CellMaker make(23);
