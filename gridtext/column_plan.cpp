@@ -39,10 +39,10 @@ void ColumnPlan::decide(const CellStore& store, bool markdown, PlannedColumns& o
   bool decimal = false;
   for (size_t c = 0; c < n; ++c) {
     const ColumnSpec s = spec(c);
-    int64_t& align = out.aligns[c];
-    int64_t& headerAlign = out.headerAligns[c];
-    align = s.align;
-    headerAlign = s.headerAlign;
+    LaidAlign& align = out.aligns[c];
+    LaidAlign& headerAlign = out.headerAligns[c];
+    align = LaidOut(s.align);
+    headerAlign = LaidOut(s.headerAlign);
     if (align == ALIGN_AUTO) {
       const bool numbers = store.allNumbers(c);
       align = numbers ? ALIGN_DECIMAL : ALIGN_LEFT;

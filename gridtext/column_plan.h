@@ -26,13 +26,22 @@ struct ColumnSpec {
   int64_t declared = 0;  // its least width in columns, 0 when none is declared
 };
 
+// An alignment as laid out, in a byte (a table may have a million columns):
+// one of the ALIGN_ values, or kOtherAlign for any other a caller gave,
+// which lays out as they do (data flush left, a header centred).
+using LaidAlign = int8_t;
+inline constexpr LaidAlign kOtherAlign = -1;
+inline LaidAlign LaidOut(int64_t a) {
+  return a >= ALIGN_DEFAULT && a <= ALIGN_AUTO ? static_cast<LaidAlign>(a) : kOtherAlign;
+}
+
 // What the plan decides for a layout: per column its width as printed (the
 // frame's even widening aside), its alignments, and with decimal columns
 // the widest integer part and fraction of their numbers.
 struct PlannedColumns {
   std::vector<int64_t> widths;
-  std::vector<int64_t> aligns;        // data alignment per column
-  std::vector<int64_t> headerAligns;  // header alignment per column
+  std::vector<LaidAlign> aligns;        // data alignment per column, ALIGN_AUTO decided
+  std::vector<LaidAlign> headerAligns;  // header alignment per column
   std::vector<int64_t> decInt, decFrac;
 };
 

@@ -355,6 +355,18 @@ TEST(Table, AlignsAsChosen) {
        "|      | lines |        |\n"
        "|    c | x     | 100    |\n"
        "+------+-------+--------+\n"},
+      // Values no alignment has lay data out flush left and centre headers,
+      // whatever their low bits (260 is ALIGN_DECIMAL's plus 256).
+      {"unknown values",
+       Options{.hAlign = 260, .align = -7, .columnAlign = {ALIGN_DEFAULT, 99, 260}},
+       "+------+-------+-------+\n"
+       "| NAME | NOTE  |   N   |\n"
+       "+------+-------+-------+\n"
+       "| 漢字 | \x1b[32mok\x1b[0m    | 1.5   |\n"
+       "| b    | two   | 12.25 |\n"
+       "|      | lines |       |\n"
+       "| c    | x     | 100   |\n"
+       "+------+-------+-------+\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(RenderWith(c.o), c.want) << c.name;
 
