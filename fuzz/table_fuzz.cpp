@@ -384,7 +384,12 @@ void CheckRecords(const std::vector<std::string>& header, const std::vector<std:
   }
   const std::vector<std::string_view> lines = LinesOf(text);
   for (std::string_view line : lines) GRIDTEXT_CHECK(!EndsColoured(line));
-  const bool records = !lines.empty() && lines[0].find("[ 1 ]") != std::string_view::npos;
+  // Records where the text is not the table's (a cell may read "[ 1 ]" too).
+  gridtext::Options asTable = o;
+  asTable.expanded = gridtext::Expanded::kNever;
+  gridtext::StringSink table;
+  RenderKeepingRowsThatFit(table, asTable, header, rows);
+  const bool records = table.Text() != text;
   if (records && o.stream == 0 && o.borders.Right && style != "plain") {
     const int64_t width = gridtext::DisplayWidth(lines.back());
     for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) == width);
