@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,23 +39,11 @@
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
 #include "testing/random_cells.h"
+#include "testing/render_rows.h"
 
 namespace {
 
-// The table of the cells into `sink`; a row with more cells than a started
-// stream's columns is refused, and left out.
-void RenderKeepingRowsThatFit(gridtext::Sink& sink, const gridtext::Options& o, const std::vector<std::string>& header,
-                              const std::vector<std::vector<std::string>>& rows) {
-  gridtext::Table t = gridtext::NewWriter(sink, o);
-  if (!header.empty()) t.SetHeader(header);
-  for (const auto& r : rows) {
-    try {
-      t.Append(r);
-    } catch (const std::invalid_argument&) {
-    }
-  }
-  t.Render();
-}
+using testing_support::RenderKeepingRowsThatFit;
 
 // Every line is as wide as the top rule, or ends where one of its junctions ends.
 void CheckFrame(std::string_view text, std::string_view junction) {

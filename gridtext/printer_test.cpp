@@ -1,5 +1,4 @@
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "gtest/gtest.h"
 #include "testing/counting_sink.h"
 #include "testing/random_cells.h"
+#include "testing/render_rows.h"
 
 namespace gridtext {
 namespace {
@@ -59,18 +59,7 @@ TEST(Printer, LaysOutInRoomWhatItPutsPieceByPiece) {
     std::vector<std::string> header;
     for (int k = make.Below(5); k > 0; --k) header.push_back(RealCell(make));
     const testing_support::Rows rows = make.Table(5, 5);
-    auto render = [&](Sink& sink) {
-      Table t = NewWriter(sink, o);
-      if (!header.empty()) t.SetHeader(header);
-      for (const auto& r : rows) {
-        try {
-          t.Append(r);
-        } catch (const std::invalid_argument&) {
-          // wider than a started stream's columns: not added
-        }
-      }
-      t.Render();
-    };
+    auto render = [&](Sink& sink) { testing_support::RenderKeepingRowsThatFit(sink, o, header, rows); };
     StringSink text;
     render(text);
     for (const bool room : {false, true}) {
