@@ -15,9 +15,9 @@ namespace gridtext {
 ColumnPlan::ColumnPlan(const Options& o, int64_t fitWidth)
     : align_(o.align), hAlign_(o.hAlign), declaredColumns_(o.columnWidths.size()), fitWidth_(fitWidth),
       truncate_(o.truncate) {
-  specs_.resize(std::max({o.columnAlign.size(), o.headerColumnAlign.size(), o.columnWidths.size()}));
-  for (size_t c = 0; c < specs_.size(); ++c) {
-    ColumnSpec& s = specs_[c];
+  settings_.resize(std::max({o.columnAlign.size(), o.headerColumnAlign.size(), o.columnWidths.size()}));
+  for (size_t c = 0; c < settings_.size(); ++c) {
+    ColumnSetting& s = settings_[c];
     s.align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
     s.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
     s.declared = c < o.columnWidths.size() ? std::max<int64_t>(o.columnWidths[c], 1) : 0;
@@ -38,7 +38,7 @@ void ColumnPlan::decide(const CellStore& store, bool markdown, PlannedColumns& o
   out.headerAligns.resize(n);
   bool decimal = false;
   for (size_t c = 0; c < n; ++c) {
-    const ColumnSpec s = spec(c);
+    const ColumnSetting s = setting(c);
     LaidAlign& align = out.aligns[c];
     LaidAlign& headerAlign = out.headerAligns[c];
     align = LaidOut(s.align);
@@ -107,7 +107,7 @@ class ColumnPlan::Narrowing {
     least_.resize(n_);
     const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
     for (size_t c = 0; c < n_; ++c) {
-      declared_[c] = c < plan_.declaredColumns() ? plan_.spec(c).declared : 0;
+      declared_[c] = c < plan_.declaredColumns() ? plan_.setting(c).declared : 0;
       block_[c] = std::max(start_.decInt.empty() ? 0 : start_.decInt[c] + start_.decFrac[c], declared_[c]);
       if (c < plan_.pinned_.size() && plan_.pinned_[c] > 0) {
         wordLeast_[c] = least_[c] = now(c);  // fixed: not narrowed here
@@ -234,7 +234,7 @@ bool ColumnPlan::fitAroundDeclared(CellStore& store, const Options& o, const Sty
   // Fitting narrows the other columns, the declared ones counted at their
   // widths: they are laid out at them by fixWidths.
   pinned_.assign(declaredColumns_, 0);
-  for (size_t c = 0; c < declaredColumns_; ++c) pinned_[c] = spec(c).declared;
+  for (size_t c = 0; c < declaredColumns_; ++c) pinned_[c] = setting(c).declared;
   fit(store, o, s, wholeWords);
   const bool fitted = fits(store, o, s);
   pinned_.clear();
@@ -246,7 +246,7 @@ void ColumnPlan::fixWidths(CellStore& store, bool rowsFollow) {
   floors_.assign(store.columns(), 0);
   for (size_t c = 0; c < store.columns(); ++c) {
     // Two columns hold any character: a later row's too.
-    const int64_t width = std::max<int64_t>(c < declaredColumns_ ? spec(c).declared : store.width(c), rowsFollow ? 2 : 1);
+    const int64_t width = std::max<int64_t>(c < declaredColumns_ ? setting(c).declared : store.width(c), rowsFollow ? 2 : 1);
     if (store.width(c) > width) store.narrowTo(c, width);
     floors_[c] = width;  // wider only where a character is
   }

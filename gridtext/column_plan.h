@@ -1,5 +1,5 @@
 // Every column's printed width and alignment, decided here and nowhere else:
-// from what the store measured, each column's spec (alignment, header
+// from what the store measured, each column's settings (alignment, header
 // alignment, declared width), the frame and the limits. Fitting narrows
 // columns here, in named steps; a streamed table's widths are fixed and
 // widened here. The store lays cells out again at the widths chosen; the
@@ -20,7 +20,7 @@ class CellStore;
 class Layout;
 
 // One column as the caller asked for it.
-struct ColumnSpec {
+struct ColumnSetting {
   int64_t align = ALIGN_DEFAULT;
   int64_t headerAlign = ALIGN_DEFAULT;
   int64_t declared = 0;  // its least width in columns, 0 when none is declared
@@ -52,7 +52,9 @@ class ColumnPlan {
   // For a frame of fixed widths: columns of exactly these widths, left-aligned.
   explicit ColumnPlan(std::vector<int64_t> widths);
 
-  ColumnSpec spec(size_t c) const { return c < specs_.size() ? specs_[c] : ColumnSpec{align_, hAlign_, 0}; }
+  ColumnSetting setting(size_t c) const {
+    return c < settings_.size() ? settings_[c] : ColumnSetting{align_, hAlign_, 0};
+  }
   size_t declaredColumns() const { return declaredColumns_; }
 
   // The columns as the store holds them: ALIGN_AUTO decided from the store's
@@ -92,7 +94,7 @@ class ColumnPlan {
   int64_t widthOf(const CellStore& store, size_t c) const;
   std::optional<NextBlock> widen(CellStore& store, const Layout& now, int64_t mW);
 
-  std::vector<ColumnSpec> specs_;  // columns given an alignment or a width
+  std::vector<ColumnSetting> settings_;  // columns given an alignment or a width
   int64_t align_ = ALIGN_DEFAULT, hAlign_ = ALIGN_DEFAULT;
   size_t declaredColumns_ = 0;
   int64_t fitWidth_ = 0;
