@@ -58,9 +58,10 @@ CellStore::Least LeastOfPrintable(std::string_view s, bool values) {
   // Each byte's class: a space, a digit, a value's sign, or another.
   static constexpr auto kClass = [] {
     std::array<uint8_t, 256> t{};
-    t[' '] = 1;
-    for (int d = '0'; d <= '9'; ++d) t[static_cast<size_t>(d)] = 2;
-    for (const char v : std::string_view("+-.,:/%")) t[static_cast<unsigned char>(v)] = 4;
+    for (size_t b = 0; b < t.size(); ++b) {
+      const auto c = static_cast<unsigned char>(b);
+      t[b] = c == ' ' ? 1 : internal::IsDigit(c) ? 2 : internal::IsValueSign(c) ? 4 : 0;
+    }
     return t;
   }();
   CellStore::Least least;
@@ -511,8 +512,7 @@ DecimalBlock CellStore::decimalBlockOfLines(const Cell& cell) const {
     const Line line = lineOf(cell, i);
     if (!line.isNumber()) continue;
     const auto [whole, fraction] = NumberParts(textOf(line), line);
-    b.whole = std::max(b.whole, whole);
-    b.fraction = std::max(b.fraction, fraction);
+    Fold(b, {whole, fraction});
   }
   return b;
 }

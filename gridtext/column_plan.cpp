@@ -96,8 +96,8 @@ class ColumnPlan::Narrowing {
 
   bool done() const { return excess_ <= 0; }
 
-  // What each column cannot narrow below, with whole words (`word`) and
-  // without. These are bounds from below: a column may stop wider, where
+  // What each column cannot narrow below, with whole words (wordLeast_) and
+  // without (least_). These are bounds from below: a column may stop wider, where
   // the lines its words make are. A decimal column is never narrower than
   // its block of numbers, nor a declared one than its width.
   void measureLeast() {
@@ -107,7 +107,7 @@ class ColumnPlan::Narrowing {
     least_.resize(n_);
     const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
     for (size_t c = 0; c < n_; ++c) {
-      declared_[c] = c < plan_.declaredColumns() ? plan_.setting(c).declared : 0;
+      declared_[c] = plan_.setting(c).declared;
       block_[c] = std::max(start_.decInt.empty() ? 0 : start_.decInt[c] + start_.decFrac[c], declared_[c]);
       if (c < plan_.pinned_.size() && plan_.pinned_[c] > 0) {
         wordLeast_[c] = least_[c] = now(c);  // fixed: not narrowed here

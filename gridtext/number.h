@@ -54,7 +54,12 @@ inline int64_t NumberPoint(std::string_view s) {
   return p == end ? point - begin : -1;
 }
 
-inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The signs a value word may hold beside its digits.
+constexpr bool IsValueSign(unsigned char c) {
+  return c == '+' || c == '-' || c == '.' || c == ',' || c == ':' || c == '/' || c == '%';
+}
 
 // Whether a word reads as a value that is never cut in pieces: only digits
 // and "+-.,:/%", at least one digit, its colour sequences aside (numbers,
@@ -70,7 +75,7 @@ inline bool IsValueWord(std::string_view word) {
       const size_t n = AnsiLengthAt(word, i);
       if (n == 0) return false;
       i += n - 1;
-    } else if (c != '+' && c != '-' && c != '.' && c != ',' && c != ':' && c != '/' && c != '%') {
+    } else if (!IsValueSign(c)) {
       return false;
     }
   }

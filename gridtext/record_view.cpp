@@ -70,15 +70,23 @@ std::string_view Tail(bool cut, bool closes) {
 }  // namespace
 
 RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
-    : options_(o), style_(s), width_(width), truncate_(o.truncate), named_(!store.headerCells().empty()) {
-  // The rule between records is drawn whatever the table's rows get.
-  options_.rowLine = true;
-  options_.hdrLine = true;
+    : options_(FrameOptions(o)),
+      style_(s),
+      width_(width),
+      truncate_(o.truncate),
+      named_(!store.headerCells().empty()) {
   const int64_t frame = frameOf(0, 0).total();
   // The names take at most half of the room, so that values keep the rest.
   takeNames(store, fitWidth > 0 ? std::max<int64_t>((fitWidth - frame) / 2, 1) : 0);
   room_ = o.autoWrap || o.truncate ? o.mW : 0;
   if (fitWidth > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth - frame - nameWidth_, 1));
+}
+
+Options RecordView::FrameOptions(const Options& table) {
+  Options o = table;
+  o.rowLine = true;
+  o.hdrLine = true;
+  return o;
 }
 
 Layout RecordView::frameOf(int64_t nameWidth, int64_t valueWidth) const {

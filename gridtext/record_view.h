@@ -41,6 +41,10 @@ class RecordView {
   // afterwards. `fitWidth` is the table's (0: no limit).
   RecordView(const CellStore& store, const Options& options, const Style& style, int64_t fitWidth, Width width);
 
+  // The options its frame is drawn with: the rule between records and the
+  // one under the names are drawn whatever the table's rows get.
+  static Options FrameOptions(const Options& table);
+
   // Writes the store's data rows as records, numbered on from those written
   // before. With kOfRows the sink is told the size first, and nothing that
   // can run out of memory happens once the first piece is out.

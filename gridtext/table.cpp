@@ -53,17 +53,17 @@ void CheckGlyph(std::string_view glyph) {
   }
 }
 
-void CheckGlyphs(const Style& s, const Options& o) {
-  for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
-  // The record view draws its rule between records and under the header
-  // whatever the table's rows get.
-  Options records = o;
-  records.rowLine = o.expanded != Expanded::kNever || o.rowLine;
-  records.hdrLine = o.expanded != Expanded::kNever || o.hdrLine;
-  for (const Style::Rule* r : DrawnOf(s, records).rulesOf(s)) {
+void CheckRules(const Style& s, const Options& o) {
+  for (const Style::Rule* r : DrawnOf(s, o).rulesOf(s)) {
     if (r == nullptr) continue;
     for (const std::string* g : {&r->left, &r->horizontal, &r->junction, &r->right}) CheckGlyph(*g);
   }
+}
+
+void CheckGlyphs(const Style& s, const Options& o) {
+  for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
+  CheckRules(s, o);
+  if (o.expanded != Expanded::kNever) CheckRules(s, RecordView::FrameOptions(o));
 }
 
 }  // namespace
