@@ -136,7 +136,7 @@ class Readers {
     for (const cli::ColumnPick& pick : s_.columns) {
       if (s_.stream && !pick.name.empty()) json.keys.push_back(pick.name);
     }
-    return cli::NewJsonReader(json, tables_);
+    return cli::NewJsonReader(json, tables_.Keyed());
   }
 
   const cli::Settings& s_;
