@@ -171,11 +171,10 @@ bool Tables::fail(std::string message, int status) {
   return false;
 }
 
-bool Tables::picksWait() const {
-  // A streamed record view writes each record as the table takes it, from
-  // the first: those its widths come from wait, so that the columns are
-  // checked first.
-  if (settings_.stream && layout_.expanded == gridtext::Expanded::kAlways) return true;
+bool Tables::keeps() const {
+  // A streamed table is made when it starts, of the records kept until
+  // then, so that it may start before its N have come.
+  if (settings_.stream) return true;
   const std::vector<ColumnPick>& picks = settings_.columns;
   for (size_t i = 0; i < picks.size(); ++i) {
     if (picks[i].name.empty() && picks[i].last == 0 && i + 1 < picks.size()) return true;
@@ -184,8 +183,8 @@ bool Tables::picksWait() const {
 }
 
 void Tables::ensureTable() {
-  if (t_.table || picksWait()) return;
-  t_.table.emplace(makeTable());
+  if (t_.table || keeps()) return;
+  t_.table.emplace(makeTable(0));
   // The columns before a last range to the last column stand where they
   // are whatever the width; the range's take what each record has.
   picked_.clear();
@@ -235,14 +234,11 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
   if (t_.started) return streamRecord(fields, line, plain);
   t_.widest = std::max(t_.widest, fields.size());
   ++t_.rows;
-  // A streamed table starts writing with the record that makes its N (with
-  // 0, its first): it is made ready for that first.
-  if (stream && t_.rows >= std::max<size_t>(*stream, 1)) {
-    if (picksWait()) {
-      t_.kept.push(fields, TextBytes(fields));
-      return start();
-    }
-    if (!start()) return false;
+  // A streamed table's records are kept until it starts, with the record
+  // that makes its N (with 0, its first) or on a pause (Settle).
+  if (stream) {
+    t_.kept.push(fields, TextBytes(fields));
+    return t_.rows < std::max<size_t>(*stream, 1) || start(true);
   }
   ensureTable();
   if (t_.table) {
@@ -262,7 +258,7 @@ bool Tables::AddKeyed(Fields keys, Fields fields, int64_t line) {
   if (keyed_.settled) {
     if (settings_.stream && fields.size() > keyed_.count) {
       if (!keyed_.toLastColumn) return Add(fields.first(keyed_.count), line);  // not shown
-      if (!t_.started && !start()) return false;
+      if (!t_.started && !start(false)) return false;
       t_.table->Render();
       return fail(VisibleInMessage(file_) + ":" + std::to_string(line) + ": new key '" +
                       VisibleInMessage(keys[keyed_.count]) + "', not among the " +
@@ -273,6 +269,7 @@ bool Tables::AddKeyed(Fields keys, Fields fields, int64_t line) {
   }
   keyed_.rows.push(fields, TextBytes(fields));
   keyed_.count = keys.size();
+  for (size_t i = keyed_.keys.size(); i < keys.size(); ++i) keyed_.keys.emplace_back(keys[i]);
   const std::optional<size_t>& stream = settings_.stream;
   if (stream && keyed_.rows.records() >= std::max<size_t>(*stream, 1)) return settleKeys(keys);
   return true;
@@ -280,6 +277,7 @@ bool Tables::AddKeyed(Fields keys, Fields fields, int64_t line) {
 
 bool Tables::EndKeyed(Fields keys) {
   const bool settled = std::exchange(keyed_.settled, false);
+  keyed_.keys.clear();
   if (status_ != 0) return false;
   if (settled || keyed_.rows.records() == 0) return true;
   keyed_.count = keys.size();
@@ -292,6 +290,7 @@ bool Tables::settleKeys(Fields keys) {
   keyed_.settled = true;
   headerNext_ = true;
   if (!Add(keys.first(keyed_.count), 0)) return false;
+  keyed_.keys.clear();  // the header has them
   bool more = true;
   std::vector<std::string_view> fields;
   keyed_.rows.drain([&](const Blocks::Record& r) {
@@ -331,7 +330,7 @@ bool Tables::pickColumns(size_t n, std::vector<size_t>& picked) {
   return true;
 }
 
-gridtext::Table Tables::makeTable() {
+gridtext::Table Tables::makeTable(size_t streamAt) {
   gridtext::Options o = layout_;
   // Each column past those --align names is aligned by what it holds: as
   // numbers, its header right, where every cell that is not empty is one.
@@ -343,7 +342,7 @@ gridtext::Table Tables::makeTable() {
     o.hAlign = *settings_.headerAlign;
     o.headerColumnAlign.clear();
   }
-  if (settings_.stream) o.stream = std::max<size_t>(*settings_.stream, 1);
+  o.stream = streamAt;
   return gridtext::NewWriter(out_, std::move(o));
 }
 
@@ -412,7 +411,7 @@ bool Tables::Finish() {
   if (!t_.hasHeader && t_.rows == 0) return true;
   if (!t_.table) {
     if (!pickColumns(t_.widest, picked_)) return false;
-    madeOfKept();
+    madeOfKept(0);
   } else if (std::vector<size_t> check; !pickColumns(t_.widest, check)) {
     return false;
   }
@@ -425,19 +424,29 @@ bool Tables::Finish() {
   return true;
 }
 
-bool Tables::start() {
-  std::vector<size_t> check;
-  if (!pickColumns(t_.widest, t_.table ? check : picked_)) return false;
+bool Tables::start(bool rowsFollow) {
+  if (!pickColumns(t_.widest, picked_)) return false;
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
   ++tablesWritten_;
   t_.started = true;
-  if (!t_.table) madeOfKept();  // which the table writes
+  // With rows to follow, the table starts with the last record kept;
+  // without, it is written whole at its end, as without streaming.
+  madeOfKept(rowsFollow ? std::max<size_t>(t_.kept.records(), 1) : std::max<size_t>(*settings_.stream, 1));
   return true;
 }
 
-void Tables::madeOfKept() {
+bool Tables::Settle() {
+  if (!settings_.stream || status_ != 0) return status_ == 0;
+  if (!keyed_.settled && keyed_.rows.records() > 0) {
+    std::vector<std::string_view> keys(keyed_.keys.begin(), keyed_.keys.end());
+    if (!settleKeys(keys)) return false;
+  }
+  return t_.started || t_.rows == 0 || start(true);
+}
+
+void Tables::madeOfKept(size_t streamAt) {
   pickedFrom_ = SIZE_MAX;
-  t_.table.emplace(makeTable());
+  t_.table.emplace(makeTable(streamAt));
   if (t_.hasHeader) put(t_.header, true);
   t_.kept.drain([&](const Blocks::Record& r) { put(r, false); });
 }
@@ -460,7 +469,7 @@ bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
 
 bool Tables::endStreamed() {
   if (!t_.started && !t_.hasHeader && t_.rows == 0) return true;
-  if (!t_.started && !start()) return false;
+  if (!t_.started && !start(false)) return false;
   t_.table->Render();
   t_ = Current();
   return true;

@@ -65,6 +65,11 @@ class Tables final : public KeyedRecords {
   bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
   bool EndKeyed(Fields keys) override;
 
+  // --stream: the input has paused. A table that has not started starts
+  // with the records it has, its widths theirs. Returns false when that
+  // stops the run, with Error() saying why.
+  bool Settle();
+
   // Ends the table being made, and with --stream writes it
   // to its end. Returns false when --columns names a column that it lacks.
   bool Finish();
@@ -167,13 +172,14 @@ class Tables final : public KeyedRecords {
   // The columns that --columns picks in a table of n columns, or false with
   // the error kept.
   bool pickColumns(size_t n, std::vector<size_t>& picked);
-  // Whether the picks depend on the table's width beyond a last range to its
-  // last column (or a streamed record view's first records must be checked
-  // before it writes them): then records are kept until it is known.
-  bool picksWait() const;
-  // The table made, with picked_ picked, of the header and the records kept.
-  void madeOfKept();
-  gridtext::Table makeTable();
+  // Whether records are kept and the table made only once they are handed
+  // on: with --stream until it starts, or while the picks depend on the
+  // table's width beyond a last range to its last column.
+  bool keeps() const;
+  // The table made, with picked_ picked, of the header and the records kept;
+  // streamed from its streamAt'th row (0: a whole table).
+  void madeOfKept(size_t streamAt);
+  gridtext::Table makeTable(size_t streamAt);
   // The cells of `fields` as the table takes them: picked, made visible, a
   // header titled, a row's empty cells at its end left to the table to fill
   // where the table is as wide already; the views last until the next call.
@@ -189,8 +195,9 @@ class Tables final : public KeyedRecords {
   // first; its columns are picked here unless they wait.
   void ensureTable();
   // --stream: the picks checked against the records so far and the table
-  // made to write them from here on; false with the error kept.
-  bool start();
+  // made of them, written from here on when rows follow, else whole at its
+  // end; false with the error kept.
+  bool start(bool rowsFollow);
   bool streamRecord(Fields fields, int64_t line, bool plain);
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
@@ -220,6 +227,7 @@ class Tables final : public KeyedRecords {
   struct Keyed {
     Blocks rows;
     size_t count = 0;
+    std::vector<std::string> keys;  // until settled: the keys so far, for Settle
     bool settled = false;
     bool toLastColumn = false;
   } keyed_;
