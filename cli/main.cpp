@@ -121,7 +121,7 @@ std::unique_ptr<cli::RecordReader> NewReader(const cli::Settings& s, cli::Tables
   for (const cli::ColumnPick& pick : s.columns) {
     if (s.stream && !pick.name.empty()) json.keys.push_back(pick.name);
   }
-  return cli::NewJsonReader(json, tables);
+  return cli::NewJsonReader(json, tables.Keyed());
 }
 
 // Reads the files in order into `tables` and writes them to `out`; returns
