@@ -202,6 +202,7 @@ void Table::startStream(bool rowsFollow) {
   Stream& s = *stream_;
   plan_->startStream(s.layout);
   Printer& p = s.printer;
+  p.repeatHeading(repeatHeader());
   // A pipe table of no columns is no table, as in Render.
   if (!(style_.markdown && store.columns() == 0)) {
     out->SizeHint(p.sizeBound());
@@ -284,6 +285,7 @@ void Table::Render() {
   if (style_.markdown && store_->columns() == 0) return;
   const Layout layout(*store_, *plan_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
+  p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
