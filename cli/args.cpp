@@ -1,7 +1,6 @@
 #include "cli/args.h"
 
 #include <getopt.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -368,15 +367,6 @@ std::optional<size_t> ParseCount(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-int64_t TerminalWidth(std::span<const int> fds, const char* columnsVariable) {
-  for (int fd : fds) {
-    winsize ws{};
-    if (fd >= 0 && isatty(fd) && ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-  }
-  if (columnsVariable != nullptr) return ParseWidth(columnsVariable);
-  return 0;
 }
 
 Parsed ParseArgs(int argc, char* const* argv) {

@@ -83,10 +83,6 @@ int64_t ParseWidth(std::string_view text);
 // size_t; nothing when it is not one.
 std::optional<size_t> ParseCount(std::string_view text);
 
-// The window width of the first of `fds` that is a terminal, else a positive
-// COLUMNS (`columnsVariable`, null when unset), else 0 (no fitting).
-int64_t TerminalWidth(std::span<const int> fds, const char* columnsVariable);
-
 }  // namespace cli
 
 #endif  // GRIDTEXT_CLI_ARGS_H_

@@ -1,9 +1,5 @@
 #include "cli/args.h"
 
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -253,26 +249,6 @@ TEST(ParseArgs, SaysTheFirstOfSeveralFaults) {
     EXPECT_EQ(p.kind, cli::Parsed::kUsageError);
     EXPECT_EQ(p.error, c.error);
   }
-}
-
-// The first terminal among the descriptors gives the width; a pipe never does.
-TEST(TerminalWidth, TakesTheFirstTerminalThenColumnsThenNothing) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  int leader = -1, follower = -1;
-  ASSERT_EQ(openpty(&leader, &follower, nullptr, nullptr, nullptr), 0);
-  winsize ws{};
-  ws.ws_col = 57;
-  ws.ws_row = 20;
-  ASSERT_EQ(ioctl(follower, TIOCSWINSZ, &ws), 0);
-  const int pipeOnly[] = {fds[1]};
-  const int pipeThenTerminal[] = {fds[1], -1, follower};
-  EXPECT_EQ(cli::TerminalWidth(pipeThenTerminal, "77"), 57);
-  EXPECT_EQ(cli::TerminalWidth(pipeOnly, "77"), 77);
-  EXPECT_EQ(cli::TerminalWidth(pipeOnly, "0"), 0);
-  EXPECT_EQ(cli::TerminalWidth(pipeOnly, "wide"), 0);
-  EXPECT_EQ(cli::TerminalWidth(pipeOnly, nullptr), 0);
-  for (int fd : {fds[0], fds[1], leader, follower}) close(fd);
 }
 
 }  // namespace

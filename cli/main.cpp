@@ -1,5 +1,4 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
-#include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "cli/tsv_reader.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
+#include "gridtext/terminal.h"
 
 #ifndef GRIDTEXT_VERSION
 #define GRIDTEXT_VERSION "unknown"
@@ -60,18 +60,14 @@ int64_t FitWidth(const cli::Settings& s) {
       return s.fitWidth;
     case cli::Fit::kAuto: {
       const int fds[] = {STDOUT_FILENO};
-      return cli::TerminalWidth(fds, nullptr);
+      return gridtext::TerminalWidth(fds, nullptr).value_or(0);
     }
     case cli::Fit::kTerminal:
       break;
   }
   // Through a pipe (gridtext --fit f | less -R) the terminal is still there,
   // on standard error or as the controlling terminal.
-  int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  const int fds[] = {STDOUT_FILENO, STDERR_FILENO, tty};
-  int64_t width = cli::TerminalWidth(fds, std::getenv("COLUMNS"));
-  if (tty >= 0) close(tty);
-  return width;
+  return gridtext::TerminalWidth().value_or(0);
 }
 
 // The record view as asked; by default on a terminal that no option gave a
@@ -125,7 +121,7 @@ std::unique_ptr<cli::RecordReader> NewReader(const cli::Settings& s, cli::Tables
   for (const cli::ColumnPick& pick : s.columns) {
     if (s.stream && !pick.name.empty()) json.keys.push_back(pick.name);
   }
-  return cli::NewJsonReader(json, tables);
+  return cli::NewJsonReader(json, tables.Keyed());
 }
 
 // Reads the files in order into `tables` and writes them to `out`; returns

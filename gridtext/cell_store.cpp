@@ -535,6 +535,30 @@ void CellStore::keepBreaks(size_t base, std::string_view str) {
   }
 }
 
+size_t SplitOwnLines(std::string_view text, uint64_t start, std::span<const uint64_t> breaks,
+                     std::vector<std::string_view>& out) {
+  // The next '\n' is searched for once, from where the last one was found:
+  // a cell of many lines all reflowed holds none before its end.
+  size_t next = internal::FindByte(text, '\n');
+  size_t read = next == std::string_view::npos ? text.size() : next + 1;
+  auto from = std::lower_bound(breaks.begin(), breaks.end(), start);
+  size_t at = 0;
+  for (;;) {
+    // The next break: one reflowing turned into a space, or one left as it was.
+    size_t end = next;
+    if (from != breaks.end() && *from - start < std::min(end, text.size())) end = *from++ - start;
+    if (end == std::string_view::npos) break;
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+    if (next != std::string_view::npos && next < at) {
+      next = internal::FindByte(text, '\n', at);
+      read += (next == std::string_view::npos ? text.size() : next + 1) - at;
+    }
+  }
+  out.push_back(text.substr(at));
+  return read;
+}
+
 void CellStore::ownLinesOf(size_t i, std::vector<std::string_view>& out) const {
   const size_t start = textStart(cells[i]);
   const std::string_view given(text.data() + start, cellOwn[i].bytes);
@@ -542,17 +566,7 @@ void CellStore::ownLinesOf(size_t i, std::vector<std::string_view>& out) const {
     out.push_back(given);
     return;
   }
-  auto from = std::lower_bound(breaks_.begin(), breaks_.end(), start);
-  size_t at = 0;
-  for (;;) {
-    // The next break: one reflowing turned into a space, or one left as it was.
-    size_t end = internal::FindByte(given, '\n', at);
-    if (from != breaks_.end() && *from - start < std::min(end, given.size())) end = *from++ - start;
-    if (end == std::string_view::npos) break;
-    out.push_back(given.substr(at, end - at));
-    at = end + 1;
-  }
-  out.push_back(given.substr(at));
+  SplitOwnLines(given, start, breaks_, out);
 }
 
 template void CellStore::setHeader(const std::vector<std::string>&);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -151,6 +152,14 @@ struct Measuring {
   bool markdown = false;  // every cell one line, written for a pipe table
   bool ownLines = false;  // with refit: where reflowing joined a cell's own lines is kept (ownLinesOf)
 };
+
+// `text`, stored at `start` of a store's text, split at its own line
+// breaks: its '\n' bytes and the offsets in `breaks` (sorted) where
+// reflowing turned one into a space. The lines, as views into `text`, are
+// appended to `out`. Returns the bytes read looking for '\n': at most the
+// text's, however many lines it has.
+size_t SplitOwnLines(std::string_view text, uint64_t start, std::span<const uint64_t> breaks,
+                     std::vector<std::string_view>& out);
 
 class CellStore {
  public:
