@@ -26,6 +26,7 @@ enum : int {
   kExpanded,
   kRaw,
   kStream,
+  kStreamWait,
   kNull,
   kHelp,
   kVersion,
@@ -57,6 +58,7 @@ const option kLong[] = {
     {"no-title", no_argument, nullptr, kNoTitle},
     {"raw", no_argument, nullptr, kRaw},
     {"stream", optional_argument, nullptr, kStream},
+    {"stream-wait", required_argument, nullptr, kStreamWait},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -271,10 +273,23 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
 }
 
 bool StreamOption(int c, const char* arg, Settings& s, std::string& error) {
-  if (c != kStream) return false;
-  s.stream = arg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(arg);
-  if (!s.stream) error = "invalid number of rows: " + Quoted(arg);
-  return true;
+  switch (c) {
+    case kStream:
+      s.stream = arg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(arg);
+      if (!s.stream) error = "invalid number of rows: " + Quoted(arg);
+      return true;
+    case kStreamWait: {
+      const std::optional<size_t> ms = ParseCount(arg);
+      // Past a day is no pause a stream waits out.
+      if (!ms || *ms > 86400000) {
+        error = "invalid --stream-wait: " + Quoted(arg) + " (milliseconds, 0 to 86400000)";
+      } else {
+        s.streamWait = static_cast<int>(*ms);
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 // --no-wrap and --style=markdown against the options that ask for a width,
@@ -468,8 +483,12 @@ std::string_view Usage() {
       "                         a later record that needs wider columns starts a\n"
       "                         new block of the table, header again, within the\n"
       "                         width limit. A later record with more fields is\n"
-      "                         bad; a bad record ends the table written so far\n"
-      "                         with its bottom rule\n"
+      "                         bad; a bad record, or SIGINT, SIGTERM or SIGHUP\n"
+      "                         (Ctrl-C), ends the table written so far with its\n"
+      "                         bottom rule\n"
+      "      --stream-wait=MS   start a table before its N records have come once\n"
+      "                         a pipe, terminal or socket has had nothing for MS\n"
+      "                         milliseconds (default 200; 0: only on N records)\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"

@@ -58,6 +58,9 @@ struct Settings {
   // --stream: how many records a table's widths and alignments come from
   // before it is written as its records arrive; unset: whole tables.
   std::optional<size_t> stream;
+  // --stream-wait: milliseconds of quiet on a pipe, terminal or socket after
+  // which a streamed table starts with the records it has; 0: never.
+  int streamWait = 200;
   gridtext::Options layout;  // the frame (style, row lines); the rest is set per table
 };
 

@@ -146,7 +146,7 @@ TEST(ParseArgs, StreamTakesAnOptionalRowCount) {
       {{"--stream=0"}, 0, {}},
       {{"--stream=25", "x"}, 25, {"x"}},
       {{"--stream", "25"}, 1000, {"25"}},
-      {{"--str=007"}, 7, {}},
+      {{"--stream=007"}, 7, {}},
       {{"--stream=18446744073709551615"}, SIZE_MAX, {}},
       {{"--stream=5", "--stream"}, 1000, {}},
   };
@@ -157,6 +157,9 @@ TEST(ParseArgs, StreamTakesAnOptionalRowCount) {
     EXPECT_EQ(p.settings.stream, c.stream);
     EXPECT_EQ(p.settings.files, c.files);
   }
+  EXPECT_EQ(Parse({}).settings.streamWait, 200);
+  EXPECT_EQ(Parse({"--stream-w=0"}).settings.streamWait, 0);
+  EXPECT_EQ(Parse({"--stream-wait", "86400000"}).settings.streamWait, 86400000);
 }
 
 TEST(ParseArgs, SaysWhatIsWrong) {
@@ -187,6 +190,9 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--stream=1.5"}, "invalid number of rows: '1.5'"},
       {{"--stream=18446744073709551616"}, "invalid number of rows: '18446744073709551616'"},
       {{"--stream=\x1b[2J"}, "invalid number of rows: '^[[2J'"},
+      {{"--strea=1"}, "option '--strea' is ambiguous"},
+      {{"--stream-wait=86400001"}, "invalid --stream-wait: '86400001' (milliseconds, 0 to 86400000)"},
+      {{"--stream-wait=-1"}, "invalid --stream-wait: '-1' (milliseconds, 0 to 86400000)"},
       {{"--style=fancy"},
        "unknown style 'fancy' (choose ascii, light, heavy, double, rounded, markdown or plain)"},
       {{"--align=l,x"}, "invalid alignment: 'l,x' (a comma-separated list of l, r, c, d, a)"},

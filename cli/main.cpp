@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,6 +16,7 @@
 #include "cli/csv_reader.h"
 #include "cli/input.h"
 #include "cli/json_reader.h"
+#include "cli/signals.h"
 #include "cli/tables.h"
 #include "cli/tsv_reader.h"
 #include "gridtext/sink.h"
@@ -140,8 +140,13 @@ int ReadAndWrite(const cli::Settings& s, cli::RecordReader& reader, cli::Tables&
   auto add = [&](cli::Fields f, int64_t line) {
     return tables.Add(f, line, tsv != nullptr && tsv->Plain()) && out.Error() == 0;
   };
-  std::function<void()> beforeWait;
-  if (s.stream) beforeWait = [&] { out.Flush(); };
+  cli::Waits waits;
+  if (s.stream) {
+    waits.beforeWait = [&] { out.Flush(); };
+    waits.interrupt = cli::SignalFd();
+    waits.quietMs = s.streamWait;
+    waits.onQuiet = [&] { return tables.Settle(); };
+  }
   // A streamed table is closed with the records before the fault, whether
   // the input was bad or memory ran out.
   auto closeStreamed = [&](std::string_view error) {
@@ -151,9 +156,9 @@ int ReadAndWrite(const cli::Settings& s, cli::RecordReader& reader, cli::Tables&
   try {
     for (const std::string& file : files) {
       tables.StartFile(file == "-" ? "standard input" : file);
-      std::string error = cli::ReadFiles({file}, reader, add, beforeWait);
+      std::string error = cli::ReadFiles({file}, reader, add, waits);
       if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
-      if (!tables.Error().empty() || out.Error() != 0) break;
+      if (!tables.Error().empty() || out.Error() != 0 || cli::NotedSignal() != 0) break;
     }
   } catch (const std::bad_alloc&) {
     if (!s.stream) throw;
@@ -179,7 +184,13 @@ int PrintTables(const cli::Settings& s) {
     Report("--json: this gridtext was built without JSON support (simdjson)");
     return 2;
   }
-  return ReadAndWrite(s, *reader, tables, out);
+  // A streamed table is closed when a signal ends the run, and the signal
+  // then obeyed; a whole table is never partly written, so the signal's
+  // default action serves.
+  if (s.stream) cli::WatchSignals();
+  const int status = ReadAndWrite(s, *reader, tables, out);
+  if (const int sig = cli::NotedSignal(); sig != 0) cli::DieBy(sig);
+  return status;
 }
 
 int Run(int argc, char** argv) {

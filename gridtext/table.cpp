@@ -110,12 +110,13 @@ struct Table::Stream {
   Printer printer;
 };
 
-void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
-void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); }
-void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); }
-void Table::Append(const std::vector<std::string>& row) { append(row); }
-void Table::Append(std::span<const std::string_view> row) { append(row); }
-void Table::Append(std::initializer_list<std::string_view> row) { append(row); }
+// Only a streamed table writes before Render.
+void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::Append(const std::vector<std::string>& row) { append(row); flushIfAsked(streams_); }
+void Table::Append(std::span<const std::string_view> row) { append(row); flushIfAsked(streams_); }
+void Table::Append(std::initializer_list<std::string_view> row) { append(row); flushIfAsked(streams_); }
 
 template <class Cells>
 void Table::setHeader(const Cells& keys) {
@@ -164,7 +165,10 @@ void Table::append(const Cells& row) {
 template <class Rows>
 void Table::appendBulk(const Rows& rows) {
   if (streams_) {
-    for (const auto& row : rows) append(row);
+    for (const auto& row : rows) {
+      append(row);
+      flushIfAsked(true);
+    }
     return;
   }
   // Room for all of it at once: the arrays then grow no more while appending.
@@ -243,6 +247,11 @@ void Table::startRecords(bool rowsFollow) {
 }
 
 void Table::Render() {
+  render();
+  flushIfAsked(true);
+}
+
+void Table::render() {
   if (streams_) {
     if (ended_) return;
     if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
