@@ -180,6 +180,12 @@ struct Options {
   // words broken where they must be, and a line still wider is cut to it,
   // but for a value, which is shown whole past its column's edge.
   bool fixedWidths = false;
+  // The sink flushed (Sink::Flush) after each call that may write: every
+  // SetHeader and Append of a streamed table, and Render. A table streamed
+  // into a BufferedFdSink then shows each row (or record) as it is
+  // appended, in one write. Off, text reaches the sink's output when the
+  // sink chooses (a BufferedFdSink: when 64 KiB have gathered).
+  bool flush = false;
   // The record view: each data row printed as a block, first a rule that
   // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
   // or "-[ 3 ]" in a frame without rules), then a line for each of its
@@ -301,6 +307,10 @@ class Table {
   void Render();
 
  private:
+  void render();
+  void flushIfAsked(bool wrote) {
+    if (options_.flush && wrote) out->Flush();
+  }
   friend Table NewWriter(Sink& out, Options options);
 
   Table(Sink& sink, Options options);
