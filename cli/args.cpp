@@ -29,6 +29,7 @@ enum : int {
   kRaw,
   kStream,
   kStreamWait,
+  kRepeatHeader,
   kNull,
   kHelp,
   kVersion,
@@ -57,6 +58,7 @@ const option kLong[] = {
     {"align", required_argument, nullptr, kAlign},
     {"header-align", required_argument, nullptr, kHeaderAlign},
     {"row-lines", no_argument, nullptr, kRowLines},
+    {"repeat-header", optional_argument, nullptr, kRepeatHeader},
     {"title", no_argument, nullptr, kTitle},
     {"no-title", no_argument, nullptr, kNoTitle},
     {"raw", no_argument, nullptr, kRaw},
@@ -266,6 +268,12 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
     case kRowLines:
       s.layout.rowLine = true;
       return true;
+    case kRepeatHeader:
+      s.repeatHeader = arg == nullptr ? std::optional<size_t>(0) : ParseCount(arg);
+      if (!s.repeatHeader || (arg != nullptr && *s.repeatHeader == 0)) {
+        error = "invalid number of lines: " + Quoted(arg);
+      }
+      return true;
     case kTitle:
       s.title = true;
       return true;
@@ -315,10 +323,16 @@ std::string CheckWidths(Settings& s, const Deferred& d) {
     if (s.expanded && *s.expanded != gridtext::Expanded::kNever) {
       return "--style=markdown cannot be used with --expanded";
     }
+    // Read back, a header again would be a row.
+    if (s.repeatHeader) return "--style=markdown cannot be used with --repeat-header";
     s.fit = Fit::kNone;
   }
   if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
     return "--truncate needs a width to cut at (--width, --fit or a terminal)";
+  }
+  // Each of the record view's lines carries its name.
+  if (s.repeatHeader && s.expanded == gridtext::Expanded::kAlways) {
+    return "--repeat-header cannot be used with --expanded=always";
   }
   return {};
 }
@@ -511,6 +525,11 @@ std::string_view Usage() {
       "      --header-align=A   every header l (left), c (centre) or r (right);\n"
       "                         by default each takes its column's alignment\n"
       "      --row-lines        draw a rule between data rows\n"
+      "      --repeat-header[=N]\n"
+      "                         print the header and its rule again before a row\n"
+      "                         that would start N lines or more below the top or\n"
+      "                         the last header; without N, the terminal's height\n"
+      "                         (none when standard output is not a terminal)\n"
       "      --title            print headers as upper-case titles (first_name is\n"
       "                         FIRST NAME)\n"
       "      --no-title         print headers as written (the default)\n"

@@ -58,6 +58,9 @@ struct Settings {
   std::vector<int64_t> align;       // --align: the data alignment of the first columns
   std::optional<int64_t> headerAlign;  // --header-align: every header's alignment
   bool markdown = false;  // --style=markdown: never wrapped or fitted
+  // --repeat-header: the header again every N lines; 0 for the terminal's
+  // height; unset: never.
+  std::optional<size_t> repeatHeader;
   // --stream: how many records a table's widths and alignments come from
   // before it is written as its records arrive; unset: whole tables.
   std::optional<size_t> stream;

@@ -1,4 +1,5 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
+#include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -71,6 +72,13 @@ int64_t FitWidth(const cli::Settings& s) {
   return gridtext::TerminalWidth().value_or(0);
 }
 
+// The height of the terminal that standard output is, or 0.
+size_t OutputHeight() {
+  winsize ws{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) return ws.ws_row;
+  return 0;
+}
+
 // The record view as asked; by default on a terminal that no option gave a
 // width, where the table cannot fit it with whole words.
 gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
@@ -109,6 +117,7 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
                              : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
   layout.expanded = ExpandedFor(s, fitWidth);
+  if (s.repeatHeader) layout.repeatHeader = *s.repeatHeader > 0 ? *s.repeatHeader : OutputHeight();
   return layout;
 }
 

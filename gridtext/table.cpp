@@ -207,6 +207,7 @@ void Table::startStream(bool rowsFollow) {
                                      options_.newLine);
   Stream& s = *stream_;
   Printer& p = s.printer;
+  p.repeatHeading(repeatHeader());
   // A pipe table of no columns is no table, as in Render.
   if (!(style_.markdown && store.columns() == 0)) {
     out->SizeHint(p.sizeBound());
@@ -292,6 +293,7 @@ void Table::render() {
   if (style_.markdown && store_->columns() == 0) return;
   const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
+  p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());

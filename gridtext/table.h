@@ -211,6 +211,14 @@ struct Options {
   // without streaming). Declared widths play no part, and a row may have
   // any number of cells.
   Expanded expanded = Expanded::kNever;
+  // Every N lines: before a data row that would start N lines or more after
+  // the table's top line (or a streamed block's), or after the header last
+  // repeated, the header lines and the rule under them are printed again,
+  // standing for the rule between rows; so a pager or a terminal of N lines
+  // keeps a header in sight. 0: never. A table without header, the record
+  // view and a Markdown table (where a header again would be a row) ignore
+  // it.
+  size_t repeatHeader = 0;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
   // view it names every column. Nothing is stored for them. Off, a short
@@ -325,6 +333,8 @@ class Table {
   void streamRow();     // the one row kept, made to fit the columns and written
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
+  // Options::repeatHeader, or 0 where a repeated header would be a row.
+  size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
