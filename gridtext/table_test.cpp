@@ -15,6 +15,7 @@
 #include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
 #include "testing/decimal_point.h"
@@ -476,15 +477,17 @@ TEST(Table, FitsToAWidth) {
             "| ab   | x |\n"
             "| \u6F22\u5B57 |   |\n"
             "+------+---+\n");
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"h"}, {{"ab \u6F22\u5B57", "x"}}),
             "+----+---+\n"
-            "| \u6F22 |   |\n"
-            "| \u5B57 |   |\n"
+            "| H  |   |\n"
             "+----+---+\n"
             "| ab | x |\n"
             "| \u6F22 |   |\n"
             "| \u5B57 |   |\n"
             "+----+---+\n");
+  // A header's words stay whole, as a value does.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+            RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}));
   EXPECT_EQ(RenderWith(Options{.fitWidth = 80}, header, rows), RenderWith(Options{}, header, rows));
 }
 
@@ -1320,9 +1323,19 @@ TEST(Table, HoldsOnRealText) {
           from = end + 1;
         }
         auto nothing = [&](size_t k) { return !words[k].empty() && DisplayWidth(words[k]) == 0; };
+        // A header's words are never broken: they are split at spaces alone,
+        // as its text has them.
+        if (isHeader && !o.truncate) {
+          for (size_t from = 0; from <= cell.size();) {
+            const size_t end = std::min(cell.find_first_of(" \n", from), cell.size());
+            w = std::max(w, DisplayWidth(std::string_view(cell).substr(from, end - from)));
+            from = end + 1;
+          }
+        }
         for (size_t k = 0; k < words.size(); ++k) {
-          if (!internal::IsValueWord(words[k])) continue;
-          int64_t unit = DisplayWidth(words[k]);
+          // A word that shows nothing stays, with its space, beside the
+          // character before it (or after it, when first).
+          int64_t unit = internal::IsValueWord(words[k]) ? DisplayWidth(words[k]) : std::min<int64_t>(DisplayWidth(words[k]), 2);
           for (size_t j = k + 1; j < words.size() && nothing(j); ++j) ++unit;
           bool first = true;
           for (size_t j = 0; j < k; ++j) first = first && nothing(j);
