@@ -191,6 +191,52 @@ TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
   EXPECT_EQ(r.out, "+---+---+\n| b | a |\n+---+---+\n|   | 1 |\n|   | 2 |\n| 3 |   |\n+---+---+\n");
 }
 
+// The parser may read the padding past a value that ends early: what it finds
+// there is the same whatever the heap held before.
+TEST_F(JsonTest, ReadsTheSameWhateverTheHeapHeld) {
+  Options o;
+  o.in = "[{\"a\":1},{\"a\":2},{\"a\":[]\n";
+  o.replaceEnv = true;
+  o.env = {"MALLOC_PERTURB_=0"};
+  const Result zero = Run({"-j", "--stream=0"}, o);
+  o.env = {"MALLOC_PERTURB_=165"};
+  const Result perturbed = Run({"-j", "--stream=0"}, o);
+  EXPECT_EQ(zero.code, 1);
+  EXPECT_EQ(zero.out, "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n");
+  EXPECT_EQ(zero.err, "gridtext: standard input:2:1: expected ',' or '}'\n");
+  EXPECT_EQ(perturbed.code, zero.code);
+  EXPECT_EQ(perturbed.out, zero.out);
+  EXPECT_EQ(perturbed.err, zero.err);
+}
+
+// Under limits from too little to enough, memory runs out in the parser or
+// around it; whichever, the table is printed whole, or nothing and one line.
+TEST_F(JsonTest, RunningOutOfMemoryInTheParserIsOutOfMemory) {
+#ifdef GRIDTEXT_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+  const std::string file = File("{\"a\":\"" + std::string(8 << 20, 'x') + "\"}\n");
+  int whole = 0, none = 0;
+  for (int limit = 30000; limit <= 160000; limit += 10000) {
+    SCOPED_TRACE(limit);
+    Result r = RunProgram({"/bin/sh", "-c", "ulimit -v \"$2\" && exec \"$0\" -j \"$1\"", GRIDTEXT_PATH,
+                           file, std::to_string(limit)});
+    ASSERT_TRUE(r.exited);
+    if (r.code == 0) {
+      ++whole;
+      EXPECT_EQ(r.out.size(), 5 * ((8 << 20) + 5));
+      EXPECT_EQ(r.err, "");
+    } else {
+      ++none;
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "gridtext: out of memory\n");
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(none, 0);
+}
+
 #else
 
 TEST_F(JsonTest, SaysInOneLineThatItWasBuiltWithoutJson) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,7 +76,13 @@ class JsonReader final : public RecordReader {
   Cell& cellAt(size_t column);
   size_t columnOf(std::string_view key, size_t position);
   Outcome emit(int64_t line);
+  // Starts parsing the `size` bytes at `text` (`room` of them readable), in
+  // place or from a padded copy, `json` set to where; false with the failure
+  // kept for a value larger than the parser takes.
+  bool iterate(const char* text, size_t size, size_t room, const char*& json, od::document& doc);
   bool fail(simdjson::error_code code) {
+    // The parser's allocation failing is memory running out, as anywhere else.
+    if (code == simdjson::MEMALLOC) throw std::bad_alloc();
     failure_ = {code, {}, 0};
     return false;
   }
@@ -96,6 +103,7 @@ class JsonReader final : public RecordReader {
   Mode mode_ = Mode::kUndecided;
   Kind kind_ = Kind::kNone;
   Failure failure_;
+  std::string tooLarge_;  // the text of that failure
   od::parser parser_;
   std::unique_ptr<char[]> copy_;
   size_t copySize_ = 0;
@@ -121,7 +129,22 @@ const char* JsonReader::padded(const char* text, size_t size, size_t room) {
     copy_.reset(new char[copySize_]);
   }
   std::memcpy(copy_.get(), text, size);
+  // The parser reads the padding of a value that ends early; what it finds
+  // there must not depend on what the heap held.
+  std::memset(copy_.get() + size, ' ', simdjson::SIMDJSON_PADDING);
   return copy_.get();
+}
+
+bool JsonReader::iterate(const char* text, size_t size, size_t room, const char*& json, od::document& doc) {
+  if (size > options_.largest) {
+    tooLarge_ = "a JSON value of " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(options_.largest) + " the JSON parser can hold";
+    failure_ = {simdjson::SUCCESS, tooLarge_, 0};
+    return false;
+  }
+  json = padded(text, size, room);
+  if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) return fail(error);
+  return true;
 }
 
 ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
@@ -189,14 +212,10 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
     const size_t p = SkipSpace(text, at, end);
     if (p < end) {
       const size_t size = end - p;
-      const char* json = padded(text.data() + p, size, n - p);
+      const char* json = nullptr;
       od::document doc;
       Outcome o = Outcome::kFailed;
-      if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
-        fail(error);
-      } else {
-        o = record(doc, json, size, 1, firstLine + r.lines);
-      }
+      if (iterate(text.data() + p, size, n - p, json, doc)) o = record(doc, json, size, 1, firstLine + r.lines);
       if (o == Outcome::kFailed) {
         r.consumed = at;
         fault(text, at, p, text.substr(p, size), r);
@@ -217,14 +236,11 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
 
 void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult& r) {
   const size_t n = text.size();
-  const char* json = padded(text.data(), n, 0);
   // Where the text is wrong, as the plain check finds it.
   auto report = [&] { fault(text, 0, 0, text, r); };
+  const char* json = nullptr;
   od::document doc;
-  if (const auto error = parser_.iterate(json, n, n + simdjson::SIMDJSON_PADDING).get(doc)) {
-    fail(error);
-    return report();
-  }
+  if (!iterate(text.data(), n, 0, json, doc)) return report();
   od::json_type type;
   if (const auto error = doc.type().get(type)) {
     fail(error);

@@ -36,13 +36,17 @@ struct JsonOptions {
   // the names --columns gives with --stream, so that a streamed table has
   // the columns it names however late they are first seen.
   std::vector<std::string> keys;
+  // The largest value, JSON line or array element the reader hands its
+  // parser, in bytes: simdjson's limit (4 GiB less a byte); less in tests.
+  size_t largest = 0xFFFFFFFF;
 };
 
 // A reader of JSON, or null when this gridtext was built without simdjson.
 // Keyed records go to `keyed` (which must outlive the reader) when
 // options.header is on, the others to Read's onRecord. Read reports what is
 // wrong with the input as a fault (ReadResult::fault), after passing on the
-// records before it and, for keyed records, calling EndKeyed.
+// records before it and, for keyed records, calling EndKeyed; it throws
+// std::bad_alloc when memory runs out, the parser's too.
 std::unique_ptr<RecordReader> NewJsonReader(const JsonOptions& options, KeyedRecords& keyed);
 
 }  // namespace cli

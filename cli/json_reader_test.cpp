@@ -188,6 +188,21 @@ TEST(JsonReader, NestsToTheLimitAndKeepsHugeNumbers) {
             "@1 n=" + digits + "." + digits + "e-" + digits + "\nend n\n");
 }
 
+// A value past the parser's limit is refused in words, with its size, where
+// it starts; the records before it are read.
+TEST(JsonReader, SaysAValueIsTooLargeForTheParser) {
+  cli::JsonOptions small;
+  small.largest = 16;
+  const Case cases[] = {
+      {{"{\"a\":1}\n  {\"a\":\"0123456789\"}\n"},
+       "@1 a=1\nend a\nfault 2:3: a JSON value of 18 bytes, more than the 16 the JSON parser can hold\n",
+       small},
+      {{"{\n\"a\": \"0123456789\"}"}, "fault 1:1: a JSON value of 20 bytes, more than the 16 the JSON parser can hold\n",
+       small},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 // Random records written as JSON in many ways (white space, escapes, key
 // order, repeated keys), read back: each cell must be what a plain model of
 // the value says.

@@ -31,9 +31,10 @@ struct ReadResult {
   // onRecord returned false: `consumed` and `lines` end after that record.
   bool stopped = false;
   // A fault in the text that ends the reading (JSON's syntax), or empty:
-  // what is wrong, one line, static storage. `consumed` and `lines` then end
-  // before the record it is in, and the fault is faultLines line breaks and
-  // faultColumn bytes (from 1) into the text from there.
+  // what is wrong, one line, static storage or the reader's own until its
+  // next Read. `consumed` and `lines` then end before the record it is in,
+  // and the fault is faultLines line breaks and faultColumn bytes (from 1)
+  // into the text from there.
   std::string_view fault;
   int64_t faultLines = 0;
   int64_t faultColumn = 0;

@@ -22,7 +22,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,13 +29,16 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/column_picks.h"
+#include "cli/keyed_header.h"
+#include "cli/record_spool.h"
 #include "cli/records.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 
 namespace cli {
 
-class Tables final : public KeyedRecords {
+class Tables {
  public:
   // `layout` holds the settings every table shares (frame, wrapping, fitting,
   // truncation); the alignments and header forms are chosen here per table.
@@ -56,14 +58,14 @@ class Tables final : public KeyedRecords {
   // which then shows them as they are without reading them again.
   bool Add(Fields fields, int64_t line, bool plain = false);
 
-  // A record of a file whose header is its keys (JSON objects): kept until
-  // the header is settled, at EndKeyed or with --stream=N once the file's
-  // first N records (one with N = 0) are in, and then given to Add after
-  // that header, as a file's records would be. A later record with a key
-  // the header lacks is bad with --stream, unless --columns has no range to
-  // the last column, which alone would show it.
-  bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
-  bool EndKeyed(Fields keys) override;
+  // Where the records of a file whose header is its keys (JSON objects)
+  // go: see KeyedHeader.
+  KeyedRecords& Keyed() { return keyed_; }
+
+  // --stream: the input has paused. A table that has not started starts
+  // with the records it has, its widths theirs. Returns false when that
+  // stops the run, with Error() saying why.
+  bool Settle();
 
   // Ends the table being made, and with --stream writes it
   // to its end. Returns false when --columns names a column that it lacks.
@@ -78,102 +80,40 @@ class Tables final : public KeyedRecords {
   // The exit status that error calls for: 2 for a column, 1 for a record.
   int Status() const { return status_; }
 
+  // For KeyedHeader: the file being read; the next record is a header;
+  // with --stream, the table written so far closed and the run stopped by
+  // a bad record, `message` saying why.
+  const std::string& File() const { return file_; }
+  void HeaderNext() { headerNext_ = true; }
+  bool StopStream(std::string message);
+
  private:
-  // Whole records one after another in blocks of their own memory mappings,
-  // each given back to the system once its records are handed on: a keyed
-  // file's records until its header is known, and a table's whose columns
-  // --columns picks only once its width is (a range to the last column that
-  // other columns follow).
-  class Blocks {
-   public:
-    // A record as kept: where each field starts in its text and where the
-    // last ends, 32 bits each unless the text is longer.
-    class Record {
-     public:
-      size_t size() const { return count_; }
-      std::string_view operator[](size_t i) const {
-        const size_t from = at(i);
-        return {text_ + from, at(i + 1) - from};
-      }
-
-     private:
-      friend class Blocks;
-      size_t at(size_t i) const {
-        if (!wide_) {
-          uint32_t e;
-          std::memcpy(&e, starts_ + 4 * i, 4);
-          return e;
-        }
-        uint64_t e;
-        std::memcpy(&e, starts_ + 8 * i, 8);
-        return e;
-      }
-      const char* starts_;
-      const char* text_;
-      uint32_t count_;
-      bool wide_;
-    };
-
-    Blocks() = default;
-    Blocks(Blocks&& o) noexcept;
-    Blocks& operator=(Blocks&& o) noexcept;
-    ~Blocks();
-    // Copies a record whose fields' bytes come to `text`.
-    void push(Fields fields, size_t text);
-    size_t records() const { return records_; }
-    // Calls fn(record) for each record in order, freeing each block as it
-    // is done with; no records are left.
-    template <class F>
-    void drain(F&& fn);
-
-   private:
-    struct Block {
-      char* data;
-      size_t size, used;
-    };
-    void grow(size_t bytes);  // a block with room for `bytes`
-    void release();
-    std::vector<Block> blocks_;
-    size_t records_ = 0;
-  };
-
-  // A header's fields one after another, to tell an equal header and find
-  // the columns --columns names.
-  struct Header {
-    std::string text;
-    std::vector<size_t> ends;
-    size_t size() const { return ends.size(); }
-    std::string_view operator[](size_t i) const {
-      const size_t from = i == 0 ? 0 : ends[i - 1];
-      return std::string_view(text).substr(from, ends[i] - from);
-    }
-  };
-
   // The table being made: its header, how wide its records have been, and
   // the gridtext table that holds them, made at its first record.
   struct Current {
     Header header;
     bool hasHeader = false;
     size_t widest = 0;        // fields of its widest record, header included
-    size_t rows = 0;          // data records handed to it (or kept, see Blocks)
+    size_t rows = 0;          // data records handed to it (or kept, see RecordSpool)
     size_t width = 0;         // cells of its widest row as the table has them
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
-    Blocks kept;              // records of a table whose columns wait for its widest
+    RecordSpool kept;         // records of a table not yet made (see keeps)
   };
 
   bool sameHeader(Fields fields) const;
-  // The columns that --columns picks in a table of n columns, or false with
-  // the error kept.
-  bool pickColumns(size_t n, std::vector<size_t>& picked);
-  // Whether the picks depend on the table's width beyond a last range to its
-  // last column (or a streamed record view's first records must be checked
-  // before it writes them): then records are kept until it is known.
-  bool picksWait() const;
-  // The table made, with picked_ picked, of the header and the records kept.
-  void madeOfKept();
-  gridtext::Table makeTable();
+  // Checks the picks against the table's widest record; with `fix` they are
+  // then those of that width. False with the error kept.
+  bool checkPicks(bool fix);
+  // Whether records are kept and the table made only once they are handed
+  // on: with --stream until it starts, or while the picks depend on the
+  // table's width beyond a last range to its last column.
+  bool keeps() const;
+  // The table made, with the picks fixed, of the header and the records
+  // kept; streamed from its streamAt'th row (0: a whole table).
+  void madeOfKept(size_t streamAt);
+  gridtext::Table makeTable(size_t streamAt);
   // The cells of `fields` as the table takes them: picked, made visible, a
   // header titled, a row's empty cells at its end left to the table to fill
   // where the table is as wide already; the views last until the next call.
@@ -183,46 +123,36 @@ class Tables final : public KeyedRecords {
   void put(const Cells& fields, bool header);
   // Whether a record's fields are its cells as they are: all its columns,
   // nothing to show otherwise.
-  bool asIs(bool plain) const { return (plain || settings_.raw) && settings_.columns.empty(); }
+  bool asIs(bool plain) const { return (plain || settings_.raw) && picks_.All(); }
   void putAsIs(Fields fields);
+  // A data record into the table made: as it is, or as put makes it.
+  void putRecord(Fields fields, bool plain);
   // Makes the table, unless it is made, for the header or record that comes
   // first; its columns are picked here unless they wait.
   void ensureTable();
   // --stream: the picks checked against the records so far and the table
-  // made to write them from here on; false with the error kept.
-  bool start();
+  // made of them, written from here on when rows follow, else whole at its
+  // end; false with the error kept.
+  bool start(bool rowsFollow);
   bool streamRecord(Fields fields, int64_t line, bool plain);
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
   bool fail(std::string message, int status);
-  // Makes keys[0, keyed_.count) the header of the keyed records kept, and
-  // hands them to Add after it.
-  bool settleKeys(Fields keys);
 
   const Settings& settings_;
   gridtext::Sink& out_;
   gridtext::Options layout_;
+  ColumnPicks picks_;
   bool headerNext_ = false;
-  bool toLastColumn_ = false;  // a range of --columns runs to the last column, or none is given
   std::string file_;   // the file being read
   std::string error_;  // the first error, which stops the run
   int status_ = 0;
   Current t_;
-  std::vector<size_t> picked_;  // the table's columns, in order, before a range to the last
-  size_t pickedFrom_ = SIZE_MAX;  // where that range starts, if --columns ends with one
   std::vector<std::string_view> row_;  // shown's
   std::vector<std::string> made_;      // shown's: the text it made
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
   size_t tablesWritten_ = 0;
-  // A keyed file's records until its header is settled, and how many keys
-  // they have; once it is, how many the header has. Whether --columns shows
-  // a key that is new after that.
-  struct Keyed {
-    Blocks rows;
-    size_t count = 0;
-    bool settled = false;
-    bool toLastColumn = false;
-  } keyed_;
+  KeyedHeader keyed_;
 };
 
 }  // namespace cli

@@ -8,7 +8,11 @@ completion=$2
 styles=$("$3" | sort | tr '\n' ' ')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/two words" && touch "$work/data.csv" "$work/data.tsv" "$work/other"
+mkdir "$work/two words" && touch "$work/data.tsv" "$work/other"
+printf '\xef\xbb\xbfname,"qty, kg","say ""hi""",first name\r\n1,2,3,4\n' >"$work/data.csv"
+printf 'id\tname\tnote\n' >"$work/h.tab"
+printf 'id:host:port\n' >"$work/colon"
+printf '[{"id": 1}]\n' >"$work/p.json"
 cd "$work" || exit 1
 
 # Each case: the words of the line after the program's, the last being
@@ -18,8 +22,8 @@ cases=(
   "--sty => --style="
   "--no-h => --no-header"
   "--fi => --fit"
-  "--st => --stream --style="
-  "--str => --stream"
+  "--st => --stream --stream-wait= --style="
+  "--str => --stream --stream-wait="
   "--wid => --width="
   "--js => --json"
   "--nu => --null="
@@ -45,6 +49,18 @@ cases=(
   "data => data.csv data.tsv"
   "-c two => two words"
   "-d : -- o => other"
+  "data.csv -k '' => first\\ name name say\\ \\\"hi\\\""
+  "data.csv -k q =>"
+  "data.csv --columns = n => name"
+  "data.csv --columns=name,f => --columns=name,first\\ name"
+  "-c h.tab -k n =>"
+  "h.tab -w 3 -k n => name note"
+  "-d : colon -k h => host"
+  "--delimiter = : colon -k h => host"
+  "--delimiter=: colon -k i => id"
+  "colon -k '' => id:host:port"
+  "p.json -k '' =>"
+  "-k '' =>"
 )
 
 bash --norc --noprofile -c '

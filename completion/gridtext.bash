@@ -1,5 +1,6 @@
 # Bash completion for gridtext: its options, the style names of --style, the
-# letters of --align and --header-align, and file names. The options and the
+# letters of --align and --header-align, the header names of the file on the
+# command line after -k, and file names. The options and the
 # styles are read from the program's own --help, so that they follow whichever
 # gridtext is being completed.
 
@@ -95,6 +96,18 @@ _gridtext() {
         prefix+=${cur%"${cur##*,}"} cur=${cur##*,}
         values="l r c d a"
         ;;
+      --columns)
+        # A comma-separated list of names: its last name is completed. A
+        # name that holds a comma cannot be one of the list.
+        prefix+=${cur%"${cur##*,}"} cur=${cur##*,}
+        local header
+        while IFS= read -r header; do
+          [[ -n $header && $header != *,* && $header == "$cur"* ]] || continue
+          printf -v header %q "$header"
+          COMPREPLY+=("$prefix$header")
+        done < <(_gridtext_header "$help")
+        return
+        ;;
     esac
     local value
     for value in $values; do
@@ -117,6 +130,79 @@ _gridtext() {
     return
   fi
   _gridtext_files "$cur"
+}
+
+# Prints the header names of the first file named on the command line, one a
+# line, read from its first line as the command would read it: CSV (quotes
+# taken off) with -c or a .csv name, else fields split at the delimiter (-d,
+# else a tab). JSON's keys are not read here.
+_gridtext_header() {
+  local help=$1 word name kind long format= delimiter= file= i next_is_value=
+  local -A takes_value=()
+  while IFS=: read -r name kind long; do
+    [[ $kind == = ]] && takes_value[$name]=1
+  done < <(_gridtext_options "$help")
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if [[ -n $next_is_value ]]; then
+      [[ $next_is_value == -d || $next_is_value == --delimiter ]] && delimiter=$word
+      next_is_value=
+      continue
+    fi
+    case $word in
+      -c | --csv) format=csv ;;
+      -j | --json) format=json ;;
+      --delimiter=*) delimiter=${word#*=} ;;
+      -d?*) delimiter=${word#-d} ;;
+      =) next_is_value=${COMP_WORDS[i - 1]} ;;
+      --) ;;
+      -?*) [[ -n ${takes_value[$word]-} && ${COMP_WORDS[i + 1]-} != = ]] && next_is_value=$word ;;
+      *) [[ -z $file && -f $word && -r $word ]] && file=$word ;;
+    esac
+  done
+  [[ -n $file ]] || return
+  if [[ -z $format ]]; then
+    case ${file,,} in
+      *.csv) format=csv ;;
+      *.json | *.jsonl | *.ndjson) format=json ;;
+    esac
+  fi
+  [[ $format == json ]] && return
+  [[ $delimiter == '\t' ]] && delimiter=$'\t'
+  [[ -n $delimiter ]] || { [[ $format == csv ]] && delimiter=, || delimiter=$'\t'; }
+  local line
+  IFS= read -r line <"$file" || [[ -n $line ]] || return
+  line=${line#$'\xef\xbb\xbf'} line=${line%$'\r'}
+  if [[ $format != csv ]]; then
+    while [[ $line == *"$delimiter"* ]]; do
+      printf '%s\n' "${line%%"$delimiter"*}"
+      line=${line#*"$delimiter"}
+    done
+    printf '%s\n' "$line"
+    return
+  fi
+  # A quoted field holds delimiters and "" for a quote.
+  local field= quoted= c
+  for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    if [[ -n $quoted ]]; then
+      if [[ $c == '"' && ${line:i+1:1} == '"' ]]; then
+        field+='"' i=$((i + 1))
+      elif [[ $c == '"' ]]; then
+        quoted=
+      else
+        field+=$c
+      fi
+    elif [[ $c == '"' ]]; then
+      quoted=1
+    elif [[ $c == "$delimiter" ]]; then
+      printf '%s\n' "$field"
+      field=
+    else
+      field+=$c
+    fi
+  done
+  printf '%s\n' "$field"
 }
 
 # compopt works only while bash is completing; the tests call _gridtext alone.

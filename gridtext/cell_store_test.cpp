@@ -98,4 +98,54 @@ TEST(CellStore, LeastWidthsReadWordsAndValues) {
 }
 
 }  // namespace
+// A cell's own lines, split at its '\n' bytes and at the spaces reflowing
+// made of others, against a plain split of the text as it was given; the
+// search for '\n' reads each byte once, however many lines the text has
+// (lines x bytes when it started again from each line).
+TEST(CellStore, OwnLinesSplitInOneReading) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 300; ++round) {
+    std::string given;
+    const int lines = static_cast<int>(rng() % 40) + 1;
+    for (int l = 0; l < lines; ++l) {
+      if (l > 0) given += '\n';
+      given.append(rng() % 5, static_cast<char>('a' + l % 26));
+    }
+    // As stored: some breaks reflowed into spaces, their offsets kept.
+    const uint64_t start = rng() % 100;
+    std::string stored = given;
+    std::vector<uint64_t> breaks;
+    for (size_t at = 0; at < stored.size(); ++at) {
+      if (stored[at] == '\n' && rng() % 2 == 0) {
+        stored[at] = ' ';
+        breaks.push_back(start + at);
+      }
+    }
+    std::vector<std::string_view> got;
+    const size_t read = SplitOwnLines(stored, start, breaks, got);
+    std::vector<std::string> want;
+    for (size_t from = 0;;) {
+      const size_t end = given.find('\n', from);
+      want.push_back(given.substr(from, end == std::string::npos ? std::string::npos : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    ASSERT_EQ(std::vector<std::string>(got.begin(), got.end()), want) << given;
+    EXPECT_LE(read, stored.size());
+  }
+  // 100,000 lines, every break reflowed.
+  std::string stored;
+  std::vector<uint64_t> breaks;
+  for (int l = 0; l < 100000; ++l) {
+    if (l > 0) {
+      breaks.push_back(stored.size());
+      stored += ' ';
+    }
+    stored += "ab";
+  }
+  std::vector<std::string_view> got;
+  EXPECT_EQ(SplitOwnLines(stored, 0, breaks, got), stored.size());
+  EXPECT_EQ(got.size(), 100000u);
+}
+
 }  // namespace gridtext

@@ -6,6 +6,7 @@
 #include "gridtext/cut.h"
 #include "gridtext/internal/bytes.h"
 #include "gridtext/util.h"
+#include "gridtext/widening.h"
 
 namespace gridtext {
 namespace {
@@ -92,10 +93,10 @@ Options RecordView::FrameOptions(const Options& table) {
 Layout RecordView::frameOf(int64_t nameWidth, int64_t valueWidth) const {
   // The frame is that of a table of two columns, names and values, flush
   // left; of values alone when the table has no header.
-  CellStore columns{Measuring{}};
-  columns.ensureColumns(named_ ? 2 : 1);
-  const ColumnPlan plan(named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth});
-  return Layout(columns, plan, options_, style_);
+  const CellStore noCells{Measuring{}};
+  return Layout(ColumnPlan::Fixed(named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth},
+                                  options_, style_),
+                noCells, options_, style_);
 }
 
 void RecordView::takeNames(const CellStore& store, int64_t room) {
@@ -243,7 +244,7 @@ size_t RecordView::eachLine(const CellStore& store, const Layout& frame, Sink& s
   static const std::vector<Name> kNoName;
   Counted counted;
   for (const Row& row : store.rows()) {
-    labelRule(frame, number == 1 && frame.topRule.draw ? frame.topRule : between, number);
+    labelRule(frame, number == blockFirst_ && frame.topRule.draw ? frame.topRule : between, number);
     if constexpr (kPrint) sink.Put(line_);
     counted.text(line_);
     ++number;
@@ -275,11 +276,35 @@ size_t RecordView::eachLine(const CellStore& store, const Layout& frame, Sink& s
   return counted.bytes();
 }
 
+int64_t RecordView::labelled(int64_t valueWidth, size_t last) const {
+  // A block is wide enough for its last record's label and a glyph on
+  // either side, so that every rule is as wide as the lines.
+  const Layout frame = frameOf(nameWidth_, valueWidth);
+  const int64_t label = static_cast<int64_t>(std::to_string(last).size()) + 4 +
+                        2 * std::max<int64_t>(frame.rowRule.horizontalWidth, 1);
+  const int64_t missing = label - (frame.total() - frame.edgeWidth);
+  return frame.rowRule.draw && missing > 0 ? valueWidth + missing : valueWidth;
+}
+
 void RecordView::printRows(const CellStore& store, Sink& out) {
   layOutValues(store);
   // Rows to come cannot widen what a stream has written.
   int64_t valueWidth = fixed_;
-  if (fixed_ == 0 && width_ == Width::kRoom && room_ > 0) {
+  const bool grows = width_ == Width::kRoom && room_ == 0;
+  if (grows) {
+    // Without a limit a stream's values widen as a table's columns do: the
+    // first records' width, then a quarter more than a wider one needs, in
+    // a block of its own after the last one's bottom rule.
+    int64_t need = 0;
+    for (const Piece& p : valueLines_) need = std::max<int64_t>(need, p.width);
+    need = labelled(need, next_ + store.rows().size() - 1);
+    if (need > fixed_) {
+      const int64_t width = fixed_ == 0 ? need : WidenedWidths({&fixed_, 1}, {&need, 1}, options_.mW, kNoLimit)[0];
+      printEnd(out);
+      blockFirst_ = next_;
+      valueWidth = fixed_ = width;
+    }
+  } else if (fixed_ == 0 && width_ == Width::kRoom && room_ > 0) {
     valueWidth = fixed_ = room_;
   } else if (fixed_ == 0) {
     for (const Piece& p : valueLines_) valueWidth = std::max<int64_t>(valueWidth, p.width);
@@ -288,15 +313,8 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
       valueWidth = fixed_ = room_ = std::max<int64_t>(valueWidth, 2);
     }
   }
-  Layout frame = frameOf(nameWidth_, valueWidth);
-  if (width_ == Width::kOfRows) {
-    // A block is wide enough for the last record's label and a glyph on
-    // either side, so that every rule is as wide as the lines.
-    const int64_t label = static_cast<int64_t>(std::to_string(next_ + store.rows().size()).size()) + 4 +
-                          2 * std::max<int64_t>(frame.rowRule.horizontalWidth, 1);
-    const int64_t missing = label - (frame.total() - frame.edgeWidth);
-    if (frame.rowRule.draw && missing > 0) frame = frameOf(nameWidth_, valueWidth + missing);
-  }
+  if (width_ == Width::kOfRows) valueWidth = labelled(valueWidth, next_ + store.rows().size());
+  const Layout frame = frameOf(nameWidth_, valueWidth);
   lastRule_.clear();
   if (frame.bottomRule.draw) {
     std::string piece;

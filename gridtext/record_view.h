@@ -33,7 +33,8 @@ class RecordView {
   // which come all at once. A stream's, whose rows come a few at a time:
   // kFromFirst, as the widest of the first rows (the kept ones; at least
   // two, and at most the room), later values wrapped to that; kRoom, as the
-  // room values have (for rows that come one at a time from the first).
+  // room values have (for rows that come one at a time from the first), or
+  // without a limit as the first rows and widened by later ones.
   enum class Width { kOfRows, kFromFirst, kRoom };
 
   // The names are the store's header cells as they stand (as the table
@@ -88,6 +89,8 @@ class RecordView {
   // which may be missing, made or counted in `out`.
   template <class Out>
   void fieldLine(Out& out, const Layout& frame, const Name* name, const Piece* value);
+  // `valueWidth`, or wider where the label of record `last` needs it.
+  int64_t labelled(int64_t valueWidth, size_t last) const;
   // The frame of names `nameWidth` wide beside values `valueWidth` wide.
   Layout frameOf(int64_t nameWidth, int64_t valueWidth) const;
 
@@ -108,6 +111,7 @@ class RecordView {
   std::string line_;  // the line being made
   std::string lastRule_;  // printEnd's, made with the frame of the last rows
   size_t next_ = 1;       // the next record's number
+  size_t blockFirst_ = 1;  // the number of the first record of the block being written
 };
 
 }  // namespace gridtext

@@ -262,6 +262,66 @@ TEST(RecordView, StreamsEachRecordAsItArrives) {
   EXPECT_THROW(t.Append({"3"}), std::logic_error);
 }
 
+// Without a limit a streamed block is as wide as its first record, and one
+// that needs more (a value, or a label of more digits) starts a block a
+// quarter wider than it needs, after the last block's bottom rule; a
+// narrower record stays in the block.
+TEST(RecordView, StreamedWithoutALimitWidensAsATableDoes) {
+  StringSink out;
+  Options o = Records(0);
+  o.autoWrap = false;
+  o.autoFmt = false;
+  o.stream = 1;
+  Table t = NewWriter(out, o);
+  t.SetHeader({"k", "v"});
+  for (const char* v : {"ab", "abcdefgh", "a", "abcdefghijklmnop qrs"}) t.Append({"1", v});
+  for (int i = 0; i < 5; ++i) t.Append({"", ""});
+  t.Render();
+  EXPECT_EQ(out.Text(),
+            "+-[ 1 ]--+\n"
+            "| k | 1  |\n"
+            "| v | ab |\n"
+            "+---+----+\n"
+            "+-[ 2 ]----------+\n"
+            "| k | 1          |\n"
+            "| v | abcdefgh   |\n"
+            "+-[ 3 ]----------+\n"
+            "| k | 1          |\n"
+            "| v | a          |\n"
+            "+---+------------+\n"
+            "+-[ 4 ]-------------------------+\n"
+            "| k | 1                         |\n"
+            "| v | abcdefghijklmnop qrs      |\n"
+            "+-[ 5 ]-------------------------+\n"
+            "| k |                           |\n"
+            "| v |                           |\n"
+            "+-[ 6 ]-------------------------+\n"
+            "| k |                           |\n"
+            "| v |                           |\n"
+            "+-[ 7 ]-------------------------+\n"
+            "| k |                           |\n"
+            "| v |                           |\n"
+            "+-[ 8 ]-------------------------+\n"
+            "| k |                           |\n"
+            "| v |                           |\n"
+            "+-[ 9 ]-------------------------+\n"
+            "| k |                           |\n"
+            "| v |                           |\n"
+            "+---+---------------------------+\n");
+  // Labels of more digits than the block has room for widen it too.
+  StringSink labels;
+  Table u = NewWriter(labels, o);
+  u.SetHeader({"k", "v"});
+  for (int i = 1; i <= 10; ++i) u.Append({"", "a"});
+  u.Render();
+  const std::vector<std::string> lines = LinesOf(labels.Text());
+  ASSERT_EQ(lines.size(), 10u * 3 + 2);
+  EXPECT_EQ(lines[27], "+---+----+");
+  EXPECT_EQ(lines[28], "+-[ 10 ]---+");
+  EXPECT_EQ(lines[30], "| v | a    |");
+  EXPECT_EQ(lines[31], "+---+------+");
+}
+
 TEST(RecordView, StreamedAutoDecidesOnTheRowsKept) {
   const std::vector<std::string> header = {"id", "name", "kind"};
   Options o;

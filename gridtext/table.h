@@ -29,15 +29,20 @@
 #error "gridtext needs C++20: compile with -std=c++20"
 #endif
 
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "gridtext/cell_text.h"
 #include "gridtext/sink.h"
 #include "gridtext/style.h"
 
@@ -48,6 +53,62 @@ inline constexpr int64_t headerRowIdx = -1;
 class CellStore;   // the cells as kept; internal
 class ColumnPlan;  // the columns' widths and alignments; internal
 class RecordView;  // the rows as records; internal
+
+// A row of text cells: any range whose elements convert to std::string_view
+// (std::vector<std::string>, std::array<const char*, N>, a view, ...).
+template <class R>
+concept CellRange = std::ranges::input_range<R> &&
+                    std::convertible_to<std::ranges::range_reference_t<R>, std::string_view>;
+// A range of such rows.
+template <class R>
+concept RowRange = std::ranges::input_range<R> && CellRange<std::ranges::range_reference_t<R>>;
+
+namespace internal {
+// Whether a range's cells are the kinds the table's own overloads take, so
+// that those, not the templates, serve them.
+template <class R>
+concept OwnCells = std::same_as<std::remove_cvref_t<R>, std::vector<std::string>> ||
+                   std::same_as<std::remove_cvref_t<R>, std::span<const std::string_view>>;
+template <class R>
+concept OwnRows = std::same_as<std::remove_cvref_t<R>, std::vector<std::vector<std::string>>> ||
+                  std::same_as<std::remove_cvref_t<R>, std::span<const std::vector<std::string_view>>>;
+
+// Calls f with the cells of `row` as a span of views: views of the range's
+// own texts where it keeps them, copies where it makes each as it is read.
+template <class R, class F>
+void WithCellViews(R&& row, F&& f) {
+  using Ref = std::ranges::range_reference_t<R>;
+  using Cell = std::remove_cvref_t<Ref>;
+  auto view = [](const auto& c) {
+    if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(c)>>) {
+      if (c == nullptr) return std::string_view();
+    }
+    return std::string_view(c);
+  };
+  if constexpr (std::is_lvalue_reference_v<Ref> || std::same_as<Cell, std::string_view> || std::is_pointer_v<Cell>) {
+    // Most rows are short: their views need no allocation.
+    constexpr size_t kInline = 16;
+    std::array<std::string_view, kInline> near;
+    std::vector<std::string_view> far;
+    size_t n = 0;
+    for (auto&& c : row) {
+      if (n < kInline) {
+        near[n] = view(c);
+      } else {
+        if (n == kInline) far.assign(near.begin(), near.end());
+        far.push_back(view(c));
+      }
+      ++n;
+    }
+    f(n <= kInline ? std::span<const std::string_view>(near.data(), n) : std::span<const std::string_view>(far));
+  } else {
+    std::vector<std::string> owned;
+    for (auto&& c : row) owned.emplace_back(view(c));
+    const std::vector<std::string_view> views(owned.begin(), owned.end());
+    f(std::span<const std::string_view>(views));
+  }
+}
+}  // namespace internal
 
 // Whether rows are printed as a table or each as a block of its own, one
 // line a column (Options::expanded).
@@ -122,6 +183,12 @@ struct Options {
   // words broken where they must be, and a line still wider is cut to it,
   // but for a value, which is shown whole past its column's edge.
   bool fixedWidths = false;
+  // The sink flushed (Sink::Flush) after each call that may write: every
+  // SetHeader and Append of a streamed table, and Render. A table streamed
+  // into a BufferedFdSink then shows each row (or record) as it is
+  // appended, in one write. Off, text reaches the sink's output when the
+  // sink chooses (a BufferedFdSink: when 64 KiB have gathered).
+  bool flush = false;
   // The record view: each data row printed as a block, first a rule that
   // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
   // or "-[ 3 ]" in a frame without rules), then a line for each of its
@@ -147,6 +214,14 @@ struct Options {
   // without streaming). Declared widths play no part, and a row may have
   // any number of cells.
   Expanded expanded = Expanded::kNever;
+  // Every N lines: before a data row that would start N lines or more after
+  // the table's top line (or a streamed block's), or after the header last
+  // repeated, the header lines and the rule under them are printed again,
+  // standing for the rule between rows; so a pager or a terminal of N lines
+  // keeps a header in sight. 0: never. A table without header, the record
+  // view and a Markdown table (where a header again would be a row) ignore
+  // it.
+  size_t repeatHeader = 0;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
   // view it names every column. Nothing is stored for them. Off, a short
@@ -170,19 +245,57 @@ class Table {
   void SetHeader(const std::vector<std::string>& keys);
   void SetHeader(std::span<const std::string_view> keys);
   void SetHeader(std::initializer_list<std::string_view> keys);
+  template <CellRange R>
+    requires(!internal::OwnCells<R>)
+  void SetHeader(R&& keys) {
+    internal::WithCellViews(std::forward<R>(keys), [this](std::span<const std::string_view> c) { SetHeader(c); });
+  }
 
   // Measures and stores one data row (a streamed table may write it at
   // once instead, see Options::stream). Rows may have any number of cells: the
   // table has as many columns as its widest row or header. The text is copied;
   // views need to live only during the call. A line of 2 GiB or more throws
-  // std::length_error, and a row that throws is not added.
+  // std::length_error, and a row that throws is not added. Any range of
+  // text cells will do (CellRange); a null const char* is an empty cell.
   void Append(const std::vector<std::string>& row);
   void Append(std::span<const std::string_view> row);
   void Append(std::initializer_list<std::string_view> row);
+  template <CellRange R>
+    requires(!internal::OwnCells<R>)
+  void Append(R&& row) {
+    internal::WithCellViews(std::forward<R>(row), [this](std::span<const std::string_view> c) { Append(c); });
+  }
+
+  // One row of values of any of the kinds CellValue names, each made text
+  // as CellText says: t.AppendRow("bash", pid, 0.5, true).
+  //
+  // How they align: under ALIGN_DEFAULT, whose numbers have no exponent,
+  // integers and floating point in fixed notation ("-0", "0.25", "100")
+  // are right-justified, and scientific ones ("1e+21"), "nan", "inf",
+  // "-inf", "true" and "false" left-justified. Under ALIGN_DECIMAL and
+  // ALIGN_AUTO both notations are numbers, lined up on their points, an
+  // exponent after the digits; "nan", "inf" and the booleans are not, so
+  // under ALIGN_AUTO a column holding one of them is left-justified whole.
+  template <CellValue... Cells>
+  void AppendRow(const Cells&... cells) {
+    if constexpr (sizeof...(Cells) == 0) {
+      Append(std::span<const std::string_view>());
+    } else {
+      const CellText texts[] = {CellText(cells)...};
+      std::array<std::string_view, sizeof...(Cells)> views;
+      for (size_t i = 0; i < views.size(); ++i) views[i] = texts[i].view();
+      Append(std::span<const std::string_view>(views));
+    }
+  }
 
   // Append for each row, in order.
   void AppendBulk(const std::vector<std::vector<std::string>>& rows);
   void AppendBulk(std::span<const std::vector<std::string_view>> rows);
+  template <RowRange R>
+    requires(!internal::OwnRows<R>)
+  void AppendBulk(R&& rows) {
+    for (auto&& row : rows) Append(row);
+  }
 
   // Writes the whole table to the sink, after telling it at least how many
   // bytes follow. A sink without room (Sink::Room), such as FdSink, gets
@@ -205,6 +318,10 @@ class Table {
   void Render();
 
  private:
+  void render();
+  void flushIfAsked(bool wrote) {
+    if (options_.flush && wrote) out->Flush();
+  }
   friend Table NewWriter(Sink& out, Options options);
 
   Table(Sink& sink, Options options);
@@ -219,6 +336,8 @@ class Table {
   void streamRow();     // the one row kept, made to fit the columns and written
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
+  // Options::repeatHeader, or 0 where a repeated header would be a row.
+  size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;

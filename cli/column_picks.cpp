@@ -1,0 +1,80 @@
+#include "cli/column_picks.h"
+
+#include <algorithm>
+
+#include "cli/visible.h"
+
+namespace cli {
+namespace {
+
+// The column of the header named `name`, or the header's size.
+size_t Named(const Header* header, std::string_view name) {
+  const size_t n = header != nullptr ? header->size() : 0;
+  size_t j = 0;
+  while (j < n && (*header)[j] != name) ++j;
+  return j;
+}
+
+}  // namespace
+
+ColumnPicks::ColumnPicks(const std::vector<ColumnPick>& picks) : picks_(picks) {
+  toLastColumn_ = picks_.empty();
+  showNewColumn_ = picks_.empty();
+  for (const ColumnPick& pick : picks_) {
+    toLastColumn_ = toLastColumn_ || pick.last == 0;
+    showNewColumn_ = showNewColumn_ || (pick.name.empty() && pick.last == 0);
+  }
+}
+
+bool ColumnPicks::WaitForWidth() const {
+  for (size_t i = 0; i < picks_.size(); ++i) {
+    if (picks_[i].name.empty() && picks_[i].last == 0 && i + 1 < picks_.size()) return true;
+  }
+  return false;
+}
+
+void ColumnPicks::Place(const Header* header) {
+  // The columns before a last range to the last column stand where they
+  // are whatever the width; the range's take what each record has.
+  picked_.clear();
+  pickedFrom_ = picks_.empty() ? 0 : SIZE_MAX;
+  for (const ColumnPick& pick : picks_) {
+    if (!pick.name.empty()) {
+      picked_.push_back(Named(header, pick.name));
+    } else if (pick.last == 0) {
+      pickedFrom_ = static_cast<size_t>(pick.first) - 1;
+    } else {
+      for (int64_t j = pick.first; j <= pick.last; ++j) picked_.push_back(static_cast<size_t>(j) - 1);
+    }
+  }
+}
+
+std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view file, bool fix) {
+  std::vector<size_t> picked;
+  if (picks_.empty()) {
+    for (size_t j = 0; j < n; ++j) picked.push_back(j);
+  }
+  const auto where = [&] { return VisibleInMessage(file) + ": "; };
+  for (const ColumnPick& pick : picks_) {
+    if (!pick.name.empty()) {
+      const size_t j = Named(header, pick.name);
+      if (header == nullptr || j == header->size()) return where() + "no column '" + VisibleInMessage(pick.name) + "'";
+      picked.push_back(j);
+      continue;
+    }
+    const auto first = static_cast<size_t>(pick.first);
+    const size_t last = pick.last == 0 ? std::max(n, first) : static_cast<size_t>(pick.last);
+    if (last > n) {
+      return where() + "no column " + std::to_string(first > n ? first : last) + " (the table has " +
+             std::to_string(n) + ")";
+    }
+    for (size_t j = first; j <= last; ++j) picked.push_back(j - 1);
+  }
+  if (fix) {
+    picked_ = std::move(picked);
+    pickedFrom_ = SIZE_MAX;
+  }
+  return {};
+}
+
+}  // namespace cli

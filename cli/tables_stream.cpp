@@ -1,0 +1,51 @@
+// Tables with --stream: each written from its Nth record on, closed with its
+// bottom rule at its end or at a bad record.
+#include <string>
+#include <utility>
+
+#include "cli/tables.h"
+#include "cli/visible.h"
+
+namespace cli {
+
+bool Tables::start(bool rowsFollow) {
+  if (!checkPicks(true)) return false;
+  if (tablesWritten_ > 0) out_.Write(layout_.newLine);
+  ++tablesWritten_;
+  t_.started = true;
+  // With rows to follow, the table starts with the last record kept;
+  // without, it is written whole at its end, as without streaming.
+  madeOfKept(rowsFollow ? std::max<size_t>(t_.kept.records(), 1) : std::max<size_t>(*settings_.stream, 1));
+  return true;
+}
+
+bool Tables::Settle() {
+  if (!settings_.stream || status_ != 0) return status_ == 0;
+  if (!keyed_.Settle()) return false;
+  return t_.started || t_.rows == 0 || start(true);
+}
+
+bool Tables::StopStream(std::string message) {
+  if (!t_.started && !start(false)) return false;
+  t_.table->Render();
+  return fail(std::move(message), 1);
+}
+
+bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
+  if (fields.size() > t_.widest && picks_.ToLastColumn()) {
+    return StopStream(VisibleInMessage(file_) + ":" + std::to_string(line) + ": " + std::to_string(fields.size()) +
+                      " fields, more than the " + std::to_string(t_.widest) + " the streamed table was made for");
+  }
+  putRecord(fields, plain);
+  return true;
+}
+
+bool Tables::endStreamed() {
+  if (!t_.started && !t_.hasHeader && t_.rows == 0) return true;
+  if (!t_.started && !start(false)) return false;
+  t_.table->Render();
+  t_ = Current();
+  return true;
+}
+
+}  // namespace cli
