@@ -431,6 +431,66 @@ TEST(Table, HonoursEverySetting) {
   for (const auto& c : cases) EXPECT_EQ(RenderWith(c.o, c.header, c.rows), c.want) << c.name;
 }
 
+// A narrowed column's cells are laid out at its final width, never at a
+// narrower limit a value or a wide character overruled, and never wider
+// than the wrapping width but for a value.
+TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
+  // Another cell makes the column 19 wide: "#include <cstdint>" fits it.
+  const std::string paths = RenderWith(Options{.fitWidth = 45}, {"path", "code"},
+                                       {{"/a/very/long/path/name/here.h", "#include <cstdint>"},
+                                        {"/b", "\"gridtext/column_plan.h\""},
+                                        {"/c", "// Words are measured as they stand, colour sequences included"}});
+  EXPECT_NE(paths.find("| #include <cstdint>  |"), std::string::npos) << paths;
+  // The frame and a number exactly: the words beside it break at its width.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 11}, {"h"}, {{"-10.654"}, {"abcdefghijklmnopqrstu"}}),
+            "+---------+\n"
+            "|    H    |\n"
+            "+---------+\n"
+            "| -10.654 |\n"
+            "| abcdefg |\n"
+            "| hijklmn |\n"
+            "| opqrstu |\n"
+            "+---------+\n");
+  // Narrowed from a long word's width, words are wrapped at mW again.
+  EXPECT_EQ(RenderWith(Options{.mW = 4, .fitWidth = 20}, {"h"}, {{"aa bb cc dd ee ff"}, {"abcdefghijklmnopqrstuvwxyz"}}),
+            "+------+\n"
+            "|  H   |\n"
+            "+------+\n"
+            "| aa   |\n"
+            "| bb   |\n"
+            "| cc   |\n"
+            "| dd   |\n"
+            "| ee   |\n"
+            "| ff   |\n"
+            "| abcd |\n"
+            "| efgh |\n"
+            "| ijkl |\n"
+            "| mnop |\n"
+            "| qrst |\n"
+            "| uvwx |\n"
+            "| yz   |\n"
+            "+------+\n");
+}
+
+// Long words break where they bend; values, keys and headers never.
+TEST(Table, BreaksLongWordsWhereTheyBend) {
+  const std::string t = RenderWith(Options{.fitWidth = 43}, {"when", "path", "json"},
+                                   {{"2024-05-01T17:03:44Z", "/usr/share/doc/file.txt",
+                                     "{\"lng\":19.94,\"lat\":50.06,\"name\":\"Krakow\"}"}});
+  EXPECT_EQ(t,
+            "+----------------------+--------+---------+\n"
+            "|         WHEN         |  PATH  |  JSON   |\n"
+            "+----------------------+--------+---------+\n"
+            "| 2024-05-01T17:03:44Z | /usr/  | {\"lng\": |\n"
+            "|                      | share/ | 19.94,  |\n"
+            "|                      | doc/   | \"lat\":  |\n"
+            "|                      | file.  | 50.06,  |\n"
+            "|                      | txt    | \"name\": |\n"
+            "|                      |        | \"Krakow |\n"
+            "|                      |        | \"}      |\n"
+            "+----------------------+--------+---------+\n");
+}
+
 TEST(Table, FitsToAWidth) {
   const Rows rows = {{"one two three four five six", "alpha beta gamma delta", "x"}};
   const std::vector<std::string> header = {"a", "b", "c"};
