@@ -21,6 +21,26 @@
 //   o.style = gridtext::StyleNamed("light");
 //   o.columnAlign = {gridtext::ALIGN_LEFT, gridtext::ALIGN_DECIMAL};
 //   gridtext::Table t = gridtext::NewWriter(out, o);
+//
+// Errors: NewWriter throws std::invalid_argument for a frame glyph holding
+// a control character. Any call may throw std::bad_alloc, and one given a
+// line of 2 GiB or more std::length_error; an Append or SetHeader that
+// throws adds nothing, and a whole table's Render asks for its memory
+// before it writes, so that one that throws has written nothing. A
+// streamed table throws std::invalid_argument for a row wider than its
+// columns and std::logic_error for a header once it has started or a row
+// after its end, adding nothing. An exception from the sink passes through
+// the call that wrote (Render, or a streamed table's SetHeader or Append),
+// the sink keeping what it took: the table stays usable, a whole table
+// renders again in full, and a streamed row that threw is not added. A
+// failed write is the sink's to report (FdSink::Error,
+// BufferedFdSink::Close, the stream's state for OstreamSink and FileSink);
+// the table never learns of it and writes on.
+//
+// Threads: separate tables and sinks may be used on separate threads at
+// once (the East Asian width mode is read once, by a function-local static,
+// and the wrapper's scratch is per thread); one table or one sink is not to
+// be used by two threads at once.
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
 
