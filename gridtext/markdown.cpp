@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "gridtext/internal/escapes.h"
+
 namespace gridtext::internal {
 namespace {
 
@@ -58,7 +60,12 @@ bool LineBreak(char c) { return c == '\n' || c == '\r'; }
 // them, and those that may close with one that may open before them. The
 // rules of matching beyond that (lengths, multiples of three, nesting) are
 // left out: a run they would leave alone is escaped all the same.
-void MarkDelimiterRuns(std::string_view cell, char c, std::vector<bool>& escape) {
+void MarkDelimiterRuns(std::string_view cell, char c, const std::vector<bool>& inSequence,
+                       std::vector<bool>& escape) {
+  // A neighbour in an escape sequence may be anything to a renderer.
+  auto classAt = [&](size_t at) {
+    return inSequence[at] ? kSpace | kPunct | kOther : ClassOf(static_cast<unsigned char>(cell[at]));
+  };
   struct Run {
     size_t from, to;
     Flanks flanks;
@@ -67,8 +74,8 @@ void MarkDelimiterRuns(std::string_view cell, char c, std::vector<bool>& escape)
   for (size_t at = cell.find(c); at != std::string_view::npos; at = cell.find(c, at)) {
     size_t to = at;
     while (to < cell.size() && cell[to] == c) ++to;
-    const unsigned before = at == 0 ? kSpace : ClassOf(static_cast<unsigned char>(cell[at - 1]));
-    const unsigned after = to == cell.size() ? kSpace : ClassOf(static_cast<unsigned char>(cell[to]));
+    const unsigned before = at == 0 ? kSpace : classAt(at - 1);
+    const unsigned after = to == cell.size() ? kSpace : classAt(to);
     runs.push_back({at, to, FlanksOf(c, before, after)});
     at = to;
   }
@@ -174,10 +181,20 @@ void MarkdownCell(std::string_view cell, std::string& out) {
     out.append(cell);
     return;
   }
+  // Escape sequences (colours, OSC links) are kept whole for the terminal:
+  // nothing in them is escaped but a '\\' that a reader would take for an
+  // escape, and a renderer makes nothing of them.
+  std::vector<bool> inSequence(cell.size(), false);
+  EscapeFinder sequences(cell);
+  for (size_t at = cell.find('\x1b'); at != std::string_view::npos; at = cell.find('\x1b', at + 1)) {
+    const size_t n = sequences.LengthAt(at);
+    for (size_t k = at; k < at + n; ++k) inSequence[k] = true;
+    if (n > 0) at += n - 1;
+  }
   std::vector<bool> escape(cell.size(), false);
   MarkOthers(cell, escape);
   MarkCodeSpans(cell, escape);
-  for (char c : {'*', '_', '~'}) MarkDelimiterRuns(cell, c, escape);
+  for (char c : {'*', '_', '~'}) MarkDelimiterRuns(cell, c, inSequence, escape);
   for (size_t at = 0; at < cell.size(); ++at) {
     const char c = cell[at];
     if (LineBreak(c)) {
@@ -185,7 +202,7 @@ void MarkdownCell(std::string_view cell, std::string& out) {
       out += "<br>";
       continue;
     }
-    if (escape[at]) out += '\\';
+    if (escape[at] && (!inSequence[at] || c == '\\')) out += '\\';
     out += c;
   }
 }
