@@ -69,7 +69,7 @@ struct Parsed {
 
 // Parses argv[1..argc-1]. Never prints or exits; getopt's own messages are
 // turned off and its state is reset, so it may be called again. Values that
-// a message repeats are shown as cli::VisibleInMessage shows them.
+// a message repeats are shown as gridtext::SafeMessage shows them.
 Parsed ParseArgs(int argc, char* const* argv);
 
 // The text of --help, ending in a line break.

@@ -70,7 +70,7 @@ class RecordStream {
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>", "NAME:LINE: unterminated quoted field" or
 // "NAME:LINE:COL: " and a fault the reader found, where the
-// name of "-" is "standard input" and others are shown as VisibleInMessage
+// name of "-" is "standard input" and others are shown as gridtext::SafeMessage
 // shows them; nothing is read after it. Returns "" too, reading no more, once
 // onRecord stops the reading. `beforeWait`, when given, is called before a
 // read that would wait for input, so that what was made of the records so
