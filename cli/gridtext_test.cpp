@@ -516,6 +516,50 @@ TEST_F(GridtextTest, MakesATableForEachHeader) {
   }
 }
 
+// A file's name says its format, a format option says every file's, and
+// standard input is TSV unless told; files of one header join one table
+// whatever their formats.
+TEST_F(GridtextTest, ReadsEachFileAsItsNameSays) {
+  const std::string csv = File("h1,h2\n\"a,b\",2\n", ".csv"), tsv = File("h1\th2\nc\t3\n", ".tab"),
+                    semi = File("h1;h2\n\"d;e\";4\n", ".CSV"), plain = File("h1,h2\nf,5\n");
+  constexpr std::string_view kJoined =
+      "+-----+----+\n"
+      "| h1  | h2 |\n"
+      "+-----+----+\n"
+      "| a,b |  2 |\n"
+      "| c   |  3 |\n"
+      "+-----+----+\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    std::string want;
+  } cases[] = {
+      {{csv, tsv}, "", std::string(kJoined)},
+      {{"-", csv}, "h1\th2\nc\t3\n",
+       "+-----+----+\n| h1  | h2 |\n+-----+----+\n| c   |  3 |\n| a,b |  2 |\n+-----+----+\n"},
+      {{"-d", ";", semi}, "", "+-----+----+\n| h1  | h2 |\n+-----+----+\n| d;e |  4 |\n+-----+----+\n"},
+      {{"--tsv", csv}, "", "+---------+\n| h1,h2   |\n+---------+\n| \"a,b\",2 |\n+---------+\n"},
+      {{"-c", plain, tsv}, "",
+       "+----+----+\n| h1 | h2 |\n+----+----+\n| f  |  5 |\n+----+----+\n\n"
+       "+-------+\n| h1 h2 |\n+-------+\n| c 3   |\n+-------+\n"},
+      {{plain}, "", "+-------+\n| h1,h2 |\n+-------+\n| f,5   |\n+-------+\n"},
+      {{"-c"}, "h1,h2\nf,5\n", "+----+----+\n| h1 | h2 |\n+----+----+\n| f  |  5 |\n+----+----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ExpectPrints(Run(c.args, Options{.in = c.in}), c.want);
+  }
+  const std::string json = File("[{\"h1\": \"c\", \"h2\": 3}]\n", ".json");
+#ifdef GRIDTEXT_JSON
+  ExpectPrints(Run({csv, json}), kJoined);
+#else
+  Result r = Run({csv, json});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "gridtext: " + json + ": this gridtext was built without JSON support (simdjson)\n");
+#endif
+}
+
 // Whatever a terminal would obey, or draw otherwise than measured, is shown.
 TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
   const std::string file = File(

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,14 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr size_t kReadSize = 128 * 1024;
+
+// Whether bytes that are not there yet may still come: a pipe, terminal or
+// socket, where a pause in the input means something.
+bool ArrivesInTime(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || isatty(fd) == 1;
+}
 
 }  // namespace
 
@@ -59,6 +68,13 @@ void RecordStream::CatchUp() {
   read(false);
 }
 
+void RecordStream::EndAtWholeRecord() {
+  if (!stopped_ && !atStart_ && !pending_.empty()) read(false);
+  pending_.clear();
+  // An empty last part: the reader ends the file with what it has.
+  if (!stopped_) read(true);
+}
+
 int64_t RecordStream::EndFile() {
   unterminated_ = 0;
   if (!stopped_) read(true);
@@ -67,9 +83,10 @@ int64_t RecordStream::EndFile() {
 }
 
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord, const std::function<void()>& beforeWait) {
+                      const RecordFn& onRecord, const Waits& waits) {
   RecordStream stream(reader, onRecord);
   std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  const bool streaming = waits.beforeWait != nullptr;
   for (const std::string& file : files) {
     const bool isStdin = file == "-";
     const std::string name = isStdin ? "standard input" : gridtext::SafeMessage(file);
@@ -77,17 +94,42 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     if (fd < 0) return name + ": " + std::strerror(errno);
     stream.StartFile();
     int error = 0;
+    bool interrupted = false;
+    const bool timed = streaming && waits.quietMs > 0 && waits.onQuiet && ArrivesInTime(fd);
+    pollfd p[2] = {{fd, POLLIN, 0}, {waits.interrupt, POLLIN, 0}};
+    const nfds_t watched = waits.interrupt >= 0 ? 2 : 1;
+    // Polls the input and the interrupt together: > 0 once either is ready,
+    // 0 when `timeout` ms pass first.
+    auto ready = [&](int timeout) {
+      for (;;) {
+        const int n = poll(p, watched, timeout);
+        if (n >= 0 || errno != EINTR) return n;
+      }
+    };
     // Before a wait: the records that the bytes so far complete are read,
     // and what was made of them is shown.
     auto idle = [&] {
       stream.CatchUp();
-      if (!stream.Stopped()) beforeWait();
+      if (!stream.Stopped()) waits.beforeWait();
     };
     while (!stream.Stopped()) {
-      pollfd p{fd, POLLIN, 0};
-      if (beforeWait && poll(&p, 1, 0) == 0) {
-        idle();
-        if (stream.Stopped()) break;
+      if (streaming) {
+        if (ready(0) == 0) {
+          idle();
+          if (stream.Stopped()) break;
+          if (timed && ready(waits.quietMs) == 0) {
+            if (!waits.onQuiet()) {
+              interrupted = true;
+              break;
+            }
+            waits.beforeWait();
+          }
+          ready(-1);
+        }
+        if (watched == 2 && (p[1].revents & POLLIN) != 0) {
+          interrupted = true;
+          break;
+        }
       }
       ssize_t got = ::read(fd, buffer.get(), kReadSize);
       if (got > 0) {
@@ -96,8 +138,8 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
         break;
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // A non-blocking standard input: wait for it rather than give up.
-        if (beforeWait) idle();
-        if (!stream.Stopped()) poll(&p, 1, -1);
+        if (streaming) idle();
+        if (!stream.Stopped()) ready(-1);
       } else if (errno != EINTR) {
         error = errno;
         break;
@@ -105,6 +147,10 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     }
     if (!isStdin) close(fd);
     if (error != 0) return name + ": " + std::strerror(error);
+    if (interrupted) {
+      stream.EndAtWholeRecord();
+      return "";
+    }
     if (int64_t line = stream.EndFile(); line > 0) {
       return name + ":" + std::to_string(line) + ": unterminated quoted field";
     }

@@ -359,7 +359,7 @@ void CellStore::setHeader(const Cells& keys) {
 }
 
 template <class Cells>
-void CellStore::append(const Cells& row) {
+void CellStore::append(const Cells& row, std::span<const std::vector<Request>> narrowed) {
   const size_t n = row.size();
   if (n >= (size_t{1} << 31)) throw std::length_error("gridtext: too many cells");
   // Room first for everything but the cells' own text and lines, so that a
@@ -370,7 +370,6 @@ void CellStore::append(const Cells& row) {
   if (how_.refit) {
     limits.reserve(n);
     refitted_.reserve(n);
-    relays_.reserve(n);
     cellOwn.reserve(cellOwn.size() + n);
   }
   rows_.reserve(rows_.size() + 1);
@@ -382,7 +381,7 @@ void CellStore::append(const Cells& row) {
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
-      Measured m = streaming_ ? measureStreamed(str, i) : measure(str, how_.mW, false);
+      Measured m = i < narrowed.size() ? measureStreamed(str, narrowed[i]) : measure(str, how_.mW, false);
       extras = extras || m.extra > 0;
       out[i] = m.cell;
       rowWidths[i] = m.width;
@@ -404,14 +403,14 @@ void CellStore::append(const Cells& row) {
   keepRow(n, extras);
 }
 
-CellStore::Measured CellStore::measureStreamed(std::string_view str, size_t c) {
+CellStore::Measured CellStore::measureStreamed(std::string_view str, std::span<const Request> narrowed) {
   const size_t base = text.size();  // where measure stores the text, whole
   Measured m = measure(str, how_.mW, false);
   if (how_.markdown) return m;  // a pipe table's cells are never wrapped
   // Laid out as the table laid out those before it: again at each limit its
-  // column was narrowed to where it was wider then, as relay does.
+  // column was narrowed to where it was wider then, as layOutColumn does.
   int64_t before = how_.mW;
-  for (const Request& r : relays_[c]) {
+  for (const Request& r : narrowed) {
     if (widthAt(m.cell, m.own, before, false, false) > r.limit || m.cell.cut()) {
       m = layOut(base, str.size(), m.own, false, r);
     }
@@ -464,16 +463,6 @@ CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
   return m;
 }
 
-void CellStore::startStreaming() {
-  streaming_ = true;
-  dropRows();
-}
-
-int64_t CellStore::narrowTo(size_t c, int64_t width) {
-  // Own lines or not: the column is declared.
-  return relay(c, {.limit = width, .breakWords = true, .forced = true, .fitting = true}, Relay::kNarrow);
-}
-
 void CellStore::dropRows() {
   rows_.resize(0);
   cells.resize(0);
@@ -495,7 +484,6 @@ void CellStore::ensureColumns(size_t n) {
   if (how_.refit) {
     limits.resize(n, how_.mW);
     refitted_.resize(n, false);
-    relays_.resize(n);
   }
 }
 
@@ -533,7 +521,7 @@ DecimalBlock CellStore::decimalBlock(size_t c) const {
 void CellStore::redoBlock(size_t c) {
   if (blocksAt_ != appended_) return;  // read afresh when next asked for
   DecimalBlock block;
-  for (const RowAt& at : rowsByCount_) {  // indexed by relay
+  for (const RowAt& at : rowsByCount_) {  // indexed by layOutColumn
     if (rows_[at.row].count <= c) break;
     Fold(block, decimalBlockOf(cells[at.first + c]));
   }
@@ -584,10 +572,11 @@ void CellStore::ownLinesOf(size_t i, std::vector<std::string_view>& out) const {
 template void CellStore::setHeader(const std::vector<std::string>&);
 template void CellStore::setHeader(const std::span<const std::string_view>&);
 template void CellStore::setHeader(const std::initializer_list<std::string_view>&);
-template void CellStore::append(const std::vector<std::string>&);
-template void CellStore::append(const std::span<const std::string_view>&);
-template void CellStore::append(const std::initializer_list<std::string_view>&);
-template void CellStore::append(const std::vector<std::string_view>&);
+template void CellStore::append(const std::vector<std::string>&, std::span<const std::vector<CellStore::Request>>);
+template void CellStore::append(const std::span<const std::string_view>&, std::span<const std::vector<CellStore::Request>>);
+template void CellStore::append(const std::initializer_list<std::string_view>&,
+                                std::span<const std::vector<CellStore::Request>>);
+template void CellStore::append(const std::vector<std::string_view>&, std::span<const std::vector<CellStore::Request>>);
 
 std::string_view CellStore::cellTextOf(const Cell& cell) const {
   const size_t start = textStart(cell);
@@ -607,10 +596,6 @@ int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool he
   int64_t width = how_.truncate ? 0 : how_.autoWrap || forced ? std::min(own, limit) : own;
   for (size_t i = 0; i < cell.count(); ++i) width = std::max<int64_t>(width, lineOf(cell, i).width);
   return header && how_.titles ? widthWithTitles(cell, width) : width;
-}
-
-int64_t CellStore::refit(size_t c, int64_t limit, bool breakWords) {
-  return relay(c, {.limit = limit, .breakWords = breakWords, .fitting = true}, Relay::kNarrow);
 }
 
 CellStore::Least CellStore::leastOf(std::string_view s, bool header) const {
@@ -701,15 +686,19 @@ void CellStore::indexRows() {
 void CellStore::restore() {
   if (!how_.refit) return;
   for (size_t c = 0; c < cs_.size(); ++c) {
-    if (refitted_[c]) relay(c, {.limit = how_.mW}, Relay::kRestore);
+    if (!refitted_[c]) continue;
+    layOutColumn(c, {.limit = how_.mW}, true);
+    keepLaidOut();
   }
 }
 
-int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
+int64_t CellStore::layOutColumn(size_t c, const Request& r) { return layOutColumn(c, r, false); }
+
+int64_t CellStore::layOutColumn(size_t c, const Request& r, bool every) {
   const int64_t limit = r.limit;
   std::vector<Change>& changes = changes_;
   changes.clear();
-  const size_t keepLines = lineTable.size();
+  pending_ = {c, 0, limit, every, lineTable.size()};
   int64_t width = 0;
   // A cell no wider than the new limit wraps as it did: only the others are
   // laid out again.
@@ -718,7 +707,7 @@ int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
     // A cut cell is laid out again whatever its width says, as its line
     // shows only the start of its text.
     const int64_t now = widthAt(cell, own, limits[c], header, r.forced);
-    if (mode != Relay::kRestore && now <= limit && !cell.cut()) {
+    if (!every && now <= limit && !cell.cut()) {
       width = std::max(width, now);
       return;
     }
@@ -734,23 +723,25 @@ int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
     if (rows_[at.row].count <= c) break;
     redo(cells[at.first + c], cellOwn[at.first + c], false, at.row);
   }
-  if (mode == Relay::kNarrow && width >= cs_[c]) {
-    // A column that cannot narrow (a word, or a character, as wide as it)
-    // keeps what it had.
-    lineTable.resize(keepLines);
-    return cs_[c];
-  }
-  limits[c] = limit;
-  // A column refit at mW with words broken differs from its first layout too.
-  refitted_[c] = mode != Relay::kRestore;
-  if (mode == Relay::kRestore) {
-    relays_[c].clear();
-  } else {
-    relays_[c].push_back(r);
-  }
-  cs_[c] = width;
+  pending_.width = width;
+  return width;
+}
+
+void CellStore::dropLaidOut() {
+  lineTable.resize(pending_.keepLines);
+  changes_.clear();
+  pending_.column = SIZE_MAX;
+}
+
+void CellStore::keepLaidOut() {
+  const size_t c = pending_.column;
+  limits[c] = pending_.limit;
+  // A column laid out at mW with words broken differs from its first layout too.
+  refitted_[c] = !pending_.restore;
+  cs_[c] = pending_.width;
+  pending_.column = SIZE_MAX;
   bool headerShrank = false;
-  for (const Change& ch : changes) {
+  for (const Change& ch : changes_) {
     const size_t before = ch.cell->count(), after = ch.m.cell.count();
     *ch.cell = ch.m.cell;
     if (ch.row == SIZE_MAX) {
@@ -760,6 +751,7 @@ int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
     }
     if (ch.m.extra > 0) rows_[ch.row].extras = 1;  // a cut, or colour carried where lines now break
   }
+  changes_.clear();
   if (headerShrank) {
     int64_t height = 0;
     for (const Cell& h : headers_) height = std::max<int64_t>(height, h.count());
@@ -770,7 +762,6 @@ int64_t CellStore::relay(size_t c, const Request& r, Relay mode) {
   // large as what was live after the last copy, the lines are copied afresh
   // without it.
   if (lineTable.size() > 2 * std::max<size_t>(liveLines_, 1 << 12)) compactLines();
-  return width;
 }
 
 void CellStore::compactLines() {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -167,21 +168,35 @@ class CellStore {
 
   explicit CellStore(const Measuring& m) : how_(m) {}
 
+  // How a column's cells are laid out again: at `limit`; with breakWords,
+  // words wider than it broken; forced, wrapped whatever autoWrap says (a
+  // declared or a streamed column); fitting, a header wrapped by its
+  // title's widths.
+  struct Request {
+    int64_t limit;
+    bool breakWords = false, forced = false, fitting = false;
+  };
+
   // Measures and keeps header cells, in the columns after the existing ones.
   // Cells is a vector of strings, a span or an initializer list of views.
   template <class Cells>
   void setHeader(const Cells& keys);
-  // Measures and keeps one data row; a row that throws is not added.
+  // Measures and keeps one data row; a row that throws is not added. A
+  // streamed row's cell c is laid out as the table laid out those before
+  // it: at mW, then again at each of narrowed[c] where it is wider.
   template <class Cells>
-  void append(const Cells& row);
+  void append(const Cells& row, std::span<const std::vector<Request>> narrowed = {});
   // Room for rows of this many cells and text bytes more.
   void reserve(size_t rows, size_t cells, size_t bytes);
 
-  // Wraps column c's cells again at `limit`, below its width: its new width,
-  // or its width unchanged (and nothing else) when a word is wider.
-  // With breakWords, words wider than the limit are broken to fit it.
-  int64_t refit(size_t c, int64_t limit, bool breakWords);
-  // Every column wrapped at mW again, as it was before any refit.
+  // Column c's cells laid out again as asked, those no wider than the limit
+  // (and not cut) as they are: the width the column then takes. The column
+  // changes only with keepLaidOut; dropLaidOut leaves it as it was. One
+  // column at a time.
+  int64_t layOutColumn(size_t c, const Request& r);
+  void keepLaidOut();
+  void dropLaidOut();
+  // Every column laid out at mW again, as it was measured.
   void restore();
   // What column c cannot narrow below, at the least: its widest word, which
   // wrapping keeps whole, and its widest character (or escape sequence, as
@@ -194,12 +209,8 @@ class CellStore {
 
   // Streaming. Columns 0 .. n-1 at least.
   void ensureColumns(size_t n);
-  // refit, words broken and own lines wrapped too, for a declared width.
-  int64_t narrowTo(size_t c, int64_t width);
-  // The rows and the header let go, and every later cell laid out as the
-  // table laid out those before: at mW, then again at each limit its column
-  // was narrowed to where it is wider.
-  void startStreaming();
+  // The rows and the header let go, for a stream's later rows.
+  void startStreaming() { dropRows(); }
   // The width of cell c of the row appended last, as laid out.
   int64_t rowWidth(size_t c) const { return rowWidths[c]; }
   // A streamed table's one row: its cell c laid out again at `width`, words
@@ -278,7 +289,7 @@ class CellStore {
   mutable std::vector<DecimalBlock> blocks_;
   mutable std::vector<Least> least_;
   mutable uint64_t blocksAt_ = UINT64_MAX, leastAt_ = UINT64_MAX;  // appended_ when read
-  void redoBlock(size_t c);  // relay's: blocks_[c] again, over the column's cells as laid out
+  void redoBlock(size_t c);  // keepLaidOut's: blocks_[c] again, over the column's cells as laid out
   Least leastOf(std::string_view s, bool header) const;  // one cell's
   uint64_t appended_ = 0;  // rows and header cells appended, and drops, so far
 
@@ -295,16 +306,9 @@ class CellStore {
   // text stored once.
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
-  Measured measureStreamed(std::string_view str, size_t c);  // a streamed row's cell
+  Measured measureStreamed(std::string_view str, std::span<const Request> narrowed);  // a streamed row's cell
   Measured cutLines(Measured m, int64_t width);  // its lines cut to `width`, by what they show
   bool reflows() const { return how_.reflowText && how_.autoWrap; }  // own lines joined
-  // How a cell is laid out again: at `limit`; with breakWords, words wider
-  // than it broken; forced, wrapped whatever autoWrap says (a declared or a
-  // streamed column); fitting, a header wrapped by its title's widths.
-  struct Request {
-    int64_t limit;
-    bool breakWords = false, forced = false, fitting = false;
-  };
   // The cell whose text is stored at [base, base + len), laid out in lines
   // as asked; its lines go to the line table, its text stays where it is.
   Measured layOut(size_t base, size_t len, int64_t own, bool header, const Request& r);
@@ -326,20 +330,27 @@ class CellStore {
   size_t textEnd(const Cell& cell) const;
   void keepRow(size_t n, bool extras);  // cs_ and rows_
   void compactLines();
-  enum class Relay { kNarrow, kRestore };
-  struct Change {     // a cell relay lays out again
+  struct Change {     // a cell layOutColumn lays out again
     Cell* cell;
     Measured m;
     size_t row;       // SIZE_MAX for the header
   };
-  std::vector<Change> changes_;  // relay's scratch
+  // layOutColumn's: the column, its width and limit, the cells laid out
+  // again and where the line table ended before them.
+  struct Pending {
+    size_t column = SIZE_MAX;
+    int64_t width = 0, limit = 0;
+    bool restore = false;
+    size_t keepLines = 0;
+  } pending_;
+  std::vector<Change> changes_;
   void indexRows();
   struct RowAt {
     size_t row;
     uint64_t first;  // its first cell
   };
   std::vector<RowAt> rowsByCount_;  // the rows, those of most cells first
-  int64_t relay(size_t c, const Request& r, Relay mode);
+  int64_t layOutColumn(size_t c, const Request& r, bool every);  // every: each cell, wider or not
 
   Measuring how_;
   Array<char> text;        // every cell's text
@@ -355,14 +366,12 @@ class CellStore {
   Array<Kept> cellOwn;
   std::vector<int64_t> limits;
   std::vector<bool> refitted_;  // whether each column was laid out again since its first layout
-  std::vector<std::vector<Request>> relays_;  // how each column was narrowed since it was last restored
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
   std::string markdown_;           // measure's scratch: a cell written for Markdown
   std::string titled_;             // titled's
   std::vector<uint32_t> titledAt_;
   internal::ColourCarry carry_;    // extraBytes's scratch
-  bool streaming_ = false;         // startStreaming was called
   std::vector<uint64_t> breaks_;   // with ownLines: where reflowing turned a '\n' of the text into ' ', in order
   void keepBreaks(size_t base, std::string_view str);
   int64_t headerHeight_ = 0;       // the header's tallest cell's lines

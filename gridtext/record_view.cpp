@@ -93,10 +93,10 @@ Options RecordView::FrameOptions(const Options& table) {
 Layout RecordView::frameOf(int64_t nameWidth, int64_t valueWidth) const {
   // The frame is that of a table of two columns, names and values, flush
   // left; of values alone when the table has no header.
-  CellStore columns{Measuring{}};
-  columns.ensureColumns(named_ ? 2 : 1);
-  const ColumnPlan plan(named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth});
-  return Layout(columns, plan, options_, style_);
+  const CellStore noCells{Measuring{}};
+  return Layout(ColumnPlan::Fixed(named_ ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth},
+                                  options_, style_),
+                noCells, options_, style_);
 }
 
 void RecordView::takeNames(const CellStore& store, int64_t room) {

@@ -81,17 +81,19 @@ Table::Table(Sink& sink, Options o)
     titleFirst_ = true;
     options_.autoFmt = false;
   }
-  options_.mW = std::max<int64_t>(options_.mW, 1);
+  plan_ = std::make_unique<ColumnPlan>(options_, style_);
+  // The record view wraps at the limits the plan clamped.
+  options_.mW = plan_->mW();
   // A pipe table's cells are written whole: a Markdown renderer wraps.
   const bool markdown = style_.markdown;
   Measuring m;
   m.autoWrap = options_.autoWrap && !markdown;
   m.reflowText = options_.reflowText;
   m.titles = options_.autoFmt;
-  m.mW = options_.mW;
+  m.mW = plan_->mW();
   m.truncate = options_.truncate && !markdown;
   m.markdown = markdown;
-  fitWidth_ = m.autoWrap || m.truncate ? std::max<int64_t>(options_.fitWidth, 0) : 0;
+  fitWidth_ = plan_->fitWidth();
   streams_ = options_.stream > 0 || !options_.columnWidths.empty();
   expanded_ = markdown ? Expanded::kNever : options_.expanded;
   // The record view reads each cell's own lines again.
@@ -99,7 +101,6 @@ Table::Table(Sink& sink, Options o)
   // Declared widths narrow their columns as fitting does.
   m.refit = fitWidth_ > 0 || streams_ || m.ownLines;
   store_ = std::make_unique<CellStore>(m);
-  plan_ = std::make_unique<ColumnPlan>(options_, fitWidth_);
 }
 
 Table::Table(Table&&) noexcept = default;
@@ -117,12 +118,13 @@ struct Table::Stream {
   Printer printer;
 };
 
-void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
-void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); }
-void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); }
-void Table::Append(const std::vector<std::string>& row) { append(row); }
-void Table::Append(std::span<const std::string_view> row) { append(row); }
-void Table::Append(std::initializer_list<std::string_view> row) { append(row); }
+// Only a streamed table writes before Render.
+void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::Append(const std::vector<std::string>& row) { append(row); flushIfAsked(streams_); }
+void Table::Append(std::span<const std::string_view> row) { append(row); flushIfAsked(streams_); }
+void Table::Append(std::initializer_list<std::string_view> row) { append(row); flushIfAsked(streams_); }
 
 namespace {
 
@@ -217,7 +219,7 @@ void Table::storeRow(const Cells& row) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
   }
-  store_->append(row);  // measured as a whole table measures it
+  store_->append(row, plan_->narrowed());  // measured as a whole table measures it
   try {
     streamRow();
   } catch (...) {
@@ -229,7 +231,10 @@ void Table::storeRow(const Cells& row) {
 template <class Rows>
 void Table::appendBulk(const Rows& rows) {
   if (streams_ || options_.safeText) {
-    for (const auto& row : rows) append(row);
+    for (const auto& row : rows) {
+      append(row);
+      flushIfAsked(streams_);
+    }
     return;
   }
   // Room for all of it at once: the arrays then grow no more while appending.
@@ -252,22 +257,23 @@ void Table::startStream(bool rowsFollow) {
   // never have a row.
   const bool mayRecords = expanded_ == Expanded::kAuto && (rowsFollow || !store.rows().empty());
   if (options_.fixedWidths) {
-    if (fitWidth_ > 0 && !plan_->fitAroundDeclared(store, options_, style_, mayRecords) && mayRecords) {
+    if (fitWidth_ > 0 && !plan_->fitAroundDeclared(store, mayRecords) && mayRecords) {
       startRecords(rowsFollow);
       return;
     }
     plan_->fixWidths(store, rowsFollow);
   } else if (fitWidth_ > 0) {
-    plan_->fit(store, options_, style_, mayRecords);  // declared widths are where their columns stop narrowing
-    if (mayRecords && !plan_->fits(store, options_, style_)) {
+    plan_->fit(store, mayRecords);  // declared widths are where their columns stop narrowing
+    if (mayRecords && !plan_->fits(store)) {
       startRecords(rowsFollow);
       return;
     }
   }
-  stream_ = std::make_unique<Stream>(*out, store, Layout(store, *plan_, options_, style_), options_.newLine);
+  stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_),
+                                     options_.newLine);
   Stream& s = *stream_;
-  plan_->startStream(s.layout);
   Printer& p = s.printer;
+  p.repeatHeading(repeatHeader());
   // A pipe table of no columns is no table, as in Render.
   if (!(style_.markdown && store.columns() == 0)) {
     out->SizeHint(p.sizeBound());
@@ -280,12 +286,10 @@ void Table::startStream(bool rowsFollow) {
 
 void Table::streamRow() {
   Stream& s = *stream_;
-  if (std::optional<ColumnPlan::NextBlock> next = plan_->fitRow(*store_, s.layout, options_, style_.markdown)) {
+  if (std::optional<PlannedColumns> next = plan_->fitRow(*store_, s.layout)) {
     // The next block is made whole before this one is closed.
     Layout wider = s.layout;
-    wider.widen(std::move(next->widths), options_.newLine);
-    wider.decInt = std::move(next->decInt);
-    wider.decFrac = std::move(next->decFrac);
+    wider.widen(std::move(*next), options_.newLine);
     Printer& p = s.printer;
     if (s.layout.bottomRule.draw) p.printLine(s.layout.bottomRule);
     s.layout = std::move(wider);
@@ -298,7 +302,7 @@ void Table::streamRow() {
 }
 
 void Table::startRecords(bool rowsFollow) {
-  store_->restore();  // the names as the table prints them, not narrowed
+  plan_->restore(*store_);  // the names as the table prints them, not narrowed
   // Without rows to come, the records are the whole table's.
   using Width = RecordView::Width;
   const Width width = !rowsFollow ? Width::kOfRows : store_->rows().empty() ? Width::kRoom : Width::kFromFirst;
@@ -310,6 +314,11 @@ void Table::startRecords(bool rowsFollow) {
 }
 
 void Table::Render() {
+  render();
+  flushIfAsked(true);
+}
+
+void Table::render() {
   if (streams_) {
     if (ended_) return;
     if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
@@ -334,13 +343,13 @@ void Table::Render() {
     if (!fitted_ || *fitted_ != now) {
       // Records where the table cannot fit with whole words.
       const bool mayRecords = expanded_ == Expanded::kAuto && !store_->rows().empty();
-      plan_->fit(*store_, options_, style_, mayRecords);
-      asRecords_ = mayRecords && !plan_->fits(*store_, options_, style_);
+      plan_->fit(*store_, mayRecords);
+      asRecords_ = mayRecords && !plan_->fits(*store_);
       fitted_ = now;
     }
   }
   if ((expanded_ == Expanded::kAlways || asRecords_) && !store_->rows().empty()) {
-    store_->restore();  // the names as the table prints them, not narrowed
+    plan_->restore(*store_);  // the names as the table prints them, not narrowed
     RecordView records(*store_, options_, style_, fitWidth_, RecordView::Width::kOfRows);
     records.printRows(*store_, *out);
     records.printEnd(*out);
@@ -348,8 +357,9 @@ void Table::Render() {
   }
   // A pipe table of no columns is no table: nothing to read back.
   if (style_.markdown && store_->columns() == 0) return;
-  const Layout layout(*store_, *plan_, options_, style_);
+  const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
+  p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());

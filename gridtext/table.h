@@ -21,6 +21,26 @@
 //   o.style = gridtext::StyleNamed("light");
 //   o.columnAlign = {gridtext::ALIGN_LEFT, gridtext::ALIGN_DECIMAL};
 //   gridtext::Table t = gridtext::NewWriter(out, o);
+//
+// Errors: NewWriter throws std::invalid_argument for a frame glyph holding
+// a control character. Any call may throw std::bad_alloc, and one given a
+// line of 2 GiB or more std::length_error; an Append or SetHeader that
+// throws adds nothing, and a whole table's Render asks for its memory
+// before it writes, so that one that throws has written nothing. A
+// streamed table throws std::invalid_argument for a row wider than its
+// columns and std::logic_error for a header once it has started or a row
+// after its end, adding nothing. An exception from the sink passes through
+// the call that wrote (Render, or a streamed table's SetHeader or Append),
+// the sink keeping what it took: the table stays usable, a whole table
+// renders again in full, and a streamed row that threw is not added. A
+// failed write is the sink's to report (FdSink::Error,
+// BufferedFdSink::Close, the stream's state for OstreamSink and FileSink);
+// the table never learns of it and writes on.
+//
+// Threads: separate tables and sinks may be used on separate threads at
+// once (the East Asian width mode is read once, by a function-local static,
+// and the wrapper's scratch is per thread); one table or one sink is not to
+// be used by two threads at once.
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
 
@@ -180,6 +200,12 @@ struct Options {
   // words broken where they must be, and a line still wider is cut to it,
   // but for a value, which is shown whole past its column's edge.
   bool fixedWidths = false;
+  // The sink flushed (Sink::Flush) after each call that may write: every
+  // SetHeader and Append of a streamed table, and Render. A table streamed
+  // into a BufferedFdSink then shows each row (or record) as it is
+  // appended, in one write. Off, text reaches the sink's output when the
+  // sink chooses (a BufferedFdSink: when 64 KiB have gathered).
+  bool flush = false;
   // The record view: each data row printed as a block, first a rule that
   // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
   // or "-[ 3 ]" in a frame without rules), then a line for each of its
@@ -205,6 +231,14 @@ struct Options {
   // without streaming). Declared widths play no part, and a row may have
   // any number of cells.
   Expanded expanded = Expanded::kNever;
+  // Every N lines: before a data row that would start N lines or more after
+  // the table's top line (or a streamed block's), or after the header last
+  // repeated, the header lines and the rule under them are printed again,
+  // standing for the rule between rows; so a pager or a terminal of N lines
+  // keeps a header in sight. 0: never. A table without header, the record
+  // view and a Markdown table (where a header again would be a row) ignore
+  // it.
+  size_t repeatHeader = 0;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
   // view it names every column. Nothing is stored for them. Off, a short
@@ -309,6 +343,10 @@ class Table {
   void Render();
 
  private:
+  void render();
+  void flushIfAsked(bool wrote) {
+    if (options_.flush && wrote) out->Flush();
+  }
   friend Table NewWriter(Sink& out, Options options);
 
   Table(Sink& sink, Options options);
@@ -329,6 +367,8 @@ class Table {
   void streamRow();     // the one row kept, made to fit the columns and written
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
+  // Options::repeatHeader, or 0 where a repeated header would be a row.
+  size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
