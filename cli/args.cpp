@@ -16,6 +16,8 @@ namespace {
 enum : int {
   kNoWrap = 256,
   kTsv,
+  kBlank,
+  kMaxFields,
   kStyle,
   kAlign,
   kHeaderAlign,
@@ -43,7 +45,9 @@ constexpr char kShort[] = ":cd:Hjk:w:x";
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
     {"tsv", no_argument, nullptr, kTsv},
+    {"blank", optional_argument, nullptr, kBlank},
     {"delimiter", required_argument, nullptr, 'd'},
+    {"max-fields", required_argument, nullptr, kMaxFields},
     {"json", no_argument, nullptr, 'j'},
     {"null", required_argument, nullptr, kNull},
     {"no-header", no_argument, nullptr, 'H'},
@@ -179,6 +183,19 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
     case kTsv:
       s.format = Format::kTsv;
       return true;
+    case kBlank: {
+      s.format = Format::kBlank;
+      const int64_t run = arg == nullptr ? 1 : ParseWidth(arg);
+      s.blankRun = static_cast<size_t>(run);
+      if (run == 0) error = "invalid number of blanks: " + Quoted(arg);
+      return true;
+    }
+    case kMaxFields: {
+      const int64_t most = ParseWidth(arg);
+      s.maxFields = static_cast<size_t>(most);
+      if (most == 0) error = "invalid number of fields: " + Quoted(arg);
+      return true;
+    }
     case 'd':
       d.delimiter = arg;
       return true;
@@ -353,7 +370,11 @@ std::string CheckNames(const Settings& s) {
 std::string CheckFormat(const Settings& s, const Deferred& d) {
   if (s.format == Format::kJson) {
     if (d.delimiter) return "--json cannot be used with --delimiter";
-  } else if (s.null && s.format) {
+    if (s.maxFields != 0) return "--json cannot be used with --max-fields";
+  } else if (s.format == Format::kBlank && d.delimiter) {
+    return "--blank cannot be used with --delimiter";
+  }
+  if (s.null && s.format && s.format != Format::kJson) {
     return "--null is for JSON input (--json)";
   }
   return {};
@@ -380,6 +401,9 @@ std::string CheckFiles(const Settings& s) {
   for (const std::string& file : files) {
     const Format format = FormatOf(s, file);
     json = json || format == Format::kJson;
+    if (format == Format::kJson && s.maxFields != 0) {
+      return "--max-fields is not for JSON input: " + Quoted(file);
+    }
     if (format == Format::kCsv && s.delimiter == '"') {
       return s.format ? "the delimiter cannot be '\"' with --csv"
                       : "the delimiter cannot be '\"' for CSV: " + Quoted(file);
@@ -482,6 +506,14 @@ std::string_view Usage() {
       "                         quoting\n"
       "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR, or a tab\n"
       "                         for '\\t' (default: a tab, or ',' for CSV)\n"
+      "      --blank[=K]        fields are separated by runs of K or more spaces\n"
+      "                         and tabs (default 1), blanks at a line's ends\n"
+      "                         ignored: text aligned by blanks, as ps and df\n"
+      "                         print it (docker ps, kubectl: --blank=2)\n"
+      "      --max-fields=N     split a record into N fields at most: the last\n"
+      "                         holds the rest of the line, separators and all\n"
+      "                         (CSV: the rest of the fields joined by the\n"
+      "                         delimiter)\n"
       "  -j, --json             read JSON: one array, or one value a line (JSON\n"
       "                         lines). Objects' keys are the header, in the order\n"
       "                         first seen; of arrays, the first is; scalars make a\n"
@@ -501,7 +533,8 @@ std::string_view Usage() {
       "      --fit[=N]          narrow the table to N columns, or without N to the\n"
       "                         width of the terminal (standard output, standard\n"
       "                         error or /dev/tty, then COLUMNS), words broken\n"
-      "                         where they must be, numbers and dates never\n"
+      "                         where they bend, values (numbers, dates, versions,\n"
+      "                         addresses) never\n"
       "      --no-fit           do not fit the table to the terminal\n"
       "      --no-wrap          neither wrap nor fit: a cell's lines are its own\n"
       "      --truncate         cut each cell to one line, ending in …, at the\n"

@@ -20,7 +20,8 @@
 
 namespace cli {
 
-enum class Format { kTsv, kCsv, kJson };
+// kBlank: text aligned by blanks (--blank), which no file name says.
+enum class Format { kTsv, kCsv, kJson, kBlank };
 
 // How the table's widest width is chosen.
 enum class Fit {
@@ -42,6 +43,8 @@ struct Settings {
   // name says (FormatOf).
   std::optional<Format> format;
   std::optional<char> delimiter;  // -d: the delimiter of the format chosen
+  size_t blankRun = 1;    // --blank=K: the fewest blanks that separate fields
+  size_t maxFields = 0;   // --max-fields: the most a record is split into; 0: no limit
   bool header = true;     // each file's first record is its header
   bool raw = false;       // cells printed as read, controls included
   std::optional<std::string> null;  // --null: the cell of a JSON null

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/blank_reader.h"
 #include "cli/csv_reader.h"
 #include "cli/input.h"
 #include "cli/json_reader.h"
@@ -137,8 +138,9 @@ class Readers {
  private:
   std::unique_ptr<cli::RecordReader> make(cli::Format format) {
     const char delimiter = cli::DelimiterOf(s_, format);
-    if (format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(delimiter);
-    if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter);
+    if (format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(delimiter, s_.maxFields);
+    if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter, s_.maxFields);
+    if (format == cli::Format::kBlank) return std::make_unique<cli::BlankReader>(s_.blankRun, s_.maxFields);
     cli::JsonOptions json{s_.header, s_.null.value_or(""), {}};
     // A streamed table's columns are those of its first records, and those
     // that --columns names.
@@ -150,7 +152,7 @@ class Readers {
 
   const cli::Settings& s_;
   cli::Tables& tables_;
-  std::unique_ptr<cli::RecordReader> made_[3];
+  std::unique_ptr<cli::RecordReader> made_[4];
 };
 
 // Reads the files in order into `tables` and writes them to `out`; returns
