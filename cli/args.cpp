@@ -16,6 +16,8 @@ namespace {
 enum : int {
   kNoWrap = 256,
   kTsv,
+  kBlank,
+  kMaxFields,
   kStyle,
   kAlign,
   kHeaderAlign,
@@ -29,6 +31,7 @@ enum : int {
   kRaw,
   kStream,
   kStreamWait,
+  kRepeatHeader,
   kNull,
   kHelp,
   kVersion,
@@ -42,7 +45,9 @@ constexpr char kShort[] = ":cd:Hjk:w:x";
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
     {"tsv", no_argument, nullptr, kTsv},
+    {"blank", optional_argument, nullptr, kBlank},
     {"delimiter", required_argument, nullptr, 'd'},
+    {"max-fields", required_argument, nullptr, kMaxFields},
     {"json", no_argument, nullptr, 'j'},
     {"null", required_argument, nullptr, kNull},
     {"no-header", no_argument, nullptr, 'H'},
@@ -57,6 +62,7 @@ const option kLong[] = {
     {"align", required_argument, nullptr, kAlign},
     {"header-align", required_argument, nullptr, kHeaderAlign},
     {"row-lines", no_argument, nullptr, kRowLines},
+    {"repeat-header", optional_argument, nullptr, kRepeatHeader},
     {"title", no_argument, nullptr, kTitle},
     {"no-title", no_argument, nullptr, kNoTitle},
     {"raw", no_argument, nullptr, kRaw},
@@ -177,6 +183,19 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
     case kTsv:
       s.format = Format::kTsv;
       return true;
+    case kBlank: {
+      s.format = Format::kBlank;
+      const int64_t run = arg == nullptr ? 1 : ParseWidth(arg);
+      s.blankRun = static_cast<size_t>(run);
+      if (run == 0) error = "invalid number of blanks: " + Quoted(arg);
+      return true;
+    }
+    case kMaxFields: {
+      const int64_t most = ParseWidth(arg);
+      s.maxFields = static_cast<size_t>(most);
+      if (most == 0) error = "invalid number of fields: " + Quoted(arg);
+      return true;
+    }
     case 'd':
       d.delimiter = arg;
       return true;
@@ -266,6 +285,12 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
     case kRowLines:
       s.layout.rowLine = true;
       return true;
+    case kRepeatHeader:
+      s.repeatHeader = arg == nullptr ? std::optional<size_t>(0) : ParseCount(arg);
+      if (!s.repeatHeader || (arg != nullptr && *s.repeatHeader == 0)) {
+        error = "invalid number of lines: " + Quoted(arg);
+      }
+      return true;
     case kTitle:
       s.title = true;
       return true;
@@ -315,10 +340,16 @@ std::string CheckWidths(Settings& s, const Deferred& d) {
     if (s.expanded && *s.expanded != gridtext::Expanded::kNever) {
       return "--style=markdown cannot be used with --expanded";
     }
+    // Read back, a header again would be a row.
+    if (s.repeatHeader) return "--style=markdown cannot be used with --repeat-header";
     s.fit = Fit::kNone;
   }
   if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
     return "--truncate needs a width to cut at (--width, --fit or a terminal)";
+  }
+  // Each of the record view's lines carries its name.
+  if (s.repeatHeader && s.expanded == gridtext::Expanded::kAlways) {
+    return "--repeat-header cannot be used with --expanded=always";
   }
   return {};
 }
@@ -339,7 +370,11 @@ std::string CheckNames(const Settings& s) {
 std::string CheckFormat(const Settings& s, const Deferred& d) {
   if (s.format == Format::kJson) {
     if (d.delimiter) return "--json cannot be used with --delimiter";
-  } else if (s.null && s.format) {
+    if (s.maxFields != 0) return "--json cannot be used with --max-fields";
+  } else if (s.format == Format::kBlank && d.delimiter) {
+    return "--blank cannot be used with --delimiter";
+  }
+  if (s.null && s.format && s.format != Format::kJson) {
     return "--null is for JSON input (--json)";
   }
   return {};
@@ -366,6 +401,9 @@ std::string CheckFiles(const Settings& s) {
   for (const std::string& file : files) {
     const Format format = FormatOf(s, file);
     json = json || format == Format::kJson;
+    if (format == Format::kJson && s.maxFields != 0) {
+      return "--max-fields is not for JSON input: " + Quoted(file);
+    }
     if (format == Format::kCsv && s.delimiter == '"') {
       return s.format ? "the delimiter cannot be '\"' with --csv"
                       : "the delimiter cannot be '\"' for CSV: " + Quoted(file);
@@ -468,6 +506,14 @@ std::string_view Usage() {
       "                         quoting\n"
       "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR, or a tab\n"
       "                         for '\\t' (default: a tab, or ',' for CSV)\n"
+      "      --blank[=K]        fields are separated by runs of K or more spaces\n"
+      "                         and tabs (default 1), blanks at a line's ends\n"
+      "                         ignored: text aligned by blanks, as ps and df\n"
+      "                         print it (docker ps, kubectl: --blank=2)\n"
+      "      --max-fields=N     split a record into N fields at most: the last\n"
+      "                         holds the rest of the line, separators and all\n"
+      "                         (CSV: the rest of the fields joined by the\n"
+      "                         delimiter)\n"
       "  -j, --json             read JSON: one array, or one value a line (JSON\n"
       "                         lines). Objects' keys are the header, in the order\n"
       "                         first seen; of arrays, the first is; scalars make a\n"
@@ -511,6 +557,11 @@ std::string_view Usage() {
       "      --header-align=A   every header l (left), c (centre) or r (right);\n"
       "                         by default each takes its column's alignment\n"
       "      --row-lines        draw a rule between data rows\n"
+      "      --repeat-header[=N]\n"
+      "                         print the header and its rule again before a row\n"
+      "                         that would start N lines or more below the top or\n"
+      "                         the last header; without N, the terminal's height\n"
+      "                         (none when standard output is not a terminal)\n"
       "      --title            print headers as upper-case titles (first_name is\n"
       "                         FIRST NAME)\n"
       "      --no-title         print headers as written (the default)\n"

@@ -20,7 +20,8 @@
 
 namespace cli {
 
-enum class Format { kTsv, kCsv, kJson };
+// kBlank: text aligned by blanks (--blank), which no file name says.
+enum class Format { kTsv, kCsv, kJson, kBlank };
 
 // How the table's widest width is chosen.
 enum class Fit {
@@ -42,6 +43,8 @@ struct Settings {
   // name says (FormatOf).
   std::optional<Format> format;
   std::optional<char> delimiter;  // -d: the delimiter of the format chosen
+  size_t blankRun = 1;    // --blank=K: the fewest blanks that separate fields
+  size_t maxFields = 0;   // --max-fields: the most a record is split into; 0: no limit
   bool header = true;     // each file's first record is its header
   bool raw = false;       // cells printed as read, controls included
   std::optional<std::string> null;  // --null: the cell of a JSON null
@@ -58,6 +61,9 @@ struct Settings {
   std::vector<int64_t> align;       // --align: the data alignment of the first columns
   std::optional<int64_t> headerAlign;  // --header-align: every header's alignment
   bool markdown = false;  // --style=markdown: never wrapped or fitted
+  // --repeat-header: the header again every N lines; 0 for the terminal's
+  // height; unset: never.
+  std::optional<size_t> repeatHeader;
   // --stream: how many records a table's widths and alignments come from
   // before it is written as its records arrive; unset: whole tables.
   std::optional<size_t> stream;

@@ -96,6 +96,11 @@ TEST(ParseArgs, SmallChoices) {
   EXPECT_EQ(Parse({"-H", "-k", "3-"}).kind, cli::Parsed::kRun);
   EXPECT_EQ(Parse({"--csv", "-j"}).settings.format, cli::Format::kJson);
   EXPECT_EQ(Parse({"-j", "--tsv"}).settings.format, cli::Format::kTsv);
+  EXPECT_EQ(Parse({"--blank"}).settings.blankRun, 1u);
+  EXPECT_EQ(Parse({"--blank=3", "a.csv"}).settings.blankRun, 3u);
+  EXPECT_EQ(Parse({"--blank", "3"}).settings.files, (std::vector<std::string>{"3"}));
+  EXPECT_EQ(Parse({"--blank", "-c"}).settings.format, cli::Format::kCsv);
+  EXPECT_EQ(Parse({"--max-fields", "3", "-c"}).settings.maxFields, 3u);
   EXPECT_EQ(Parse({"-j", "--null=NULL"}).settings.null, "NULL");
   EXPECT_EQ(Parse({"--truncate", "-w", "5"}).kind, cli::Parsed::kRun);
   EXPECT_EQ(Parse({"--truncate"}).kind, cli::Parsed::kRun);  // a terminal may give the width
@@ -191,6 +196,10 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--stream=18446744073709551616"}, "invalid number of rows: '18446744073709551616'"},
       {{"--stream=\x1b[2J"}, "invalid number of rows: '^[[2J'"},
       {{"--strea=1"}, "option '--strea' is ambiguous"},
+      {{"--repeat-header=0"}, "invalid number of lines: '0'"},
+      {{"--repeat-header=x"}, "invalid number of lines: 'x'"},
+      {{"--repeat-header", "--style=markdown"}, "--style=markdown cannot be used with --repeat-header"},
+      {{"--repeat-header=9", "-x"}, "--repeat-header cannot be used with --expanded=always"},
       {{"--stream-wait=86400001"}, "invalid --stream-wait: '86400001' (milliseconds, 0 to 86400000)"},
       {{"--stream-wait=-1"}, "invalid --stream-wait: '-1' (milliseconds, 0 to 86400000)"},
       {{"--style=fancy"},
@@ -226,6 +235,12 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--null=x"}, "--null is for JSON input (--json, or a .json file)"},
       {{"--null=x", "a.csv", "b"}, "--null is for JSON input (--json, or a .json file)"},
       {{"-d", "\"", "a.tsv", "b.CSV"}, "the delimiter cannot be '\"' for CSV: 'b.CSV'"},
+      {{"--blank=0"}, "invalid number of blanks: '0'"},
+      {{"--blank="}, "invalid number of blanks: ''"},
+      {{"--max-fields=-1"}, "invalid number of fields: '-1'"},
+      {{"--blank", "-d", ":"}, "--blank cannot be used with --delimiter"},
+      {{"-j", "--max-fields=2"}, "--json cannot be used with --max-fields"},
+      {{"--max-fields=2", "a.csv", "b.ndjson"}, "--max-fields is not for JSON input: 'b.ndjson'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -289,6 +304,7 @@ TEST(FormatOf, TheOptionThenTheNameThenTsv) {
       {{"-c"}, "a.json", Format::kCsv, ','},
       {{"-c"}, "-", Format::kCsv, ','},
       {{"-j"}, "a.csv", Format::kJson, '\t'},
+      {{"--blank=2"}, "a.csv", Format::kBlank, '\t'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + " " + c.file);

@@ -468,4 +468,25 @@ TEST_F(StreamTest, ASecondSignalEndsAWaitingLastWrite) {
   EXPECT_LT(r.out.size(), records.size());
 }
 
+// --repeat-header=N: the header and its rule again before the row that would
+// start N lines or more below the top or the last header, whole or
+// streamed; without N and not on a terminal, never.
+TEST_F(StreamTest, RepeatsTheHeader) {
+  const std::string page = "| n |\n+---+\n";
+  const std::string want = "+---+\n" + page + "| 1 |\n| 2 |\n" + page + "| 3 |\n| 4 |\n| 5 |\n" + page + "| 6 |\n+---+\n";
+  const std::string file = File("n\n1\n2\n3\n4\n5\n6\n");
+  for (const char* stream : {"--stream=0", "--stream=3"}) {
+    EXPECT_EQ(Run({"--repeat-header=5", stream, file}).out, want) << stream;
+  }
+  EXPECT_EQ(Run({"--repeat-header=5", file}).out, want);
+  EXPECT_EQ(Run({"--repeat-header", file}).out, Run({file}).out);
+  // Streamed, a row is written as it comes, the header before it when due.
+  Conversation talk({"--repeat-header=5", "--stream=0"});
+  talk.Send("n\n1\n2\n");
+  ASSERT_EQ(talk.Next("+---+\n" + page + "| 1 |\n| 2 |\n"), "+---+\n" + page + "| 1 |\n| 2 |\n");
+  talk.Send("3\n");
+  EXPECT_EQ(talk.Next(page + "| 3 |\n"), page + "| 3 |\n");
+  EXPECT_EQ(talk.Finish().out, "+---+\n");
+}
+
 }  // namespace

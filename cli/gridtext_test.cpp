@@ -560,6 +560,54 @@ TEST_F(GridtextTest, ReadsEachFileAsItsNameSays) {
 #endif
 }
 
+// Text aligned by blanks, as tools print it, and the rest of a line left to
+// its last field.
+TEST_F(GridtextTest, ReadsTextAlignedByBlanks) {
+  const std::string ps =
+      "  PID TTY          TIME CMD\n"
+      " 4242 pts/0    00:00:01 bash -l\n"
+      "  917 ?        00:00:00 sleep  60 \n";
+  const std::string docker =
+      "CONTAINER ID   IMAGE        STATUS        NAMES\n"
+      "3f4e5d6c7b8a   nginx:1.25   Up 2 hours    web 1\n"
+      "\t9a8b7c6d5e4f   redis:7      Exited (0)    cache\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    std::string want;
+  } cases[] = {
+      {{"--blank", "--max-fields=4"}, ps,
+       "+------+-------+----------+-----------+\n"
+       "|  PID | TTY   | TIME     | CMD       |\n"
+       "+------+-------+----------+-----------+\n"
+       "| 4242 | pts/0 | 00:00:01 | bash -l   |\n"
+       "|  917 | ?     | 00:00:00 | sleep  60 |\n"
+       "+------+-------+----------+-----------+\n"},
+      {{"--blank", "-k", "4-"}, ps,
+       "+-------+----+\n| CMD   |    |\n+-------+----+\n| bash  | -l |\n| sleep | 60 |\n+-------+----+\n"},
+      {{"--blank=2"}, docker,
+       "+--------------+------------+------------+-------+\n"
+       "| CONTAINER ID | IMAGE      | STATUS     | NAMES |\n"
+       "+--------------+------------+------------+-------+\n"
+       "| 3f4e5d6c7b8a | nginx:1.25 | Up 2 hours | web 1 |\n"
+       "| 9a8b7c6d5e4f | redis:7    | Exited (0) | cache |\n"
+       "+--------------+------------+------------+-------+\n"},
+      {{"-H", "-d", ":", "--max-fields=3"}, "f.c:10:std::string x = \"http://a\";\nf.h:2:\n",
+       "+-----+----+-----------------------------+\n"
+       "| f.c | 10 | std::string x = \"http://a\"; |\n"
+       "| f.h |  2 |                             |\n"
+       "+-----+----+-----------------------------+\n"},
+      {{"-c", "--max-fields=2"}, "a,b\n1,\"x,y\",z\n",
+       "+---+-------+\n| a | b     |\n+---+-------+\n| 1 | x,y,z |\n+---+-------+\n"},
+      // A tab left in the last field is shown as a space.
+      {{"--max-fields=2"}, "a\tb\n1\t2\t3\n", "+---+-----+\n| a | b   |\n+---+-----+\n| 1 | 2 3 |\n+---+-----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ExpectPrints(Run(c.args, Options{.in = c.in}), c.want);
+  }
+}
+
 // Whatever a terminal would obey, or draw otherwise than measured, is shown.
 TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
   const std::string file = File(

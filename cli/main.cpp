@@ -1,4 +1,5 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
+#include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/blank_reader.h"
 #include "cli/csv_reader.h"
 #include "cli/input.h"
 #include "cli/json_reader.h"
@@ -71,6 +73,13 @@ int64_t FitWidth(const cli::Settings& s) {
   return gridtext::TerminalWidth().value_or(0);
 }
 
+// The height of the terminal that standard output is, or 0.
+size_t OutputHeight() {
+  winsize ws{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) return ws.ws_row;
+  return 0;
+}
+
 // The record view as asked; by default on a terminal that no option gave a
 // width, where the table cannot fit it with whole words.
 gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
@@ -109,6 +118,7 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
                              : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
   layout.expanded = ExpandedFor(s, fitWidth);
+  if (s.repeatHeader) layout.repeatHeader = *s.repeatHeader > 0 ? *s.repeatHeader : OutputHeight();
   return layout;
 }
 
@@ -128,8 +138,9 @@ class Readers {
  private:
   std::unique_ptr<cli::RecordReader> make(cli::Format format) {
     const char delimiter = cli::DelimiterOf(s_, format);
-    if (format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(delimiter);
-    if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter);
+    if (format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(delimiter, s_.maxFields);
+    if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter, s_.maxFields);
+    if (format == cli::Format::kBlank) return std::make_unique<cli::BlankReader>(s_.blankRun, s_.maxFields);
     cli::JsonOptions json{s_.header, s_.null.value_or(""), {}};
     // A streamed table's columns are those of its first records, and those
     // that --columns names.
@@ -141,7 +152,7 @@ class Readers {
 
   const cli::Settings& s_;
   cli::Tables& tables_;
-  std::unique_ptr<cli::RecordReader> made_[3];
+  std::unique_ptr<cli::RecordReader> made_[4];
 };
 
 // Reads the files in order into `tables` and writes them to `out`; returns

@@ -220,6 +220,7 @@ void Table::startStream(bool rowsFollow) {
                                      options_.newLine);
   phase_ = Phase::kStreamingTable;
   Stream& s = *stream_;
+  s.printer.repeatHeading(repeatHeader());
   if (drawsTable(store.columns())) {
     out->SizeHint(s.printer.sizeBound());
     OpenBlock(s.printer, s.layout);
@@ -302,6 +303,7 @@ void Table::render() {
   if (!drawsTable(store_->columns())) return;
   const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
+  p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());

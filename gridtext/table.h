@@ -21,6 +21,26 @@
 //   o.style = gridtext::StyleNamed("light");
 //   o.columnAlign = {gridtext::ALIGN_LEFT, gridtext::ALIGN_DECIMAL};
 //   gridtext::Table t = gridtext::NewWriter(out, o);
+//
+// Errors: NewWriter throws std::invalid_argument for a frame glyph holding
+// a control character. Any call may throw std::bad_alloc, and one given a
+// line of 2 GiB or more std::length_error; an Append or SetHeader that
+// throws adds nothing, and a whole table's Render asks for its memory
+// before it writes, so that one that throws has written nothing. A
+// streamed table throws std::invalid_argument for a row wider than its
+// columns and std::logic_error for a header once it has started or a row
+// after its end, adding nothing. An exception from the sink passes through
+// the call that wrote (Render, or a streamed table's SetHeader or Append),
+// the sink keeping what it took: the table stays usable, a whole table
+// renders again in full, and a streamed row that threw is not added. A
+// failed write is the sink's to report (FdSink::Error,
+// BufferedFdSink::Close, the stream's state for OstreamSink and FileSink);
+// the table never learns of it and writes on.
+//
+// Threads: separate tables and sinks may be used on separate threads at
+// once (the East Asian width mode is read once, by a function-local static,
+// and the wrapper's scratch is per thread); one table or one sink is not to
+// be used by two threads at once.
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
 
@@ -211,6 +231,14 @@ struct Options {
   // without streaming). Declared widths play no part, and a row may have
   // any number of cells.
   Expanded expanded = Expanded::kNever;
+  // Every N lines: before a data row that would start N lines or more after
+  // the table's top line (or a streamed block's), or after the header last
+  // repeated, the header lines and the rule under them are printed again,
+  // standing for the rule between rows; so a pager or a terminal of N lines
+  // keeps a header in sight. 0: never. A table without header, the record
+  // view and a Markdown table (where a header again would be a row) ignore
+  // it.
+  size_t repeatHeader = 0;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
   // view it names every column. Nothing is stored for them. Off, a short
@@ -328,6 +356,8 @@ class Table {
   // Whether a table of these columns is drawn at all: a pipe table of none
   // is no table, with nothing to read back.
   bool drawsTable(size_t columns) const;
+  // Options::repeatHeader, or 0 where a repeated header would be a row.
+  size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
