@@ -9,6 +9,7 @@
 #include "gridtext/cut.h"
 #include "gridtext/number.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gridtext/wrap_internal.h"
 
 namespace gridtext {
@@ -61,7 +62,9 @@ int64_t CellStore::ownLines(size_t base, std::string_view stored, bool escapes) 
 
 int64_t CellStore::wrapped(size_t base, std::string_view stored, int64_t own, bool header, const Request& r,
                            bool escapes) {
-  const bool breakWords = r.breakWords;
+  // A header's words are kept whole while its column narrows to fit; only a
+  // width set for it breaks them.
+  const bool breakWords = r.breakWords && (!header || r.forced);
   // Narrowed to fit, a header is wrapped by its title's widths: its
   // upper-cased copy is wrapped, and the lines found there are the same
   // code points here.

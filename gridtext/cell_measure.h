@@ -48,13 +48,13 @@ inline bool ReadsAsNumber(const Cell& cell, std::string_view given) {
 
 // What a text cannot narrow below, at the least: its widest word, which
 // wrapping keeps whole, and its widest character (or escape sequence, as
-// wrapping measures it), which nothing splits. `titled`: a header's, as its
-// title has them; `values`: a value word (IsValueWord) as narrow as a
-// character, as nothing breaks it.
+// wrapping measures it), which nothing splits. A header's words are never
+// broken; `titled`: as its title has them; `values`: the values in a word
+// as narrow as a character, as nothing breaks them.
 struct Least {
   int64_t word = 0, character = 0;
 };
-Least LeastOf(std::string_view s, bool titled, bool values);
+Least LeastOf(std::string_view s, bool header, bool titled, bool values);
 
 // A header's title as measuring reads it: its code points upper-cased
 // (escape sequences as they are, as Title keeps them), and each byte's

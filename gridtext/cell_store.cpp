@@ -388,7 +388,7 @@ CellStore::Least CellStore::leastWidths(size_t c) const {
     // Every column at once, in one pass over the cells.
     least_.assign(cs_.size(), Least{});
     auto fold = [&](size_t col, const Cell& cell, bool header) {
-      const Least l = LeastOf(cellTextOf(cell), header && how_.titles, !how_.truncate);
+      const Least l = LeastOf(cellTextOf(cell), header, header && how_.titles, !how_.truncate);
       least_[col].word = std::max(least_[col].word, l.word);
       least_[col].character = std::max(least_[col].character, l.character);
     };
