@@ -242,7 +242,9 @@ CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, bool
     // code points here.
     const bool byTitle = header && r.fitting && titled(stored);
     const int64_t lim = byTitle ? limit : std::min(own, limit);
-    m.width = lim;
+    // Narrowed to fit, a cell is as wide as its lines: a limit that two-column
+    // characters or a header's words leave a column short of is no width.
+    m.width = r.fitting ? 0 : lim;
     // Scratch space kept across cells (and tables) of this thread.
     thread_local internal::LineWrapper wrapper;
     auto TitledOffset = [&](size_t raw) {
