@@ -187,14 +187,20 @@ struct Options {
   // where they must be, in what room is left; a word that nothing breaks
   // (a value, a character wider than the column) widens the table past its
   // limit by what it needs. A Markdown table's cells are never wrapped and
-  // its columns never widen. 0 keeps the whole table until Render.
+  // its columns never widen. 0 keeps the whole table until Render, unless
+  // streamAtOnce or columnWidths asks for a stream.
   size_t stream = 0;
+  // A stream that starts at once, as stream = 0 cannot ask: the header is
+  // written as it is set (without one, the table starts with its first
+  // row), its widths the header's and the declared ones, later rows
+  // widening them as above. With stream = N > 0 too, N rows are kept first.
+  bool streamAtOnce = false;
   // The least widths of columns 0, 1, ..., in columns of text (padding
   // aside): a declared column is as wide as its cells make it but no
-  // narrower, and fitting does not narrow it below its width. The table
-  // streams, `stream` being how many rows it keeps before it starts, which
-  // may be 0: a header is then written as it is set (without one, the table
-  // starts with its first row).
+  // narrower, and fitting does not narrow it below its width. Declaring
+  // widths also makes the table stream, as streamAtOnce does: a table's
+  // widths are only declared ahead of its rows when the rows are to be
+  // written as they come.
   std::vector<int64_t> columnWidths = {};
   // A streamed table keeps the widths it starts with: declared widths are
   // exact (fitting narrows only the other columns), once rows may follow
@@ -356,6 +362,9 @@ class Table {
   void streamRow();     // the one row kept, made to fit the columns and written
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
+  // Whether a table of these columns is drawn at all: a pipe table of none
+  // is no table, with nothing to read back.
+  bool drawsTable(size_t columns) const;
   // Options::repeatHeader, or 0 where a repeated header would be a row.
   size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
@@ -371,12 +380,16 @@ class Table {
   std::unique_ptr<CellStore> store_;  // the cells, as measured
   std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store
   std::optional<Shape> fitted_;      // the cells the last fit saw
-  bool streams_ = false;             // Options::stream or columnWidths
-  bool ended_ = false;               // a streamed table's Render is done
-  std::unique_ptr<Stream> stream_;   // once it has started
+  bool streams_ = false;             // Options::stream, streamAtOnce or columnWidths
+  // Where the table is: collecting its cells (every table until Render, a
+  // streamed one until it starts), streaming as a table or as records, or
+  // ended (a streamed table's Render is done).
+  enum class Phase : uint8_t { kCollecting, kStreamingTable, kStreamingRecords, kEnded };
+  Phase phase_ = Phase::kCollecting;
+  std::unique_ptr<Stream> stream_;   // streaming as a table
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
-  std::unique_ptr<RecordView> records_;  // a streamed record view, once it has started
+  std::unique_ptr<RecordView> records_;  // streaming as records
 };
 
 // Returns an empty table that renders to `out`, with the default settings or
