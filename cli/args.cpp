@@ -40,7 +40,7 @@ enum : int {
 // What --stream measures a table from when not told.
 constexpr size_t kStreamRows = 1000;
 
-constexpr char kShort[] = ":cd:Hjk:w:x";
+constexpr char kShort[] = ":acd:Hjk:w:x";
 
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
@@ -66,6 +66,7 @@ const option kLong[] = {
     {"title", no_argument, nullptr, kTitle},
     {"no-title", no_argument, nullptr, kNoTitle},
     {"raw", no_argument, nullptr, kRaw},
+    {"text", no_argument, nullptr, 'a'},
     {"stream", optional_argument, nullptr, kStream},
     {"stream-wait", required_argument, nullptr, kStreamWait},
     {"help", no_argument, nullptr, kHelp},
@@ -217,6 +218,9 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
       return true;
     case kRaw:
       s.raw = true;
+      return true;
+    case 'a':
+      s.text = true;
       return true;
   }
   return false;
@@ -527,13 +531,17 @@ std::string_view Usage() {
       "      --raw              print cells as read; without it control characters\n"
       "                         are shown as ^X and M-^X, invalid UTF-8 as \\xhh and\n"
       "                         invisible format characters as <U+XXXX>\n"
+      "  -a, --text             read a file whatever its first bytes; without it a\n"
+      "                         file with a NUL byte in its first 32 KiB (binary\n"
+      "                         data) or in UTF-16 is refused\n"
       "\n"
       "Width (cells keep their own lines unless one of these, or a terminal, asks):\n"
       "  -w, --width=N          wrap cells at N columns\n"
       "      --fit[=N]          narrow the table to N columns, or without N to the\n"
       "                         width of the terminal (standard output, standard\n"
       "                         error or /dev/tty, then COLUMNS), words broken\n"
-      "                         where they must be, numbers and dates never\n"
+      "                         where they bend, values (numbers, dates, versions,\n"
+      "                         addresses) never\n"
       "      --no-fit           do not fit the table to the terminal\n"
       "      --no-wrap          neither wrap nor fit: a cell's lines are its own\n"
       "      --truncate         cut each cell to one line, ending in …, at the\n"

@@ -47,6 +47,7 @@ struct Settings {
   size_t maxFields = 0;   // --max-fields: the most a record is split into; 0: no limit
   bool header = true;     // each file's first record is its header
   bool raw = false;       // cells printed as read, controls included
+  bool text = false;      // -a: a file read whatever its first bytes (NULs, UTF-16)
   std::optional<std::string> null;  // --null: the cell of a JSON null
   bool title = false;     // header cells through gridtext::Title
   std::vector<std::string> files;  // in order; empty: standard input

@@ -608,6 +608,22 @@ TEST_F(GridtextTest, ReadsTextAlignedByBlanks) {
   }
 }
 
+// -a reads binary data as text, shown as other bytes are; a NUL past the
+// first 32 KiB is read so without it.
+TEST_F(GridtextTest, ReadsANulAsTextPastTheFirstBlockOrWithA) {
+  std::string late(32 * 1024, 'x');
+  late.insert(0, "h\n");
+  late.append("\na\0b\n", 5);
+  Result r = Run({}, Options{.in = late});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("| a^@b "), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  const std::string early = std::string("h\na\0b\n", 6);
+  ExpectPrints(Run({"-a"}, Options{.in = early}), "+------+\n| h    |\n+------+\n| a^@b |\n+------+\n");
+  ExpectPrints(Run({"--text", File(std::string("\xFF\xFEh\0", 4))}),
+               "+-------------+\n| \\xff\\xfeh^@ |\n+-------------+\n+-------------+\n");
+}
+
 // Whatever a terminal would obey, or draw otherwise than measured, is shown.
 TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
   const std::string file = File(
@@ -833,12 +849,24 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   const std::string good = File("a,b\n");
   const std::string other = File("c\n1\n");
   const std::string usage = "\nTry 'gridtext --help'.\n";
+  const std::string binary = File(std::string("a\tb\n\x7f" "ELF\0\x02\n", 10), ".json");
+  const std::string utf16 = File(std::string("\xFF\xFEh\0\n\0", 6), ".csv");
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> in;
     int code;
     std::string err;
   } cases[] = {
+      // Binary data and UTF-16, refused before any of their records is read.
+      {{good, binary}, {}, 1, "gridtext: " + binary + ": binary data (a NUL byte at byte 9); -a reads it as text\n"},
+      {{"--stream=0"}, std::string("h\n1\n\0", 5), 1,
+       "gridtext: standard input: binary data (a NUL byte at byte 5); -a reads it as text\n"},
+      {{utf16}, {}, 1,
+       "gridtext: " + utf16 + ": UTF-16 text (byte-order mark FF FE); convert it to UTF-8 first: "
+       "iconv -f UTF-16 -t UTF-8 " + utf16 + " | gridtext\n"},
+      {{"-j"}, std::string("\xFE\xFF\0[", 4), 1,
+       "gridtext: standard input: UTF-16 text (byte-order mark FE FF); convert it to UTF-8 first: "
+       "... | iconv -f UTF-16 -t UTF-8 | gridtext\n"},
       {{"-c", good, open}, {}, 1, "gridtext: " + open + ":20002: unterminated quoted field\n"},
       {{"-c"}, "x\ny,\"z\n", 1, "gridtext: standard input:2: unterminated quoted field\n"},
       {{"-c", good, "-"}, "\"", 1, "gridtext: standard input:1: unterminated quoted field\n"},
@@ -1040,7 +1068,11 @@ TEST_F(GridtextTest, PrintsTheWholeTableOrNothingWhenMemoryRunsOut) {
 #endif
   constexpr size_t kCell = 8 << 20;
   const std::string file = File(std::string(kCell, 'x'));
-  const std::string rule = "+" + std::string(kCell + 2, '-') + "+\n";
+  // "+", kCell + 2 dashes, "+\n"; set in place, as GCC 12 warns falsely
+  // (-Wrestrict) on "+" + std::string(...).
+  std::string rule(kCell + 5, '-');
+  rule[0] = rule[kCell + 3] = '+';
+  rule[kCell + 4] = '\n';
   int whole = 0, none = 0;
   for (int limit = 30000; limit <= 130000; limit += 5000) {
     SCOPED_TRACE(limit);

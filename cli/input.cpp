@@ -25,6 +25,35 @@ bool ArrivesInTime(int fd) {
   return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || isatty(fd) == 1;
 }
 
+// A file's first bytes told from text as they arrive, so that a pipe is not
+// held back for them.
+class TextCheck {
+ public:
+  // The fault in the file's next `bytes`, or "".
+  std::string Fault(std::string_view bytes, std::string_view name, bool isStdin) {
+    if (seen_ >= kTextCheckBytes) return {};
+    if (head_.size() < 2) {
+      head_.append(bytes.substr(0, 2 - head_.size()));
+      if (head_ == "\xFF\xFE" || head_ == "\xFE\xFF") {
+        const std::string convert = isStdin ? "... | iconv -f UTF-16 -t UTF-8 | gridtext"
+                                            : "iconv -f UTF-16 -t UTF-8 " + std::string(name) + " | gridtext";
+        return std::string(name) + ": UTF-16 text (byte-order mark " +
+               (head_[0] == '\xFF' ? "FF FE" : "FE FF") + "); convert it to UTF-8 first: " + convert;
+      }
+    }
+    const std::string_view checked = bytes.substr(0, kTextCheckBytes - seen_);
+    const size_t nul = checked.find('\0');
+    seen_ += checked.size();
+    if (nul == std::string_view::npos) return {};
+    return std::string(name) + ": binary data (a NUL byte at byte " +
+           std::to_string(seen_ - checked.size() + nul + 1) + "); -a reads it as text";
+  }
+
+ private:
+  size_t seen_ = 0;
+  std::string head_;  // the file's first two bytes, once it has them
+};
+
 }  // namespace
 
 void RecordStream::StartFile() {
@@ -83,7 +112,7 @@ int64_t RecordStream::EndFile() {
 }
 
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord, const Waits& waits) {
+                      const RecordFn& onRecord, const Waits& waits, Bytes bytes) {
   RecordStream stream(reader, onRecord);
   std::unique_ptr<char[]> buffer(new char[kReadSize]);
   const bool streaming = waits.beforeWait != nullptr;
@@ -93,6 +122,7 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     int fd = isStdin ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return name + ": " + std::strerror(errno);
     stream.StartFile();
+    TextCheck check;
     int error = 0;
     bool interrupted = false;
     const bool timed = streaming && waits.quietMs > 0 && waits.onQuiet && ArrivesInTime(fd);
@@ -133,7 +163,14 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
       }
       ssize_t got = ::read(fd, buffer.get(), kReadSize);
       if (got > 0) {
-        stream.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)));
+        const std::string_view piece(buffer.get(), static_cast<size_t>(got));
+        if (bytes == Bytes::kText) {
+          if (std::string fault = check.Fault(piece, name, isStdin); !fault.empty()) {
+            if (!isStdin) close(fd);
+            return fault;
+          }
+        }
+        stream.Feed(piece);
       } else if (got == 0) {
         break;
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

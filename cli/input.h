@@ -86,15 +86,25 @@ struct Waits {
   std::function<bool()> onQuiet;
 };
 
+// What a file's first bytes must be to be read: text (a NUL byte among the
+// first kTextCheckBytes is binary data, a UTF-16 byte-order mark text in an
+// encoding the readers do not read), or anything (-a).
+enum class Bytes { kText, kAny };
+inline constexpr size_t kTextCheckBytes = 32 * 1024;
+
 // Reads the files in order ("-" is standard input) as one run of records.
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>", "NAME:LINE: unterminated quoted field" or
 // "NAME:LINE:COL: " and a fault the reader found, where the
 // name of "-" is "standard input" and others are shown as VisibleInMessage
 // shows them; nothing is read after it. Returns "" too, reading no more, once
-// onRecord stops the reading or the interrupt ends it.
+// onRecord stops the reading or the interrupt ends it. A file that is not
+// text, as `bytes` asks, fails before any of its records is read:
+// "NAME: binary data (a NUL byte at byte 9); -a reads it as text", or a
+// UTF-16 file named so with the iconv command that converts it.
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord, const Waits& waits = {});
+                      const RecordFn& onRecord, const Waits& waits = {},
+                      Bytes bytes = Bytes::kText);
 
 }  // namespace cli
 

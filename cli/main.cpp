@@ -187,7 +187,7 @@ int ReadAndWrite(const cli::Settings& s, const std::vector<std::string>& files, 
       cli::RecordReader& reader = *readers.For(cli::FormatOf(s, file));
       tsv = dynamic_cast<const cli::TsvReader*>(&reader);
       tables.StartFile(file == "-" ? "standard input" : file);
-      std::string error = cli::ReadFiles({file}, reader, add, waits);
+      std::string error = cli::ReadFiles({file}, reader, add, waits, s.text ? cli::Bytes::kAny : cli::Bytes::kText);
       if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
       if (!tables.Error().empty() || out.Error() != 0 || cli::NotedSignal() != 0) break;
     }

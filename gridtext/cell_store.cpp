@@ -20,6 +20,7 @@
 #include "gridtext/number.h"
 #include "gridtext/small_copy.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gridtext/wrap_internal.h"
 
 namespace gridtext {
@@ -52,37 +53,23 @@ bool ReadsAsNumber(const Cell& cell, std::string_view given) {
 }
 
 // What a text of printable ASCII cannot narrow below (CellStore::Least):
-// a column a byte, and only spaces end words. With `values`, a value word
-// is as narrow as a character.
-CellStore::Least LeastOfPrintable(std::string_view s, bool values) {
-  // Each byte's class: a space, a digit, a value's sign, or another.
-  static constexpr auto kClass = [] {
-    std::array<uint8_t, 256> t{};
-    for (size_t b = 0; b < t.size(); ++b) {
-      const auto c = static_cast<unsigned char>(b);
-      t[b] = c == ' ' ? 1 : internal::IsDigit(c) ? 2 : internal::IsValueSign(c) ? 4 : 0;
-    }
-    return t;
-  }();
+// a column a byte, and only spaces end words. With `values`, the values in
+// a word are as narrow as a character; a header's words are never broken.
+CellStore::Least LeastOfPrintable(std::string_view s, bool values, bool header) {
   CellStore::Least least;
-  int64_t word = 0;   // the columns of the word so far
-  unsigned seen = 0;  // the classes of its bytes
-  auto endWord = [&] {
-    least.word = std::max(least.word, word);
-    if (values && (seen & 2) != 0 && (seen & 8) == 0) least.character = std::max(least.character, word);
-    word = 0;
-    seen = 0;
-  };
-  for (const char ch : s) {
-    const unsigned k = kClass[static_cast<unsigned char>(ch)];
-    if (k == 1) {
-      endWord();
-      continue;
+  size_t from = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i < s.size() && s[i] != ' ') continue;
+    const std::string_view word = s.substr(from, i - from);
+    const auto width = static_cast<int64_t>(word.size());
+    least.word = std::max(least.word, width);
+    if (header) {
+      least.character = std::max(least.character, width);
+    } else if (values && width > least.character && internal::MayHoldValue(word)) {
+      least.character = std::max(least.character, internal::WidestUnbroken(word));
     }
-    ++word;
-    seen |= k == 0 ? 8 : k;
+    from = i + 1;
   }
-  endWord();
   least.character = std::max<int64_t>(least.character, least.word > 0);
   return least;
 }
@@ -220,7 +207,9 @@ CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit
 
 CellStore::Measured CellStore::layOut(size_t base, size_t len, int64_t own, bool header, const Request& r) {
   const int64_t limit = r.limit;
-  const bool breakWords = r.breakWords;
+  // A header's words are kept whole while its column narrows to fit; only a
+  // width set for it breaks them.
+  const bool breakWords = r.breakWords && (!header || r.forced);
   const std::string_view stored(text.data() + base, len);
   const bool escapes = len > 0 && std::memchr(stored.data(), '\x1b', len) != nullptr;
   const size_t first = lineTable.size();
@@ -600,15 +589,18 @@ int64_t CellStore::widthAt(const Cell& cell, int64_t own, int64_t limit, bool he
 
 CellStore::Least CellStore::leastOf(std::string_view s, bool header) const {
   if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
-    return LeastOfPrintable(s, !how_.truncate);
+    return LeastOfPrintable(s, !how_.truncate, header);
   }
   Least least;
   int64_t word = 0;  // the columns of the word so far
   size_t wordStart = 0;
   auto endWord = [&](size_t end) {
     least.word = std::max(least.word, word);
-    if (!how_.truncate && word > least.character && internal::IsValueWord(s.substr(wordStart, end - wordStart))) {
-      least.character = word;
+    if (header) {
+      least.character = std::max(least.character, word);
+    } else if (!how_.truncate && word > least.character) {
+      const std::string_view w = s.substr(wordStart, end - wordStart);
+      if (internal::MayHoldValue(w)) least.character = std::max(least.character, internal::WidestUnbroken(w));
     }
     word = 0;
     wordStart = end + 1;

@@ -7,6 +7,7 @@
 
 #include "gridtext/number.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gtest/gtest.h"
 
 namespace gridtext {

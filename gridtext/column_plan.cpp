@@ -92,9 +92,18 @@ void ColumnPlan::restore(CellStore& store) {
   narrowed_.clear();
 }
 
-int64_t ColumnPlan::narrowColumn(CellStore& store, size_t c, const CellStore::Request& r) {
+int64_t ColumnPlan::narrowColumn(CellStore& store, size_t c, CellStore::Request r) {
   const int64_t was = store.width(c);
-  const int64_t width = store.layOutColumn(c, r);
+  // No cell wider than the wrapping width, but for what nothing breaks.
+  if (!r.forced) r.limit = std::min(r.limit, mW_);
+  int64_t width = store.layOutColumn(c, r);
+  if (width < was && width > r.limit) {
+    // A value (or a character) wider than the limit widens the column: its
+    // cells are laid out at that width, none narrower than their column.
+    store.dropLaidOut();
+    r.limit = width;
+    width = store.layOutColumn(c, r);
+  }
   if (width >= was) {
     // A column that cannot narrow (a word, or a character, as wide as it)
     // keeps what it had.

@@ -113,7 +113,7 @@ class ColumnPlan {
   void narrow(CellStore& store, bool wholeWords);
   // Column c's cells laid out again as asked, kept where the column then
   // narrows: its width.
-  int64_t narrowColumn(CellStore& store, size_t c, const CellStore::Request& r);
+  int64_t narrowColumn(CellStore& store, size_t c, CellStore::Request r);
   // Column c's width before the frame: pinned while fitting around declared
   // widths, else as the store measured it.
   int64_t widthOf(const CellStore& store, size_t c) const;

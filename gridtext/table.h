@@ -160,10 +160,13 @@ struct Options {
   // The widest the whole table may be, in columns; 0 for no limit. A wider
   // table has its columns narrowed at Render, their cells wrapped again:
   // first with whole words; then, where that is not enough, with other
-  // words broken between characters. A value word (digits and "+-.,:/%"
-  // only: a number, date, time or version) is never broken, so the table
-  // may stay wider than asked. Ignored without autoWrap, unless cells are
-  // truncated.
+  // words broken where they bend (after "/", "-", "." and the like, before
+  // "(" and the like), and between characters where a word has no such
+  // place within its column. A header's words and values (numbers, dates,
+  // times, versions, addresses, hashes, UUIDs: the README's rule) are never
+  // broken, and no cell is laid out wider than mW but for them. Without the
+  // record view (expanded), the narrowest table they allow may be wider
+  // than fitWidth. Ignored without autoWrap, unless cells are truncated.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut.
