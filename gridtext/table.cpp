@@ -127,7 +127,7 @@ void Table::setHeader(const Cells& keys) {
   const bool grows = options_.growColumns && !style_.markdown;
   if (grows) {
     for (const auto& k : keys) headerKeys_.emplace_back(k);
-    if (stream_ && !ended_) return;  // for the columns a row adds
+    if ((stream_ || records_) && !ended_) return;  // for the columns a row adds
   }
   if (stream_ || records_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
