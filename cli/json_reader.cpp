@@ -43,7 +43,9 @@ class JsonReader final : public RecordReader {
   // Where the reading of an array's elements stands: before its '[', after
   // it, after an element, after a ',', after its ']'.
   enum class InArray { kBefore, kFirst, kNext, kElement, kClosed };
-  enum class Kind { kNone, kObjects, kArrays, kScalars };
+  // Keyed records, their columns their keys (and `value`), or records of
+  // fields, as the first record is an array.
+  enum class Kind { kNone, kKeyed, kFields };
   // A cell: a view of the input or of the parser's strings, or the piece of
   // scratch_ from `scratchAt` when that is set.
   struct Cell {
@@ -70,11 +72,8 @@ class JsonReader final : public RecordReader {
   // which the parser may read.
   const char* padded(const char* text, size_t size);
 
-  template <class V>
-  Outcome record(V& v, const char* begin, size_t size, int depth, int64_t line);
-  template <class V>
-  Outcome take(V& v, const char* begin, size_t size, int depth, int64_t line);
-  bool isKind(Kind kind, size_t at);
+  Outcome record(od::document& doc, const char* begin, size_t size, int depth, int64_t line);
+  Outcome take(od::document& doc, const char* begin, size_t size, int depth, int64_t line);
   bool readObject(od::object& object, int depth);
   bool readArray(od::array& array, int depth);
   template <class V>
@@ -374,7 +373,7 @@ void JsonReader::fault(std::string_view text, size_t lineStart, size_t base, std
 }
 
 void JsonReader::endFile(ReadResult& r) {
-  if (options_.header && (kind_ == Kind::kObjects || kind_ == Kind::kScalars) && !r.stopped) {
+  if (options_.header && kind_ == Kind::kKeyed && !r.stopped) {
     if (!keyed_.EndKeyed(keys_)) r.stopped = true;
   }
   mode_ = Mode::kUndecided;
@@ -394,29 +393,14 @@ void JsonReader::startKeys() {
   byPosition_.clear();
 }
 
-bool JsonReader::isKind(Kind kind, size_t at) {
-  if (kind_ == Kind::kNone) {
-    kind_ = kind;
-    if (kind == Kind::kScalars) columnOf("value", 0);
-    return true;
-  }
-  if (kind == kind_) return true;
-  std::string_view what = "expected a string, number, boolean or null, as the first record is";
-  if (kind_ == Kind::kObjects) what = "expected an object, as the first record is";
-  if (kind_ == Kind::kArrays) what = "expected an array, as the first record is";
-  failure_ = {simdjson::SUCCESS, what, at};
-  return false;
-}
-
-// `v` is the record, the text parsed from `begin` on for `size` bytes, at
-// `depth` (1 for a record that is the whole text).
-template <class V>
-JsonReader::Outcome JsonReader::record(V& v, const char* begin, size_t size, int depth, int64_t line) {
+// `doc` is the record, the text parsed from `begin` on for `size` bytes, at
+// `depth` (1 for a record that is the whole text, 2 for an array's element).
+JsonReader::Outcome JsonReader::record(od::document& doc, const char* begin, size_t size, int depth, int64_t line) {
   // A record that fails leaves no key and no kind behind: the records before
   // it make the table they would make without it.
   const Kind kind = kind_;
   const size_t keys = keys_.size();
-  const Outcome o = take(v, begin, size, depth, line);
+  const Outcome o = take(doc, begin, size, depth, line);
   if (o == Outcome::kFailed) {
     kind_ = kind;
     while (keys_.size() > keys) {
@@ -428,41 +412,43 @@ JsonReader::Outcome JsonReader::record(V& v, const char* begin, size_t size, int
   return o;
 }
 
-template <class V>
-JsonReader::Outcome JsonReader::take(V& v, const char* begin, size_t size, int depth, int64_t line) {
+JsonReader::Outcome JsonReader::take(od::document& doc, const char* begin, size_t size, int depth, int64_t line) {
   od::json_type type;
-  if (const auto error = v.type().get(type)) return failed(error);
+  if (const auto error = doc.type().get(type)) return failed(error);
   cells_.clear();
   scratch_.clear();
-  const auto start = static_cast<size_t>(JsonToken(v).data() - begin);
-  if (type == od::json_type::object) {
+  if (kind_ == Kind::kNone) kind_ = type == od::json_type::array ? Kind::kFields : Kind::kKeyed;
+  // Any record but an object among keyed ones, or an array among records of
+  // fields, is one value: in the column `value`, or the record's one field.
+  auto one = [&]() -> Cell& { return cellAt(kind_ == Kind::kKeyed ? columnOf("value", 0) : 0); };
+  const bool container = type == od::json_type::object || type == od::json_type::array;
+  if (type == od::json_type::object && kind_ == Kind::kKeyed) {
     od::object object;
-    if (const auto error = v.get_object().get(object)) return failed(error);
-    if (!isKind(Kind::kObjects, start) || !readObject(object, depth)) return Outcome::kFailed;
-  } else if (type == od::json_type::array) {
+    if (const auto error = doc.get_object().get(object)) return failed(error);
+    if (!readObject(object, depth)) return Outcome::kFailed;
+  } else if (type == od::json_type::array && kind_ == Kind::kFields) {
     od::array array;
-    if (const auto error = v.get_array().get(array)) return failed(error);
-    if (!isKind(Kind::kArrays, start) || !readArray(array, depth)) return Outcome::kFailed;
-  } else {
-    if (!isKind(Kind::kScalars, start) || !cellOf(v, type, depth, cellAt(columnOf("value", 0)))) {
-      return Outcome::kFailed;
-    }
+    if (const auto error = doc.get_array().get(array)) return failed(error);
+    if (!readArray(array, depth)) return Outcome::kFailed;
+  } else if (container) {
+    od::value value;
+    if (const auto error = doc.get_value().get(value)) return failed(error);
+    if (!cellOf(value, type, depth, one())) return Outcome::kFailed;
+  } else if (!cellOf(doc, type, depth, one())) {
+    return Outcome::kFailed;
   }
-  if constexpr (std::is_same_v<V, od::document>) {
-    const char* rest;
-    if (type == od::json_type::object || type == od::json_type::array) {
-      if (v.current_location().get(rest) == simdjson::SUCCESS) return failed(simdjson::TAPE_ERROR);
-    } else {
-      std::string_view token;
-      if (v.raw_json_token().get(token) != simdjson::SUCCESS || token.data() + token.size() != begin + size) {
-        return failed(simdjson::TAPE_ERROR);
-      }
+  const char* rest;
+  if (container) {
+    if (doc.current_location().get(rest) == simdjson::SUCCESS) return failed(simdjson::TAPE_ERROR);
+  } else {
+    std::string_view token;
+    if (doc.raw_json_token().get(token) != simdjson::SUCCESS || token.data() + token.size() != begin + size) {
+      return failed(simdjson::TAPE_ERROR);
     }
   }
   if (cells_.empty()) cells_.emplace_back();
   return emit(line);
 }
-
 bool JsonReader::readObject(od::object& object, int depth) {
   size_t position = 0;
   for (auto member : object) {
@@ -541,7 +527,7 @@ JsonReader::Outcome JsonReader::emit(int64_t line) {
     fields_[i] = c.scratchAt == std::string::npos ? c.text
                                                   : std::string_view(scratch_).substr(c.scratchAt, c.text.size());
   }
-  const bool more = options_.header && kind_ != Kind::kArrays ? keyed_.AddKeyed(keys_, fields_, line)
+  const bool more = options_.header && kind_ == Kind::kKeyed ? keyed_.AddKeyed(keys_, fields_, line)
                                                               : (*onRecord_)(fields_, line);
   return more ? Outcome::kRecord : Outcome::kStop;
 }

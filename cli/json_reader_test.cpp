@@ -142,16 +142,26 @@ TEST(JsonReader, MakesCells) {
   for (const Case& c : cases) Check(c);
 }
 
+// Records of mixed kinds: among keyed records any other value is in the
+// column `value`, which an object's key "value" shares; among records of
+// fields (the first an array) it is a record of one field.
+TEST(JsonReader, ReadsRecordsOfMixedKinds) {
+  const Case cases[] = {
+      {{"[null, 1, \"1\", {}]"}, "@1 value=\n@1 value=1\n@1 value=1\n@1 value=\nend value\n"},
+      {{"[{\"a\":1}, 2, [3, {\"b\":4}], {\"value\":5, \"a\":6}, {}]"},
+       "@1 a=1\n@1 a=|value=2\n@1 a=|value=[3,{\"b\":4}]\n@1 a=6|value=5\n@1 a=\nend a,value\n"},
+      {{"{\"a\":1}\n[1]\n"}, "@1 a=1\n@2 a=|value=[1]\nend a,value\n"},
+      {{"[1]\n{\"a\":[1]}\n\"s\"\n[]\n"}, "@1 1\n@2 {\"a\":[1]}\n@3 s\n@4 \n"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 TEST(JsonReader, SaysWhereTheInputIsWrong) {
   const Case cases[] = {
       {{"{\"a\":1}\n{\"a\":2,}\n{\"a\":3}\n"}, "@1 a=1\nend a\nfault 2:8: expected a string key\n"},
       {{"[\n {\"a\":1},\n {\"a\":2 \"b\":3}\n]"}, "@2 a=1\nend a\nfault 3:9: expected ',' or '}'\n"},
       // An array that is never closed: its elements are read before.
       {{"[{\"a\":1},\n{\"a\":2}\n"}, "@1 a=1\n@2 a=2\nend a\nfault 3:1: expected ',' or ']'\n"},
-      {{"{\"a\":1}\n[1]\n"}, "@1 a=1\nend a\nfault 2:1: expected an object, as the first record is\n"},
-      {{"[1]\n{\"a\":1}\n"}, "@1 1\nfault 2:1: expected an array, as the first record is\n"},
-      {{"[1, [2]]"}, "@1 value=1\nend value\n"
-                     "fault 1:5: expected a string, number, boolean or null, as the first record is\n"},
       {{"{\"a\":1} {\"b\":2}\n"},
        "fault 1:9: text after the JSON value (JSON lines hold one value a line)\n"},
       {{"{\"a\":1}\n{\"b\":2} 3\n"},
@@ -509,7 +519,9 @@ TEST(JsonReader, ReadsAnArrayElementByElementAsTheWholeArrayParserSplitsIt) {
     RandomJson random(seed);
     std::string array = "[";
     for (int i = 0, n = 1 + random.Below(6); i < n; ++i) {
-      const RandomJson::Value v{RandomJson::Value::kObject, {}, {}, random.Record()};
+      // An object first, and values of any kind after it.
+      RandomJson::Value v{RandomJson::Value::kObject, {}, {}, random.Record()};
+      if (i > 0 && random.Below(3) == 0) v = random.Make(1);
       if (seed % 3 > 0 && random.Below(2) == 0) array += "\n";
       array += (i > 0 ? "," : "") + std::string(random.Below(2) == 0 ? "\n  " : " ") + random.Write(v);
     }
