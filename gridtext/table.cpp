@@ -60,6 +60,16 @@ void CheckRules(const Style& s, const Options& o) {
   }
 }
 
+// A block of a table, whole or streamed: its top rule and its header, then
+// its rows, then its bottom rule.
+void OpenBlock(Printer& p, const Layout& l) {
+  if (l.topRule.draw) p.printLine(l.topRule);
+  p.printHeading();
+}
+void CloseBlock(Printer& p, const Layout& l) {
+  if (l.bottomRule.draw) p.printLine(l.bottomRule);
+}
+
 void CheckGlyphs(const Style& s, const Options& o) {
   for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
   CheckRules(s, o);
@@ -127,9 +137,10 @@ void Table::setHeader(const Cells& keys) {
   const bool grows = options_.growColumns && !style_.markdown;
   if (grows) {
     for (const auto& k : keys) headerKeys_.emplace_back(k);
-    if ((stream_ || records_) && !ended_) return;  // for the columns a row adds
+    // Streaming, they are for the columns a row adds.
+    if (phase_ == Phase::kStreamingTable || phase_ == Phase::kStreamingRecords) return;
   }
-  if (stream_ || records_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
+  if (phase_ != Phase::kCollecting) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
   // Records wait for their first row: no width but the names' is fixed.
   if (options_.stream == 0 && expanded_ != Expanded::kAlways) startStream(true);
@@ -141,18 +152,21 @@ void Table::append(const Cells& row) {
     store_->append(row);
     return;
   }
-  if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
-  if (!stream_ && !records_ && expanded_ == Expanded::kAlways) startRecords(true);
-  if (records_) {
-    store_->append(row);
-    records_->printRows(*store_, *out);
-    store_->dropRows();
-    return;
-  }
-  if (!stream_) {
-    store_->append(row);
-    if (store_->rows().size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
-    return;
+  if (phase_ == Phase::kCollecting && expanded_ == Expanded::kAlways) startRecords(true);
+  switch (phase_) {
+    case Phase::kEnded:
+      throw std::logic_error("gridtext: a streamed table is rendered already");
+    case Phase::kStreamingRecords:
+      store_->append(row);
+      records_->printRows(*store_, *out);
+      store_->dropRows();
+      return;
+    case Phase::kCollecting:
+      store_->append(row);
+      if (store_->rows().size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
+      return;
+    case Phase::kStreamingTable:
+      break;
   }
   const bool grows = options_.growColumns && !style_.markdown;
   if (row.size() > store_->columns() && !grows) {
@@ -215,15 +229,13 @@ void Table::startStream(bool rowsFollow) {
   }
   stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_),
                                      options_.newLine);
+  phase_ = Phase::kStreamingTable;
   Stream& s = *stream_;
-  Printer& p = s.printer;
-  p.repeatHeading(repeatHeader());
-  // A pipe table of no columns is no table, as in Render.
-  if (!(style_.markdown && store.columns() == 0)) {
-    out->SizeHint(p.sizeBound());
-    if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
-    p.printHeading();
-    p.printRows();
+  s.printer.repeatHeading(repeatHeader());
+  if (drawsTable(store.columns())) {
+    out->SizeHint(s.printer.sizeBound());
+    OpenBlock(s.printer, s.layout);
+    s.printer.printRows();
   }
   store.startStreaming();
 }
@@ -234,12 +246,10 @@ void Table::streamRow() {
     // The next block is made whole before this one is closed.
     Layout wider = s.layout;
     wider.widen(std::move(*next), options_.newLine);
-    Printer& p = s.printer;
-    if (s.layout.bottomRule.draw) p.printLine(s.layout.bottomRule);
+    CloseBlock(s.printer, s.layout);
     s.layout = std::move(wider);
-    p.startBlock();
-    if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
-    p.printHeading();
+    s.printer.startBlock();
+    OpenBlock(s.printer, s.layout);
   }
   s.printer.printRows();
   store_->dropRows();
@@ -257,13 +267,12 @@ void Table::growBlock() {
   }
   Layout next = stream_->layout;
   next.addColumns(plan_->addColumns(store, stream_->layout), store, options_, style_);
-  Printer& was = stream_->printer;
-  if (stream_->layout.bottomRule.draw) was.printLine(stream_->layout.bottomRule);
+  CloseBlock(stream_->printer, stream_->layout);
+  // A printer of its own: its room is sized for the columns it prints.
   stream_ = std::make_unique<Stream>(*out, store, std::move(next), options_.newLine);
   Printer& p = stream_->printer;
   p.repeatHeading(repeatHeader());
-  if (stream_->layout.topRule.draw) p.printLine(stream_->layout.topRule);
-  p.printHeading();
+  OpenBlock(p, stream_->layout);
   p.printRows();
   store.dropRows();
 }
@@ -274,11 +283,14 @@ void Table::startRecords(bool rowsFollow) {
   using Width = RecordView::Width;
   const Width width = !rowsFollow ? Width::kOfRows : store_->rows().empty() ? Width::kRoom : Width::kFromFirst;
   records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, width);
+  phase_ = Phase::kStreamingRecords;
   // Without rows the header stays: should none come, it prints as a table.
   if (store_->rows().empty()) return;
   records_->printRows(*store_, *out);
   store_->dropRows();
 }
+
+bool Table::drawsTable(size_t columns) const { return !(style_.markdown && columns == 0); }
 
 void Table::Render() {
   render();
@@ -287,21 +299,20 @@ void Table::Render() {
 
 void Table::render() {
   if (streams_) {
-    if (ended_) return;
-    if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
-    if (records_ && !records_->printedAny()) {
+    if (phase_ == Phase::kEnded) return;
+    if (phase_ == Phase::kCollecting) startStream(false);  // no rows follow: the table of them all
+    if (phase_ == Phase::kStreamingRecords && !records_->printedAny()) {
       // Records chosen, but no row came: the header alone, as a table.
       records_.reset();
       expanded_ = Expanded::kNever;
       startStream(false);
     }
-    ended_ = true;
-    if (records_) {
+    const Phase was = std::exchange(phase_, Phase::kEnded);
+    if (was == Phase::kStreamingRecords) {
       records_->printEnd(*out);
-      return;
+    } else if (drawsTable(stream_->layout.columns())) {
+      CloseBlock(stream_->printer, stream_->layout);
     }
-    if (style_.markdown && stream_->layout.columns() == 0) return;
-    if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);
     return;
   }
   if (fitWidth_ > 0 && expanded_ != Expanded::kAlways) {
@@ -322,18 +333,16 @@ void Table::render() {
     records.printEnd(*out);
     return;
   }
-  // A pipe table of no columns is no table: nothing to read back.
-  if (style_.markdown && store_->columns() == 0) return;
+  if (!drawsTable(store_->columns())) return;
   const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
   p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
-  if (layout.topRule.draw) p.printLine(layout.topRule);
-  p.printHeading();
+  OpenBlock(p, layout);
   p.printRows();
-  if (layout.bottomRule.draw) p.printLine(layout.bottomRule);
+  CloseBlock(p, layout);
 }
 
 }  // namespace gridtext
