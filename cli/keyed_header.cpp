@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/tables.h"
-#include "cli/visible.h"
+#include "gridtext/text.h"
 
 namespace cli {
 
@@ -20,8 +20,8 @@ bool KeyedHeader::AddKeyed(Fields keys, Fields fields, int64_t line) {
         count_ = keys.size();
         return tables_.Add(fields, line);
       }
-      return tables_.StopStream(VisibleInMessage(tables_.File()) + ":" + std::to_string(line) + ": new key '" +
-                                VisibleInMessage(keys[count_]) + "', not among the " + std::to_string(count_) +
+      return tables_.StopStream(gridtext::SafeMessage(tables_.File()) + ":" + std::to_string(line) + ": new key '" +
+                                gridtext::SafeMessage(keys[count_]) + "', not among the " + std::to_string(count_) +
                                 " columns the streamed table was made for");
     }
     return tables_.Add(fields, line);
