@@ -15,6 +15,8 @@ bool Tables::start(bool rowsFollow) {
     t_.started = true;
     return true;
   }
+  // A last range to the last column stays open, for columns to come.
+  if (GrowsColumns(settings_) && !picks_.WaitForWidth()) picks_.Place(t_.hasHeader ? &t_.header : nullptr);
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
   ++tablesWritten_;
   t_.started = true;
@@ -38,7 +40,9 @@ bool Tables::StopStream(std::string message) {
 
 bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
   if (t_.leftOut) return true;
-  if (fields.size() > t_.widest && picks_.ToLastColumn()) {
+  if (fields.size() > t_.widest && GrowsColumns(settings_)) {
+    t_.widest = fields.size();
+  } else if (fields.size() > t_.widest && picks_.ToLastColumn()) {
     return StopStream(gridtext::SafeMessage(file_) + ":" + std::to_string(line) + ": " + std::to_string(fields.size()) +
                       " fields, more than the " + std::to_string(t_.widest) + " the streamed table was made for");
   }
