@@ -24,9 +24,6 @@ ColumnPlan::ColumnPlan(const Options& o, int64_t fitWidth)
   }
 }
 
-ColumnPlan::ColumnPlan(std::vector<int64_t> widths)
-    : align_(ALIGN_LEFT), hAlign_(ALIGN_LEFT), floors_(std::move(widths)) {}
-
 int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
   return c < pinned_.size() && pinned_[c] > 0 ? pinned_[c] : store.width(c);
 }
@@ -326,6 +323,52 @@ std::optional<ColumnPlan::NextBlock> ColumnPlan::widen(CellStore& store, const L
   if (!changed) return std::nullopt;
   for (size_t c = 0; c < next.decInt.size(); ++c) next.decInt[c] = widths[c] - next.decFrac[c];
   return next;
+}
+
+// ---------------------------------------------------------------------------
+// The record view's columns.
+
+RecordPlan::RecordPlan(const Options& o, int64_t fitWidth, int64_t frame, bool named, Width width)
+    : width_(width), named_(named), wraps_(o.autoWrap || o.truncate), mW_(o.mW), fitWidth_(fitWidth), frame_(frame) {}
+
+int64_t RecordPlan::nameRoom() const { return fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - frame_) / 2, 1) : 0; }
+
+void RecordPlan::setNameWidth(int64_t width) {
+  nameWidth_ = width;
+  room_ = wraps_ ? mW_ : 0;
+  if (fitWidth_ > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth_ - frame_ - nameWidth_, 1));
+}
+
+RecordPlan::Block RecordPlan::block(int64_t widest, int64_t labelled) {
+  switch (width_) {
+    case Width::kOfRows:
+      return {labelled, false};
+    case Width::kFromFirst:
+      // Two columns hold any character; later values wrap in the width.
+      if (fixed_ == 0) fixed_ = room_ = std::max<int64_t>(widest, 2);
+      return {fixed_, false};
+    case Width::kRoom:
+      break;
+  }
+  if (room_ > 0) {
+    fixed_ = room_;
+    return {fixed_, false};
+  }
+  // Without a limit, the first records' width, then a quarter more than a
+  // wider one needs.
+  if (started_ && labelled <= fixed_) return {fixed_, false};
+  const bool widened = started_;
+  fixed_ = widened ? Widened(labelled, mW_) : labelled;
+  started_ = true;
+  return {fixed_, widened};
+}
+
+PlannedColumns RecordPlan::Columns(bool named, int64_t nameWidth, int64_t valueWidth) {
+  PlannedColumns p;
+  p.widths = named ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth};
+  p.aligns.assign(p.widths.size(), ALIGN_LEFT);
+  p.headerAligns.assign(p.widths.size(), ALIGN_LEFT);
+  return p;
 }
 
 }  // namespace gridtext

@@ -49,8 +49,6 @@ class ColumnPlan {
  public:
   // `fitWidth`: the table's limit, 0 for none.
   ColumnPlan(const Options& o, int64_t fitWidth);
-  // For a frame of fixed widths: columns of exactly these widths, left-aligned.
-  explicit ColumnPlan(std::vector<int64_t> widths);
 
   ColumnSetting setting(size_t c) const {
     return c < settings_.size() ? settings_[c] : ColumnSetting{align_, hAlign_, 0};
@@ -100,11 +98,68 @@ class ColumnPlan {
   int64_t fitWidth_ = 0;
   bool truncate_ = false;
   std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
-  std::vector<int64_t> floors_;  // the least each column prints at: fixed widths, a frame's
+  std::vector<int64_t> floors_;  // the least each column prints at: fixed widths
   // A streamed table's, per decimal column: the widest integer part in its
   // blocks; and per column fitRow's scratch: what the row needs, and the
   // block its numbers need (integer part and fraction; -1 when they fit).
   std::vector<int64_t> whole_, needs_, wantWhole_, wantFrac_;
+};
+
+// ---------------------------------------------------------------------------
+// The record view's columns. A record view is a table of two columns, the
+// names (the header's titles) and the values (values alone when the table
+// has no header), a block of lines for each record; its widths are decided
+// here by rules of its own: names take at most half of the width, values
+// the rest, no more than the limit cells wrap at.
+
+class RecordPlan {
+ public:
+  // How wide the values are. kOfRows: as the widest value of the rows,
+  // which come all at once. A stream's, whose rows come a few at a time:
+  // kFromFirst, as the widest of the first rows (the kept ones; at least
+  // two, and at most the room), later values wrapped to that; kRoom, as the
+  // room values have (for rows that come one at a time from the first), or
+  // without a limit as the first rows, widened by later ones as a streamed
+  // table's columns are.
+  enum class Width { kOfRows, kFromFirst, kRoom };
+
+  // `frame`: the columns the frame takes of a line with both columns empty;
+  // `fitWidth` the table's (0: no limit).
+  RecordPlan(const Options& o, int64_t fitWidth, int64_t frame, bool named, Width width);
+
+  // The widest a line of a name may be, 0 for no limit: half of what the
+  // frame leaves, so that values keep the rest.
+  int64_t nameRoom() const;
+  // With the names laid out that wide: the widest a line of a value may be
+  // (valueRoom, 0 for no limit), what the frame and the names leave, and no
+  // more than mW where cells wrap or are cut.
+  void setNameWidth(int64_t width);
+  int64_t valueRoom() const { return room_; }
+
+  // The values' width for the next records, whose widest line is `widest`,
+  // their labels needing `labelled` (no less than `widest`). What a stream
+  // has written is never narrowed; `widened`: a block of a stream widens,
+  // after the last one is closed.
+  struct Block {
+    int64_t width;
+    bool widened;
+  };
+  Block block(int64_t widest, int64_t labelled);
+  Width width() const { return width_; }
+
+  // A block's columns: the names and the values `valueWidth` wide, flush left.
+  PlannedColumns columns(int64_t valueWidth) const { return Columns(named_, nameWidth_, valueWidth); }
+  static PlannedColumns Columns(bool named, int64_t nameWidth, int64_t valueWidth);
+
+ private:
+  Width width_;
+  bool named_;
+  bool wraps_;  // values wrap or are cut at mW
+  int64_t mW_, fitWidth_, frame_;
+  int64_t nameWidth_ = 0;
+  int64_t room_ = 0;
+  int64_t fixed_ = 0;     // a stream's value width, once its first rows are out
+  bool started_ = false;  // a stream's first block is out
 };
 
 }  // namespace gridtext

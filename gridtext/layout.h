@@ -32,6 +32,10 @@ struct RuleText {
   std::string horizontal;        // the run's glyph
   int64_t horizontalWidth = 0;
   bool marks = false;            // alignment colons at the ends of a run
+  // `cols` columns of the run's glyph appended to `out`, spaces for what a
+  // whole glyph does not fill (all, for a glyph of no width): after the
+  // glyphs, or before them.
+  void fill(std::string& out, int64_t cols, bool spacesFirst = false) const;
 };
 
 // Where a line's text stands in its column: blanks before, the text,
@@ -65,6 +69,8 @@ class Layout : public PlannedColumns {
   enum Extent { kWhole, kWidthsOnly };
   Layout(const CellStore& store, const ColumnPlan& plan, const Options& options, const Style& style,
          Extent extent = kWhole);
+  // A frame of columns planned elsewhere, without a header (the record view's).
+  Layout(PlannedColumns columns, const Options& options, const Style& style);
 
   size_t columns() const { return n_; }
   // The cells a row of `count` prints: with Options::fillRows, every column.
@@ -126,6 +132,7 @@ class Layout : public PlannedColumns {
  private:
   void setTitles(const CellStore& store, bool autoFmt);
   void setEdges(const Drawn& drawn, const std::string& newLine, const Style& s);
+  void setFrame(const Drawn& drawn, const Options& o, const Style& s);  // blanks, frame bytes and rules
   void fillRuns(const Style& s, const Drawn& drawn);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
@@ -144,7 +151,8 @@ class Layout : public PlannedColumns {
   int64_t wl_ = 0, ws_ = 0, wr_ = 0;  // the edges' widths: left, between columns, right
 };
 
-inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
+// Inlined into each of the printer's row loops, where it is most of the work.
+[[gnu::always_inline]] inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
   const int64_t w = widths[c];
   const int64_t a = aligns[c];
   Placed p{0, s, 0, {}, {}};
