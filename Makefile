@@ -22,8 +22,8 @@ run: configure
 	@cmake --build $(BUILD) --target roster slice gridtext_cli
 	@$(BUILD)/bin/roster
 	@$(BUILD)/bin/slice
-	@echo '$$ gridtext --csv $(EXAMPLE)'
-	@$(BUILD)/bin/gridtext --csv $(EXAMPLE)
+	@echo '$$ gridtext $(EXAMPLE)'
+	@$(BUILD)/bin/gridtext $(EXAMPLE)
 
 # Configured without GoogleTest, the build has no tests: say what to install
 # before building anything.

@@ -1,8 +1,9 @@
 // A library caller's whole program, to time against the command: reads a TSV
 // file with read(2), appends its rows as views and renders the default table
 // to standard output through a BufferedFdSink, as a caller writing to a
-// file descriptor would.
-//   build/bin/tsv_table FILE > /dev/null
+// file descriptor would; with --string, into a StringSink whose text is then
+// written, as a caller who wants the table as a string would.
+//   build/bin/tsv_table [--string] FILE > /dev/null
 // beside `gridtext --title -w 30 --align=a --header-align=c FILE`, which
 // asks the command for the same table.
 #include <fcntl.h>
@@ -17,13 +18,15 @@
 #include "gridtext/table.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tsv_table FILE\n");
+  const bool toString = argc == 3 && std::string_view(argv[1]) == "--string";
+  if (argc != 2 && !toString) {
+    std::fprintf(stderr, "usage: tsv_table [--string] FILE\n");
     return 2;
   }
-  const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+  const char* path = argv[argc - 1];
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    std::perror(argv[1]);
+    std::perror(path);
     return 1;
   }
   std::string data;
@@ -34,7 +37,9 @@ int main(int argc, char** argv) {
   for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(got));
   close(fd);
 
-  gridtext::BufferedFdSink out(STDOUT_FILENO);
+  gridtext::StringSink text;
+  gridtext::BufferedFdSink fdOut(STDOUT_FILENO);
+  gridtext::Sink& out = toString ? static_cast<gridtext::Sink&>(text) : fdOut;
   gridtext::Table table = gridtext::NewWriter(out);
   std::vector<std::string_view> row;
   bool header = true;
@@ -58,6 +63,10 @@ int main(int argc, char** argv) {
     }
   }
   table.Render();
-  out.Flush();
-  return out.Error() == 0 ? 0 : 1;
+  if (toString) {
+    gridtext::FdSink written(STDOUT_FILENO);
+    written.Write(text.Text());
+    return written.Error() == 0 ? 0 : 1;
+  }
+  return fdOut.Close() == 0 ? 0 : 1;
 }

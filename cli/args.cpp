@@ -3,6 +3,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -14,6 +15,9 @@ namespace {
 // Values of the options that have no short form.
 enum : int {
   kNoWrap = 256,
+  kTsv,
+  kBlank,
+  kMaxFields,
   kStyle,
   kAlign,
   kHeaderAlign,
@@ -26,6 +30,8 @@ enum : int {
   kExpanded,
   kRaw,
   kStream,
+  kStreamWait,
+  kRepeatHeader,
   kNull,
   kHelp,
   kVersion,
@@ -34,11 +40,14 @@ enum : int {
 // What --stream measures a table from when not told.
 constexpr size_t kStreamRows = 1000;
 
-constexpr char kShort[] = ":cd:Hjk:w:x";
+constexpr char kShort[] = ":acd:Hjk:w:x";
 
 const option kLong[] = {
     {"csv", no_argument, nullptr, 'c'},
+    {"tsv", no_argument, nullptr, kTsv},
+    {"blank", optional_argument, nullptr, kBlank},
     {"delimiter", required_argument, nullptr, 'd'},
+    {"max-fields", required_argument, nullptr, kMaxFields},
     {"json", no_argument, nullptr, 'j'},
     {"null", required_argument, nullptr, kNull},
     {"no-header", no_argument, nullptr, 'H'},
@@ -53,10 +62,13 @@ const option kLong[] = {
     {"align", required_argument, nullptr, kAlign},
     {"header-align", required_argument, nullptr, kHeaderAlign},
     {"row-lines", no_argument, nullptr, kRowLines},
+    {"repeat-header", optional_argument, nullptr, kRepeatHeader},
     {"title", no_argument, nullptr, kTitle},
     {"no-title", no_argument, nullptr, kNoTitle},
     {"raw", no_argument, nullptr, kRaw},
+    {"text", no_argument, nullptr, 'a'},
     {"stream", optional_argument, nullptr, kStream},
+    {"stream-wait", required_argument, nullptr, kStreamWait},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -157,7 +169,6 @@ std::string StyleList() {
 // of them are read.
 struct Deferred {
   std::optional<std::string> delimiter;  // -d as typed
-  bool nullGiven = false;                // --null, even when empty
   bool noWrap = false;
 };
 
@@ -170,6 +181,22 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
     case 'c':
       s.format = Format::kCsv;
       return true;
+    case kTsv:
+      s.format = Format::kTsv;
+      return true;
+    case kBlank: {
+      s.format = Format::kBlank;
+      const int64_t run = arg == nullptr ? 1 : ParseWidth(arg);
+      s.blankRun = static_cast<size_t>(run);
+      if (run == 0) error = "invalid number of blanks: " + Quoted(arg);
+      return true;
+    }
+    case kMaxFields: {
+      const int64_t most = ParseWidth(arg);
+      s.maxFields = static_cast<size_t>(most);
+      if (most == 0) error = "invalid number of fields: " + Quoted(arg);
+      return true;
+    }
     case 'd':
       d.delimiter = arg;
       return true;
@@ -178,7 +205,6 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
       return true;
     case kNull:
       s.null = arg;
-      d.nullGiven = true;
       return true;
     case 'H':
       s.header = false;
@@ -192,6 +218,9 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
       return true;
     case kRaw:
       s.raw = true;
+      return true;
+    case 'a':
+      s.text = true;
       return true;
   }
   return false;
@@ -260,6 +289,12 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
     case kRowLines:
       s.layout.rowLine = true;
       return true;
+    case kRepeatHeader:
+      s.repeatHeader = arg == nullptr ? std::optional<size_t>(0) : ParseCount(arg);
+      if (!s.repeatHeader || (arg != nullptr && *s.repeatHeader == 0)) {
+        error = "invalid number of lines: " + Quoted(arg);
+      }
+      return true;
     case kTitle:
       s.title = true;
       return true;
@@ -271,10 +306,23 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
 }
 
 bool StreamOption(int c, const char* arg, Settings& s, std::string& error) {
-  if (c != kStream) return false;
-  s.stream = arg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(arg);
-  if (!s.stream) error = "invalid number of rows: " + Quoted(arg);
-  return true;
+  switch (c) {
+    case kStream:
+      s.stream = arg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(arg);
+      if (!s.stream) error = "invalid number of rows: " + Quoted(arg);
+      return true;
+    case kStreamWait: {
+      const std::optional<size_t> ms = ParseCount(arg);
+      // Past a day is no pause a stream waits out.
+      if (!ms || *ms > 86400000) {
+        error = "invalid --stream-wait: " + Quoted(arg) + " (milliseconds, 0 to 86400000)";
+      } else {
+        s.streamWait = static_cast<int>(*ms);
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 // --no-wrap and --style=markdown against the options that ask for a width,
@@ -296,10 +344,16 @@ std::string CheckWidths(Settings& s, const Deferred& d) {
     if (s.expanded && *s.expanded != gridtext::Expanded::kNever) {
       return "--style=markdown cannot be used with --expanded";
     }
+    // Read back, a header again would be a row.
+    if (s.repeatHeader) return "--style=markdown cannot be used with --repeat-header";
     s.fit = Fit::kNone;
   }
   if (s.truncate && s.width == 0 && s.fit == Fit::kNone) {
     return "--truncate needs a width to cut at (--width, --fit or a terminal)";
+  }
+  // Each of the record view's lines carries its name.
+  if (s.repeatHeader && s.expanded == gridtext::Expanded::kAlways) {
+    return "--repeat-header cannot be used with --expanded=always";
   }
   return {};
 }
@@ -315,31 +369,51 @@ std::string CheckNames(const Settings& s) {
   return {};
 }
 
-// The options that belong to one input format only.
+// The options that belong to one input format only, against the format an
+// option gives.
 std::string CheckFormat(const Settings& s, const Deferred& d) {
   if (s.format == Format::kJson) {
     if (d.delimiter) return "--json cannot be used with --delimiter";
-  } else if (d.nullGiven) {
+    if (s.maxFields != 0) return "--json cannot be used with --max-fields";
+  } else if (s.format == Format::kBlank && d.delimiter) {
+    return "--blank cannot be used with --delimiter";
+  }
+  if (s.null && s.format && s.format != Format::kJson) {
     return "--null is for JSON input (--json)";
   }
   return {};
 }
 
-// The delimiter that -d gives, else the format's own.
+// The delimiter that -d gives, if it gives one.
 std::string SetDelimiter(Settings& s, const Deferred& d) {
-  if (!d.delimiter) {
-    s.delimiter = s.format == Format::kCsv ? ',' : '\t';
-    return {};
-  }
+  if (!d.delimiter) return {};
   // A tab is hard to type in a shell; the two characters \t are how most
   // people write one.
   const std::string delimiter = *d.delimiter == "\\t" ? "\t" : *d.delimiter;
   if (delimiter.size() != 1) return "the delimiter must be one byte: " + Quoted(delimiter);
   if (delimiter[0] == '\n' || delimiter[0] == '\r') return "the delimiter cannot be a line break";
-  if (delimiter[0] == '"' && s.format == Format::kCsv) {
-    return "the delimiter cannot be '\"' with --csv";
-  }
   s.delimiter = delimiter[0];
+  return {};
+}
+
+// The options that belong to one input format only, against the formats the
+// files' names give.
+std::string CheckFiles(const Settings& s) {
+  std::vector<std::string> files = s.files;
+  if (files.empty()) files.emplace_back("-");
+  bool json = false;
+  for (const std::string& file : files) {
+    const Format format = FormatOf(s, file);
+    json = json || format == Format::kJson;
+    if (format == Format::kJson && s.maxFields != 0) {
+      return "--max-fields is not for JSON input: " + Quoted(file);
+    }
+    if (format == Format::kCsv && s.delimiter == '"') {
+      return s.format ? "the delimiter cannot be '\"' with --csv"
+                      : "the delimiter cannot be '\"' for CSV: " + Quoted(file);
+    }
+  }
+  if (s.null && !json) return "--null is for JSON input (--json, or a .json file)";
   return {};
 }
 
@@ -394,9 +468,28 @@ Parsed ParseArgs(int argc, char* const* argv) {
   if (error.empty()) error = CheckNames(s);
   if (error.empty()) error = CheckFormat(s, d);
   if (error.empty()) error = SetDelimiter(s, d);
-  if (!error.empty()) return UsageError(std::move(error));
   for (int i = optind; i < argc; ++i) s.files.emplace_back(argv[i]);
+  if (error.empty()) error = CheckFiles(s);
+  if (!error.empty()) return UsageError(std::move(error));
   return parsed;
+}
+
+Format FormatOf(const Settings& s, std::string_view file) {
+  if (s.format) return *s.format;
+  const size_t dot = file.rfind('.');
+  if (file == "-" || dot == std::string_view::npos || file.find('/', dot) != std::string_view::npos) {
+    return Format::kTsv;
+  }
+  std::string ext(file.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "csv") return Format::kCsv;
+  if (ext == "json" || ext == "jsonl" || ext == "ndjson") return Format::kJson;
+  return Format::kTsv;
+}
+
+char DelimiterOf(const Settings& s, Format format) {
+  if (s.delimiter) return *s.delimiter;
+  return format == Format::kCsv ? ',' : '\t';
 }
 
 std::string_view Usage() {
@@ -406,14 +499,25 @@ std::string_view Usage() {
       "standard input when there is none or for -. Each file's first record is its\n"
       "header (JSON objects: their keys): a file whose header is the same as the\n"
       "table's adds its rows to it, any other starts a new table after a blank line.\n"
-      "Short records are filled out with empty cells.\n"
+      "Short records are filled out with empty cells. Each file is read as its name\n"
+      "says (.csv as CSV; .tsv, .tab as TSV; .json, .jsonl, .ndjson as JSON), other\n"
+      "files and standard input as TSV, unless a format option says otherwise.\n"
       "\n"
       "Input:\n"
       "  -c, --csv              read CSV (RFC 4180: fields in double quotes may hold\n"
-      "                         delimiters, line breaks and \"\" for a quote), not\n"
-      "                         tab-separated values\n"
+      "                         delimiters, line breaks and \"\" for a quote)\n"
+      "      --tsv              read tab-separated values: a record a line, no\n"
+      "                         quoting\n"
       "  -d, --delimiter=CHAR   fields are separated by the one byte CHAR, or a tab\n"
-      "                         for '\\t' (default: a tab, or ',' with --csv)\n"
+      "                         for '\\t' (default: a tab, or ',' for CSV)\n"
+      "      --blank[=K]        fields are separated by runs of K or more spaces\n"
+      "                         and tabs (default 1), blanks at a line's ends\n"
+      "                         ignored: text aligned by blanks, as ps and df\n"
+      "                         print it (docker ps, kubectl: --blank=2)\n"
+      "      --max-fields=N     split a record into N fields at most: the last\n"
+      "                         holds the rest of the line, separators and all\n"
+      "                         (CSV: the rest of the fields joined by the\n"
+      "                         delimiter)\n"
       "  -j, --json             read JSON: one array, or one value a line (JSON\n"
       "                         lines). Objects' keys are the header, in the order\n"
       "                         first seen; of arrays, the first is; scalars make a\n"
@@ -427,13 +531,17 @@ std::string_view Usage() {
       "      --raw              print cells as read; without it control characters\n"
       "                         are shown as ^X and M-^X, invalid UTF-8 as \\xhh and\n"
       "                         invisible format characters as <U+XXXX>\n"
+      "  -a, --text             read a file whatever its first bytes; without it a\n"
+      "                         file with a NUL byte in its first 32 KiB (binary\n"
+      "                         data) or in UTF-16 is refused\n"
       "\n"
       "Width (cells keep their own lines unless one of these, or a terminal, asks):\n"
       "  -w, --width=N          wrap cells at N columns\n"
       "      --fit[=N]          narrow the table to N columns, or without N to the\n"
       "                         width of the terminal (standard output, standard\n"
       "                         error or /dev/tty, then COLUMNS), words broken\n"
-      "                         where they must be, numbers and dates never\n"
+      "                         where they bend, values (numbers, dates, versions,\n"
+      "                         addresses) never\n"
       "      --no-fit           do not fit the table to the terminal\n"
       "      --no-wrap          neither wrap nor fit: a cell's lines are its own\n"
       "      --truncate         cut each cell to one line, ending in …, at the\n"
@@ -457,6 +565,11 @@ std::string_view Usage() {
       "      --header-align=A   every header l (left), c (centre) or r (right);\n"
       "                         by default each takes its column's alignment\n"
       "      --row-lines        draw a rule between data rows\n"
+      "      --repeat-header[=N]\n"
+      "                         print the header and its rule again before a row\n"
+      "                         that would start N lines or more below the top or\n"
+      "                         the last header; without N, the terminal's height\n"
+      "                         (none when standard output is not a terminal)\n"
       "      --title            print headers as upper-case titles (first_name is\n"
       "                         FIRST NAME)\n"
       "      --no-title         print headers as written (the default)\n"
@@ -468,8 +581,12 @@ std::string_view Usage() {
       "                         a later record that needs wider columns starts a\n"
       "                         new block of the table, header again, within the\n"
       "                         width limit. A later record with more fields is\n"
-      "                         bad; a bad record ends the table written so far\n"
-      "                         with its bottom rule\n"
+      "                         bad; a bad record, or SIGINT, SIGTERM or SIGHUP\n"
+      "                         (Ctrl-C), ends the table written so far with its\n"
+      "                         bottom rule\n"
+      "      --stream-wait=MS   start a table before its N records have come once\n"
+      "                         a pipe, terminal or socket has had nothing for MS\n"
+      "                         milliseconds (default 200; 0: only on N records)\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"

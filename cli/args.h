@@ -5,6 +5,7 @@
 //   char* argv[] = {"gridtext", "--csv", "-w", "20", "data.csv"};
 //   cli::Parsed p = cli::ParseArgs(5, argv);
 //   // p.kind == kRun, p.settings.format == kCsv, p.settings.width == 20
+//   // cli::FormatOf(p.settings, "data.csv") == kCsv
 #ifndef GRIDTEXT_CLI_ARGS_H_
 #define GRIDTEXT_CLI_ARGS_H_
 
@@ -19,7 +20,8 @@
 
 namespace cli {
 
-enum class Format { kTsv, kCsv, kJson };
+// kBlank: text aligned by blanks (--blank), which no file name says.
+enum class Format { kTsv, kCsv, kJson, kBlank };
 
 // How the table's widest width is chosen.
 enum class Fit {
@@ -37,11 +39,16 @@ struct ColumnPick {
 };
 
 struct Settings {
-  Format format = Format::kTsv;
-  char delimiter = '\t';  // ',' with --csv unless -d says otherwise
+  // The format an option gives every file; unset, each file is read as its
+  // name says (FormatOf).
+  std::optional<Format> format;
+  std::optional<char> delimiter;  // -d: the delimiter of the format chosen
+  size_t blankRun = 1;    // --blank=K: the fewest blanks that separate fields
+  size_t maxFields = 0;   // --max-fields: the most a record is split into; 0: no limit
   bool header = true;     // each file's first record is its header
   bool raw = false;       // cells printed as read, controls included
-  std::string null;       // --null: the cell of a JSON null
+  bool text = false;      // -a: a file read whatever its first bytes (NULs, UTF-16)
+  std::optional<std::string> null;  // --null: the cell of a JSON null
   bool title = false;     // header cells through gridtext::Title
   std::vector<std::string> files;  // in order; empty: standard input
   int64_t width = 0;      // -w: wrap cells at this width; 0: no wrapping
@@ -55,9 +62,15 @@ struct Settings {
   std::vector<int64_t> align;       // --align: the data alignment of the first columns
   std::optional<int64_t> headerAlign;  // --header-align: every header's alignment
   bool markdown = false;  // --style=markdown: never wrapped or fitted
+  // --repeat-header: the header again every N lines; 0 for the terminal's
+  // height; unset: never.
+  std::optional<size_t> repeatHeader;
   // --stream: how many records a table's widths and alignments come from
   // before it is written as its records arrive; unset: whole tables.
   std::optional<size_t> stream;
+  // --stream-wait: milliseconds of quiet on a pipe, terminal or socket after
+  // which a streamed table starts with the records it has; 0: never.
+  int streamWait = 200;
   gridtext::Options layout;  // the frame (style, row lines); the rest is set per table
 };
 
@@ -71,6 +84,15 @@ struct Parsed {
 // turned off and its state is reset, so it may be called again. Values that
 // a message repeats are shown as cli::VisibleInMessage shows them.
 Parsed ParseArgs(int argc, char* const* argv);
+
+// The format `file` is read in: the one an option gives, else the one its
+// name says (.csv; .tsv and .tab; .json, .jsonl and .ndjson, in any case),
+// else TSV. Standard input ("-") has no name to tell.
+Format FormatOf(const Settings& s, std::string_view file);
+
+// The delimiter that fields of `format` are split at: -d's, else the
+// format's own (a tab, or ',' for CSV).
+char DelimiterOf(const Settings& s, Format format);
 
 // The text of --help, ending in a line break.
 std::string_view Usage();

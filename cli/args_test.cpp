@@ -21,8 +21,8 @@ TEST(ParseArgs, NoOptionsGiveTheShellDefaults) {
   cli::Parsed p = Parse({});
   ASSERT_EQ(p.kind, cli::Parsed::kRun);
   const cli::Settings& s = p.settings;
-  EXPECT_EQ(s.format, cli::Format::kTsv);
-  EXPECT_EQ(s.delimiter, '\t');
+  EXPECT_FALSE(s.format.has_value());  // each file as its name says
+  EXPECT_FALSE(s.delimiter.has_value());
   EXPECT_TRUE(s.header);
   EXPECT_FALSE(s.raw);
   EXPECT_FALSE(s.title);
@@ -77,7 +77,6 @@ TEST(ParseArgs, ReadsEveryOptionInItsForms) {
 }
 
 TEST(ParseArgs, SmallChoices) {
-  EXPECT_EQ(Parse({"--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", ",", "--csv"}).settings.delimiter, ',');
   EXPECT_EQ(Parse({"-d", "\""}).settings.delimiter, '"');  // no quoting in TSV
   EXPECT_EQ(Parse({"-d", "\\t", "--csv"}).settings.delimiter, '\t');
@@ -96,6 +95,12 @@ TEST(ParseArgs, SmallChoices) {
             (std::vector<cli::ColumnPick>{{1, 2, ""}, {0, 0, "a-b"}, {0, 0, "-"}, {1, 1, ""}, {0, 0, "x y"}}));
   EXPECT_EQ(Parse({"-H", "-k", "3-"}).kind, cli::Parsed::kRun);
   EXPECT_EQ(Parse({"--csv", "-j"}).settings.format, cli::Format::kJson);
+  EXPECT_EQ(Parse({"-j", "--tsv"}).settings.format, cli::Format::kTsv);
+  EXPECT_EQ(Parse({"--blank"}).settings.blankRun, 1u);
+  EXPECT_EQ(Parse({"--blank=3", "a.csv"}).settings.blankRun, 3u);
+  EXPECT_EQ(Parse({"--blank", "3"}).settings.files, (std::vector<std::string>{"3"}));
+  EXPECT_EQ(Parse({"--blank", "-c"}).settings.format, cli::Format::kCsv);
+  EXPECT_EQ(Parse({"--max-fields", "3", "-c"}).settings.maxFields, 3u);
   EXPECT_EQ(Parse({"-j", "--null=NULL"}).settings.null, "NULL");
   EXPECT_EQ(Parse({"--truncate", "-w", "5"}).kind, cli::Parsed::kRun);
   EXPECT_EQ(Parse({"--truncate"}).kind, cli::Parsed::kRun);  // a terminal may give the width
@@ -146,7 +151,7 @@ TEST(ParseArgs, StreamTakesAnOptionalRowCount) {
       {{"--stream=0"}, 0, {}},
       {{"--stream=25", "x"}, 25, {"x"}},
       {{"--stream", "25"}, 1000, {"25"}},
-      {{"--str=007"}, 7, {}},
+      {{"--stream=007"}, 7, {}},
       {{"--stream=18446744073709551615"}, SIZE_MAX, {}},
       {{"--stream=5", "--stream"}, 1000, {}},
   };
@@ -157,6 +162,9 @@ TEST(ParseArgs, StreamTakesAnOptionalRowCount) {
     EXPECT_EQ(p.settings.stream, c.stream);
     EXPECT_EQ(p.settings.files, c.files);
   }
+  EXPECT_EQ(Parse({}).settings.streamWait, 200);
+  EXPECT_EQ(Parse({"--stream-w=0"}).settings.streamWait, 0);
+  EXPECT_EQ(Parse({"--stream-wait", "86400000"}).settings.streamWait, 86400000);
 }
 
 TEST(ParseArgs, SaysWhatIsWrong) {
@@ -187,6 +195,13 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"--stream=1.5"}, "invalid number of rows: '1.5'"},
       {{"--stream=18446744073709551616"}, "invalid number of rows: '18446744073709551616'"},
       {{"--stream=\x1b[2J"}, "invalid number of rows: '^[[2J'"},
+      {{"--strea=1"}, "option '--strea' is ambiguous"},
+      {{"--repeat-header=0"}, "invalid number of lines: '0'"},
+      {{"--repeat-header=x"}, "invalid number of lines: 'x'"},
+      {{"--repeat-header", "--style=markdown"}, "--style=markdown cannot be used with --repeat-header"},
+      {{"--repeat-header=9", "-x"}, "--repeat-header cannot be used with --expanded=always"},
+      {{"--stream-wait=86400001"}, "invalid --stream-wait: '86400001' (milliseconds, 0 to 86400000)"},
+      {{"--stream-wait=-1"}, "invalid --stream-wait: '-1' (milliseconds, 0 to 86400000)"},
       {{"--style=fancy"},
        "unknown style 'fancy' (choose ascii, light, heavy, double, rounded, markdown or plain)"},
       {{"--align=l,x"}, "invalid alignment: 'l,x' (a comma-separated list of l, r, c, d, a)"},
@@ -216,7 +231,16 @@ TEST(ParseArgs, SaysWhatIsWrong) {
       {{"-d", "\r", "--csv"}, "the delimiter cannot be a line break"},
       {{"-d", "\"", "--csv"}, "the delimiter cannot be '\"' with --csv"},
       {{"--json", "-d", ","}, "--json cannot be used with --delimiter"},
-      {{"--null=x"}, "--null is for JSON input (--json)"},
+      {{"--null=x", "--csv"}, "--null is for JSON input (--json)"},
+      {{"--null=x"}, "--null is for JSON input (--json, or a .json file)"},
+      {{"--null=x", "a.csv", "b"}, "--null is for JSON input (--json, or a .json file)"},
+      {{"-d", "\"", "a.tsv", "b.CSV"}, "the delimiter cannot be '\"' for CSV: 'b.CSV'"},
+      {{"--blank=0"}, "invalid number of blanks: '0'"},
+      {{"--blank="}, "invalid number of blanks: ''"},
+      {{"--max-fields=-1"}, "invalid number of fields: '-1'"},
+      {{"--blank", "-d", ":"}, "--blank cannot be used with --delimiter"},
+      {{"-j", "--max-fields=2"}, "--json cannot be used with --max-fields"},
+      {{"--max-fields=2", "a.csv", "b.ndjson"}, "--max-fields is not for JSON input: 'b.ndjson'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -240,7 +264,8 @@ TEST(ParseArgs, SaysTheFirstOfSeveralFaults) {
       {{"--style=markdown", "--truncate"}, "--style=markdown cannot be used with --truncate"},
       {{"-H", "-k", "a", "--truncate", "--no-fit"}, "--truncate needs a width to cut at (--width, --fit or a terminal)"},
       {{"--null=x", "-H", "-k", "a"}, "column 'a' named, but -H gives columns no names"},
-      {{"-d", "ab", "--null=x"}, "--null is for JSON input (--json)"},
+      {{"-d", "ab", "--tsv", "--null=x"}, "--null is for JSON input (--json)"},
+      {{"-d", "ab", "--null=x"}, "the delimiter must be one byte: 'ab'"},
       {{"-d", "ab", "--json"}, "--json cannot be used with --delimiter"},
   };
   for (const Case& c : cases) {
@@ -248,6 +273,48 @@ TEST(ParseArgs, SaysTheFirstOfSeveralFaults) {
     cli::Parsed p = Parse(c.args);
     EXPECT_EQ(p.kind, cli::Parsed::kUsageError);
     EXPECT_EQ(p.error, c.error);
+  }
+}
+
+// A format option wins over the name; -d sets the delimiter of the format
+// chosen, and nothing else.
+TEST(FormatOf, TheOptionThenTheNameThenTsv) {
+  using cli::Format;
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    Format format;
+    char delimiter;
+  } cases[] = {
+      {{}, "a.csv", Format::kCsv, ','},
+      {{}, "dir/A.CSV", Format::kCsv, ','},
+      {{}, "a.tsv", Format::kTsv, '\t'},
+      {{}, "a.tab", Format::kTsv, '\t'},
+      {{}, "a.json", Format::kJson, '\t'},
+      {{}, "a.jsonl", Format::kJson, '\t'},
+      {{}, "a.NDJSON", Format::kJson, '\t'},
+      {{}, "-", Format::kTsv, '\t'},
+      {{}, "csv", Format::kTsv, '\t'},
+      {{}, ".csv.d/data", Format::kTsv, '\t'},
+      {{}, "a.csv.gz", Format::kTsv, '\t'},
+      {{"-d", ";"}, "a.csv", Format::kCsv, ';'},
+      {{"-d", ";"}, "a.txt", Format::kTsv, ';'},
+      {{"--tsv"}, "a.csv", Format::kTsv, '\t'},
+      {{"--tsv", "-d", ","}, "a.csv", Format::kTsv, ','},
+      {{"-c"}, "a.json", Format::kCsv, ','},
+      {{"-c"}, "-", Format::kCsv, ','},
+      {{"-j"}, "a.csv", Format::kJson, '\t'},
+      {{"--blank=2"}, "a.csv", Format::kBlank, '\t'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " " + c.file);
+    cli::Parsed p = Parse(c.args);
+    ASSERT_EQ(p.kind, cli::Parsed::kRun) << p.error;
+    const Format format = cli::FormatOf(p.settings, c.file);
+    EXPECT_EQ(format, c.format);
+    if (format != Format::kJson) {
+      EXPECT_EQ(cli::DelimiterOf(p.settings, format), c.delimiter);
+    }
   }
 }
 

@@ -119,6 +119,15 @@ CsvReader::Outcome CsvReader::record(std::string_view text, size_t from, bool la
     fields_.push_back(r.inScratch ? std::string_view(scratch_).substr(r.offset, r.size)
                                   : text.substr(r.offset, r.size));
   }
+  if (maxFields_ != 0 && fields_.size() > maxFields_) {
+    joined_.assign(fields_[maxFields_ - 1]);
+    for (size_t i = maxFields_; i < fields_.size(); ++i) {
+      joined_ += delimiter_;
+      joined_ += fields_[i];
+    }
+    fields_.resize(maxFields_);
+    fields_.back() = joined_;
+  }
   return Outcome::kRecord;
 }
 

@@ -19,8 +19,11 @@ namespace cli {
 
 class CsvReader final : public RecordReader {
  public:
-  // `delimiter` is any byte but a line feed, a carriage return or '"'.
-  explicit CsvReader(char delimiter = ',') : delimiter_(delimiter) {}
+  // `delimiter` is any byte but a line feed, a carriage return or '"'. With
+  // `maxFields` (0: no limit) a record's fields from the last on are one,
+  // joined by the delimiter as they were read (quotes taken off).
+  explicit CsvReader(char delimiter = ',', size_t maxFields = 0)
+      : delimiter_(delimiter), maxFields_(maxFields) {}
 
   // Beyond the RFC, as spreadsheets write and other readers accept: a quote
   // inside an unquoted field is text ("a"b" is a"b"), and text between a
@@ -58,6 +61,8 @@ class CsvReader final : public RecordReader {
   void plainField(std::string_view text, Cursor& at);
 
   char delimiter_;
+  size_t maxFields_;
+  std::string joined_;  // the last field with maxFields_
   std::vector<FieldRef> refs_;
   std::vector<std::string_view> fields_;
   std::string scratch_;

@@ -11,14 +11,34 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-Records ReadWhole(std::string_view text, char delimiter, cli::ReadResult* result) {
+Records ReadWhole(std::string_view text, char delimiter, cli::ReadResult* result, size_t maxFields = 0) {
   Records records;
-  cli::CsvReader reader(delimiter);
+  cli::CsvReader reader(delimiter, maxFields);
   *result = reader.Read(text, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
     records.emplace_back(f.begin(), f.end());
     return true;
   });
   return records;
+}
+
+// With a most, the fields from the last on are one, joined by the delimiter
+// as they were read.
+TEST(CsvReader, JoinsTheRestOfTheFieldsIntoTheLast) {
+  struct Case {
+    std::string_view in;
+    size_t maxFields;
+    Records want;
+  } cases[] = {
+      {"a,b,\"c,d\",\"e\"\"\"\n", 2, {{"a", "b,c,d,e\""}}},
+      {"a,b\n", 2, {{"a", "b"}}},
+      {"a,\"x\ny\",z\n", 2, {{"a", "x\ny,z"}}},
+      {"a,b,c,\n", 1, {{"a,b,c,"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    cli::ReadResult r;
+    EXPECT_EQ(ReadWhole(c.in, ',', &r, c.maxFields), c.want);
+  }
 }
 
 TEST(CsvReader, ReadsRfc4180) {

@@ -1,6 +1,9 @@
 // Runs the built gridtext command on JSON as a process: its tables of JSON
 // lines and arrays, the examples with every value as written, several
 // files, and its errors; or, built without simdjson, its one line saying so.
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,8 +163,6 @@ TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
     std::string want, err;
   } cases[] = {
       {{"--json", pods}, "", "", "gridtext: " + pods + ":3:16: expected ',' or '}'\n"},
-      {{"--json"}, "{\"a\":1}\n[1]\n", "",
-       "gridtext: standard input:2:1: expected an object, as the first record is\n"},
       {{"--json"}, "{\"a\":\"\\q\"}", "", "gridtext: standard input:1:7: invalid escape in a string\n"},
       {{"--json", lines}, "", "", "gridtext: " + lines + ":3:8: expected a string key\n"},
       {{"--json", "--stream=1", lines}, "",
@@ -189,6 +190,60 @@ TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
   Result r = Run({"--json", "--stream=1", "-k", "b,a"}, o);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "+---+---+\n| b | a |\n+---+---+\n|   | 1 |\n|   | 2 |\n| 3 |   |\n+---+---+\n");
+}
+
+// JSONTestSuite's parsing files: every one that a parser must accept prints
+// (an empty array nothing: it holds no record), and every one it must refuse
+// is refused in one line, but for the three that hold no value at all, which
+// print nothing, as any empty input does.
+TEST_F(JsonTest, AcceptsAndRefusesTheJsonTestSuite) {
+  const std::filesystem::path dir = GRIDTEXT_JSON_TEST_SUITE_DIR;
+  const std::set<std::string> empty = {"n_single_space.json", "n_structure_no_data.json",
+                                       "n_structure_UTF8_BOM_no_data.json"};
+  const std::set<std::string> noRecord = {"y_array_empty.json", "y_structure_whitespace_array.json"};
+  int accepted = 0, refused = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const Result r = Run({"-j", entry.path().string()});
+    ASSERT_TRUE(r.exited);
+    if (name.starts_with("y_") || empty.contains(name)) {
+      ++accepted;
+      EXPECT_EQ(r.code, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out.empty(), empty.contains(name) || noRecord.contains(name));
+    } else {
+      ++refused;
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(r.err.starts_with("gridtext: " + entry.path().string() + ":")) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+  EXPECT_EQ(accepted, 95 + 3);
+  EXPECT_EQ(refused, 188 - 3);
+}
+
+// Records of mixed kinds make one table: objects' keys are columns, and any
+// other value is in the column `value`, compact JSON where not a scalar.
+TEST_F(JsonTest, MakesOneTableOfRecordsOfMixedKinds) {
+  Options o;
+  o.in = "[null, 1, \"1\", {}, {\"a\": [2]}, [3, {\"b\": true}], {\"value\": 4}]";
+  const Result r = Run({"-j", "--null=-"}, o);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "+----------------+-----+\n"
+            "| value          | a   |\n"
+            "+----------------+-----+\n"
+            "| -              |     |\n"
+            "| 1              |     |\n"
+            "| 1              |     |\n"
+            "|                |     |\n"
+            "|                | [2] |\n"
+            "| [3,{\"b\":true}] |     |\n"
+            "| 4              |     |\n"
+            "+----------------+-----+\n");
 }
 
 // The parser may read the padding past a value that ends early: what it finds

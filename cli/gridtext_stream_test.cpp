@@ -8,13 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -102,6 +104,14 @@ class Conversation {
   Result Finish() {
     close(in_);
     in_ = -1;
+    return Wait();
+  }
+
+  void Signal(int sig) { kill(pid_, sig); }
+
+  // Waits for it to end, its input left open: how it ended, the rest of its
+  // output and its standard error.
+  Result Wait() {
     Result r;
     r.out = Drain(out_);
     r.err = Drain(err_);
@@ -110,7 +120,15 @@ class Conversation {
     pid_ = -1;
     r.exited = WIFEXITED(status);
     r.code = r.exited ? WEXITSTATUS(status) : -1;
+    r.signaled = WIFSIGNALED(status);
+    r.signal = r.signaled ? WTERMSIG(status) : 0;
     return r;
+  }
+
+  // Whether it writes anything within `ms` milliseconds.
+  bool Quiet(int ms) {
+    pollfd p{out_, POLLIN, 0};
+    return poll(&p, 1, ms) == 0;
   }
 
  private:
@@ -187,7 +205,7 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
          "|          |       | 12345678901234567890 |\n"
          "|          |       | differs              |\n"}},
        "+----------+-------+----------------------+\n"},
-      {{"--stream=2", "--style=light"},
+      {{"--stream=2", "--stream-wait=0", "--style=light"},
        {{"h\tn\n1\t2.5\n", ""},
         {"3\t4\n", "┌───┬─────┐\n│ h │   n │\n├───┼─────┤\n│ 1 │ 2.5 │\n│ 3 │ 4   │\n"},
         {"5\n", "│ 5 │     │\n"}},
@@ -360,6 +378,115 @@ TEST_F(StreamTest, MakesATableForEachHeader) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, c.want);
   }
+}
+
+// With --stream=N, a pipe that pauses before N records have come starts the
+// table with those it has, soon enough to read as at once; --stream-wait=0
+// waits for the N.
+TEST_F(StreamTest, StartsOnAPauseBeforeItsRecordsHaveCome) {
+  const std::string first = "+---+----+\n| a |  b |\n+---+----+\n| 1 |  2 |\n| 3 | 40 |\n";
+  {
+    Conversation talk({"--stream=100"});
+    const auto sent = std::chrono::steady_clock::now();
+    talk.Send("a\tb\n1\t2\n3\t40\n");
+    EXPECT_EQ(talk.Next(first), first);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    // Started: a later record is written as it comes.
+    talk.Send("5\t6\n");
+    EXPECT_EQ(talk.Next("| 5 |  6 |\n"), "| 5 |  6 |\n");
+    Result r = talk.Finish();
+    EXPECT_EQ(r.out, "+---+----+\n");
+    EXPECT_EQ(r.code, 0);
+  }
+#ifdef GRIDTEXT_JSON
+  {
+    // JSON lines: the keys so far are the header.
+    Conversation talk({"-j", "--stream=100"});
+    talk.Send("{\"a\":1,\"b\":2}\n{\"a\":3,\"b\":40}\n");
+    EXPECT_EQ(talk.Next(first), first);
+    Result r = talk.Finish();
+    EXPECT_EQ(r.out, "+---+----+\n");
+    EXPECT_EQ(r.code, 0);
+  }
+#endif
+  Conversation talk({"--stream=100", "--stream-wait=0"});
+  talk.Send("a\tb\n1\t2\n3\t40\n");
+  EXPECT_TRUE(talk.Quiet(600));
+  Result r = talk.Finish();
+  EXPECT_EQ(r.out, first + "+---+----+\n");
+}
+
+// SIGINT, SIGTERM and SIGHUP close a streamed table with its bottom rule,
+// the records it kept written first and a record half sent dropped; then
+// the command dies by the signal.
+TEST_F(StreamTest, ASignalClosesTheTable) {
+  const std::string rows = "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n| 3 | 4 |\n";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    for (const char* stream : {"--stream=0", "--stream=100"}) {
+      SCOPED_TRACE(stream);
+      Conversation talk({stream, "--stream-wait=0"});
+      talk.Send("a\tb\n1\t2\n3\t4\n5\t");
+      if (std::string_view(stream) == "--stream=0") {
+        ASSERT_EQ(talk.Next(rows), rows);
+      } else {
+        ASSERT_TRUE(talk.Quiet(200));
+      }
+      talk.Signal(sig);
+      Result r = talk.Wait();
+      EXPECT_TRUE(r.signaled);
+      EXPECT_EQ(r.signal, sig);
+      EXPECT_EQ(r.out, std::string_view(stream) == "--stream=0" ? "+---+---+\n" : rows + "+---+---+\n");
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  // Without --stream nothing is written.
+  Conversation talk({});
+  talk.Send("a\tb\n1\t2\n");
+  ASSERT_TRUE(talk.Quiet(200));
+  talk.Signal(SIGTERM);
+  Result r = talk.Wait();
+  EXPECT_EQ(r.signal, SIGTERM);
+  EXPECT_EQ(r.out, "");
+}
+
+// While the table's last write waits on a reader that reads nothing, a
+// second signal ends the command at once, by that signal.
+TEST_F(StreamTest, ASecondSignalEndsAWaitingLastWrite) {
+  Conversation talk({"--stream=1000", "--stream-wait=0"});
+  std::string records = "h\n";
+  for (int i = 0; i < 400; ++i) records += std::string(500, 'x') + "\n";  // more than a pipe holds
+  talk.Send(records);
+  ASSERT_TRUE(talk.Quiet(300));
+  talk.Signal(SIGTERM);
+  ASSERT_TRUE(talk.Quiet(300) == false);  // it has begun writing
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  talk.Signal(SIGINT);
+  Result r = talk.Wait();
+  EXPECT_TRUE(r.signaled);
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_LT(r.out.size(), records.size());
+}
+
+// --repeat-header=N: the header and its rule again before the row that would
+// start N lines or more below the top or the last header, whole or
+// streamed; without N and not on a terminal, never.
+TEST_F(StreamTest, RepeatsTheHeader) {
+  const std::string page = "| n |\n+---+\n";
+  const std::string want = "+---+\n" + page + "| 1 |\n| 2 |\n" + page + "| 3 |\n| 4 |\n| 5 |\n" + page + "| 6 |\n+---+\n";
+  const std::string file = File("n\n1\n2\n3\n4\n5\n6\n");
+  for (const char* stream : {"--stream=0", "--stream=3"}) {
+    EXPECT_EQ(Run({"--repeat-header=5", stream, file}).out, want) << stream;
+  }
+  EXPECT_EQ(Run({"--repeat-header=5", file}).out, want);
+  EXPECT_EQ(Run({"--repeat-header", file}).out, Run({file}).out);
+  // Streamed, a row is written as it comes, the header before it when due.
+  Conversation talk({"--repeat-header=5", "--stream=0"});
+  talk.Send("n\n1\n2\n");
+  ASSERT_EQ(talk.Next("+---+\n" + page + "| 1 |\n| 2 |\n"), "+---+\n" + page + "| 1 |\n| 2 |\n");
+  talk.Send("3\n");
+  EXPECT_EQ(talk.Next(page + "| 3 |\n"), page + "| 3 |\n");
+  EXPECT_EQ(talk.Finish().out, "+---+\n");
 }
 
 }  // namespace

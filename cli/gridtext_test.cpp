@@ -516,6 +516,114 @@ TEST_F(GridtextTest, MakesATableForEachHeader) {
   }
 }
 
+// A file's name says its format, a format option says every file's, and
+// standard input is TSV unless told; files of one header join one table
+// whatever their formats.
+TEST_F(GridtextTest, ReadsEachFileAsItsNameSays) {
+  const std::string csv = File("h1,h2\n\"a,b\",2\n", ".csv"), tsv = File("h1\th2\nc\t3\n", ".tab"),
+                    semi = File("h1;h2\n\"d;e\";4\n", ".CSV"), plain = File("h1,h2\nf,5\n");
+  constexpr std::string_view kJoined =
+      "+-----+----+\n"
+      "| h1  | h2 |\n"
+      "+-----+----+\n"
+      "| a,b |  2 |\n"
+      "| c   |  3 |\n"
+      "+-----+----+\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    std::string want;
+  } cases[] = {
+      {{csv, tsv}, "", std::string(kJoined)},
+      {{"-", csv}, "h1\th2\nc\t3\n",
+       "+-----+----+\n| h1  | h2 |\n+-----+----+\n| c   |  3 |\n| a,b |  2 |\n+-----+----+\n"},
+      {{"-d", ";", semi}, "", "+-----+----+\n| h1  | h2 |\n+-----+----+\n| d;e |  4 |\n+-----+----+\n"},
+      {{"--tsv", csv}, "", "+---------+\n| h1,h2   |\n+---------+\n| \"a,b\",2 |\n+---------+\n"},
+      {{"-c", plain, tsv}, "",
+       "+----+----+\n| h1 | h2 |\n+----+----+\n| f  |  5 |\n+----+----+\n\n"
+       "+-------+\n| h1 h2 |\n+-------+\n| c 3   |\n+-------+\n"},
+      {{plain}, "", "+-------+\n| h1,h2 |\n+-------+\n| f,5   |\n+-------+\n"},
+      {{"-c"}, "h1,h2\nf,5\n", "+----+----+\n| h1 | h2 |\n+----+----+\n| f  |  5 |\n+----+----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ExpectPrints(Run(c.args, Options{.in = c.in}), c.want);
+  }
+  const std::string json = File("[{\"h1\": \"c\", \"h2\": 3}]\n", ".json");
+#ifdef GRIDTEXT_JSON
+  ExpectPrints(Run({csv, json}), kJoined);
+#else
+  Result r = Run({csv, json});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "gridtext: " + json + ": this gridtext was built without JSON support (simdjson)\n");
+#endif
+}
+
+// Text aligned by blanks, as tools print it, and the rest of a line left to
+// its last field.
+TEST_F(GridtextTest, ReadsTextAlignedByBlanks) {
+  const std::string ps =
+      "  PID TTY          TIME CMD\n"
+      " 4242 pts/0    00:00:01 bash -l\n"
+      "  917 ?        00:00:00 sleep  60 \n";
+  const std::string docker =
+      "CONTAINER ID   IMAGE        STATUS        NAMES\n"
+      "3f4e5d6c7b8a   nginx:1.25   Up 2 hours    web 1\n"
+      "\t9a8b7c6d5e4f   redis:7      Exited (0)    cache\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    std::string want;
+  } cases[] = {
+      {{"--blank", "--max-fields=4"}, ps,
+       "+------+-------+----------+-----------+\n"
+       "|  PID | TTY   | TIME     | CMD       |\n"
+       "+------+-------+----------+-----------+\n"
+       "| 4242 | pts/0 | 00:00:01 | bash -l   |\n"
+       "|  917 | ?     | 00:00:00 | sleep  60 |\n"
+       "+------+-------+----------+-----------+\n"},
+      {{"--blank", "-k", "4-"}, ps,
+       "+-------+----+\n| CMD   |    |\n+-------+----+\n| bash  | -l |\n| sleep | 60 |\n+-------+----+\n"},
+      {{"--blank=2"}, docker,
+       "+--------------+------------+------------+-------+\n"
+       "| CONTAINER ID | IMAGE      | STATUS     | NAMES |\n"
+       "+--------------+------------+------------+-------+\n"
+       "| 3f4e5d6c7b8a | nginx:1.25 | Up 2 hours | web 1 |\n"
+       "| 9a8b7c6d5e4f | redis:7    | Exited (0) | cache |\n"
+       "+--------------+------------+------------+-------+\n"},
+      {{"-H", "-d", ":", "--max-fields=3"}, "f.c:10:std::string x = \"http://a\";\nf.h:2:\n",
+       "+-----+----+-----------------------------+\n"
+       "| f.c | 10 | std::string x = \"http://a\"; |\n"
+       "| f.h |  2 |                             |\n"
+       "+-----+----+-----------------------------+\n"},
+      {{"-c", "--max-fields=2"}, "a,b\n1,\"x,y\",z\n",
+       "+---+-------+\n| a | b     |\n+---+-------+\n| 1 | x,y,z |\n+---+-------+\n"},
+      // A tab left in the last field is shown as a space.
+      {{"--max-fields=2"}, "a\tb\n1\t2\t3\n", "+---+-----+\n| a | b   |\n+---+-----+\n| 1 | 2 3 |\n+---+-----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ExpectPrints(Run(c.args, Options{.in = c.in}), c.want);
+  }
+}
+
+// -a reads binary data as text, shown as other bytes are; a NUL past the
+// first 32 KiB is read so without it.
+TEST_F(GridtextTest, ReadsANulAsTextPastTheFirstBlockOrWithA) {
+  std::string late(32 * 1024, 'x');
+  late.insert(0, "h\n");
+  late.append("\na\0b\n", 5);
+  Result r = Run({}, Options{.in = late});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("| a^@b "), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  const std::string early = std::string("h\na\0b\n", 6);
+  ExpectPrints(Run({"-a"}, Options{.in = early}), "+------+\n| h    |\n+------+\n| a^@b |\n+------+\n");
+  ExpectPrints(Run({"--text", File(std::string("\xFF\xFEh\0", 4))}),
+               "+-------------+\n| \\xff\\xfeh^@ |\n+-------------+\n+-------------+\n");
+}
+
 // Whatever a terminal would obey, or draw otherwise than measured, is shown.
 TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
   const std::string file = File(
@@ -741,12 +849,24 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   const std::string good = File("a,b\n");
   const std::string other = File("c\n1\n");
   const std::string usage = "\nTry 'gridtext --help'.\n";
+  const std::string binary = File(std::string("a\tb\n\x7f" "ELF\0\x02\n", 10), ".json");
+  const std::string utf16 = File(std::string("\xFF\xFEh\0\n\0", 6), ".csv");
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> in;
     int code;
     std::string err;
   } cases[] = {
+      // Binary data and UTF-16, refused before any of their records is read.
+      {{good, binary}, {}, 1, "gridtext: " + binary + ": binary data (a NUL byte at byte 9); -a reads it as text\n"},
+      {{"--stream=0"}, std::string("h\n1\n\0", 5), 1,
+       "gridtext: standard input: binary data (a NUL byte at byte 5); -a reads it as text\n"},
+      {{utf16}, {}, 1,
+       "gridtext: " + utf16 + ": UTF-16 text (byte-order mark FF FE); convert it to UTF-8 first: "
+       "iconv -f UTF-16 -t UTF-8 " + utf16 + " | gridtext\n"},
+      {{"-j"}, std::string("\xFE\xFF\0[", 4), 1,
+       "gridtext: standard input: UTF-16 text (byte-order mark FE FF); convert it to UTF-8 first: "
+       "... | iconv -f UTF-16 -t UTF-8 | gridtext\n"},
       {{"-c", good, open}, {}, 1, "gridtext: " + open + ":20002: unterminated quoted field\n"},
       {{"-c"}, "x\ny,\"z\n", 1, "gridtext: standard input:2: unterminated quoted field\n"},
       {{"-c", good, "-"}, "\"", 1, "gridtext: standard input:1: unterminated quoted field\n"},
@@ -948,7 +1068,11 @@ TEST_F(GridtextTest, PrintsTheWholeTableOrNothingWhenMemoryRunsOut) {
 #endif
   constexpr size_t kCell = 8 << 20;
   const std::string file = File(std::string(kCell, 'x'));
-  const std::string rule = "+" + std::string(kCell + 2, '-') + "+\n";
+  // "+", kCell + 2 dashes, "+\n"; set in place, as GCC 12 warns falsely
+  // (-Wrestrict) on "+" + std::string(...).
+  std::string rule(kCell + 5, '-');
+  rule[0] = rule[kCell + 3] = '+';
+  rule[kCell + 4] = '\n';
   int whole = 0, none = 0;
   for (int limit = 30000; limit <= 130000; limit += 5000) {
     SCOPED_TRACE(limit);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,43 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr size_t kReadSize = 128 * 1024;
+
+// Whether bytes that are not there yet may still come: a pipe, terminal or
+// socket, where a pause in the input means something.
+bool ArrivesInTime(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || isatty(fd) == 1;
+}
+
+// A file's first bytes told from text as they arrive, so that a pipe is not
+// held back for them.
+class TextCheck {
+ public:
+  // The fault in the file's next `bytes`, or "".
+  std::string Fault(std::string_view bytes, std::string_view name, bool isStdin) {
+    if (seen_ >= kTextCheckBytes) return {};
+    if (head_.size() < 2) {
+      head_.append(bytes.substr(0, 2 - head_.size()));
+      if (head_ == "\xFF\xFE" || head_ == "\xFE\xFF") {
+        const std::string convert = isStdin ? "... | iconv -f UTF-16 -t UTF-8 | gridtext"
+                                            : "iconv -f UTF-16 -t UTF-8 " + std::string(name) + " | gridtext";
+        return std::string(name) + ": UTF-16 text (byte-order mark " +
+               (head_[0] == '\xFF' ? "FF FE" : "FE FF") + "); convert it to UTF-8 first: " + convert;
+      }
+    }
+    const std::string_view checked = bytes.substr(0, kTextCheckBytes - seen_);
+    const size_t nul = checked.find('\0');
+    seen_ += checked.size();
+    if (nul == std::string_view::npos) return {};
+    return std::string(name) + ": binary data (a NUL byte at byte " +
+           std::to_string(seen_ - checked.size() + nul + 1) + "); -a reads it as text";
+  }
+
+ private:
+  size_t seen_ = 0;
+  std::string head_;  // the file's first two bytes, once it has them
+};
 
 }  // namespace
 
@@ -59,6 +97,13 @@ void RecordStream::CatchUp() {
   read(false);
 }
 
+void RecordStream::EndAtWholeRecord() {
+  if (!stopped_ && !atStart_ && !pending_.empty()) read(false);
+  pending_.clear();
+  // An empty last part: the reader ends the file with what it has.
+  if (!stopped_) read(true);
+}
+
 int64_t RecordStream::EndFile() {
   unterminated_ = 0;
   if (!stopped_) read(true);
@@ -67,37 +112,71 @@ int64_t RecordStream::EndFile() {
 }
 
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord, const std::function<void()>& beforeWait) {
+                      const RecordFn& onRecord, const Waits& waits, Bytes bytes) {
   RecordStream stream(reader, onRecord);
   std::unique_ptr<char[]> buffer(new char[kReadSize]);
+  const bool streaming = waits.beforeWait != nullptr;
   for (const std::string& file : files) {
     const bool isStdin = file == "-";
     const std::string name = isStdin ? "standard input" : VisibleInMessage(file);
     int fd = isStdin ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return name + ": " + std::strerror(errno);
     stream.StartFile();
+    TextCheck check;
     int error = 0;
+    bool interrupted = false;
+    const bool timed = streaming && waits.quietMs > 0 && waits.onQuiet && ArrivesInTime(fd);
+    pollfd p[2] = {{fd, POLLIN, 0}, {waits.interrupt, POLLIN, 0}};
+    const nfds_t watched = waits.interrupt >= 0 ? 2 : 1;
+    // Polls the input and the interrupt together: > 0 once either is ready,
+    // 0 when `timeout` ms pass first.
+    auto ready = [&](int timeout) {
+      for (;;) {
+        const int n = poll(p, watched, timeout);
+        if (n >= 0 || errno != EINTR) return n;
+      }
+    };
     // Before a wait: the records that the bytes so far complete are read,
     // and what was made of them is shown.
     auto idle = [&] {
       stream.CatchUp();
-      if (!stream.Stopped()) beforeWait();
+      if (!stream.Stopped()) waits.beforeWait();
     };
     while (!stream.Stopped()) {
-      pollfd p{fd, POLLIN, 0};
-      if (beforeWait && poll(&p, 1, 0) == 0) {
-        idle();
-        if (stream.Stopped()) break;
+      if (streaming) {
+        if (ready(0) == 0) {
+          idle();
+          if (stream.Stopped()) break;
+          if (timed && ready(waits.quietMs) == 0) {
+            if (!waits.onQuiet()) {
+              interrupted = true;
+              break;
+            }
+            waits.beforeWait();
+          }
+          ready(-1);
+        }
+        if (watched == 2 && (p[1].revents & POLLIN) != 0) {
+          interrupted = true;
+          break;
+        }
       }
       ssize_t got = ::read(fd, buffer.get(), kReadSize);
       if (got > 0) {
-        stream.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)));
+        const std::string_view piece(buffer.get(), static_cast<size_t>(got));
+        if (bytes == Bytes::kText) {
+          if (std::string fault = check.Fault(piece, name, isStdin); !fault.empty()) {
+            if (!isStdin) close(fd);
+            return fault;
+          }
+        }
+        stream.Feed(piece);
       } else if (got == 0) {
         break;
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // A non-blocking standard input: wait for it rather than give up.
-        if (beforeWait) idle();
-        if (!stream.Stopped()) poll(&p, 1, -1);
+        if (streaming) idle();
+        if (!stream.Stopped()) ready(-1);
       } else if (errno != EINTR) {
         error = errno;
         break;
@@ -105,6 +184,10 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
     }
     if (!isStdin) close(fd);
     if (error != 0) return name + ": " + std::strerror(error);
+    if (interrupted) {
+      stream.EndAtWholeRecord();
+      return "";
+    }
     if (int64_t line = stream.EndFile(); line > 0) {
       return name + ":" + std::to_string(line) + ": unterminated quoted field";
     }

@@ -44,6 +44,10 @@ class RecordStream {
   // opened that the file never closes.
   int64_t EndFile();
 
+  // Ends the file after the last record whose bytes are all in: the rest
+  // is dropped, as if the file ended there.
+  void EndAtWholeRecord();
+
   // Whether onRecord, or a fault, has stopped the reading.
   bool Stopped() const { return stopped_; }
 
@@ -66,17 +70,41 @@ class RecordStream {
   std::string fault_;
 };
 
+// How the reading spends the time it would wait for input (--stream).
+struct Waits {
+  // Called before a read that would wait, so that what was made of the
+  // records so far can be shown while it waits.
+  std::function<void()> beforeWait;
+  // When this descriptor is readable (a signal noted), the reading ends as
+  // if the input ended after its last whole record; the rest is dropped.
+  int interrupt = -1;
+  // Called once a pipe, terminal or socket has had nothing more ready for
+  // quietMs milliseconds, once each such wait; never for a regular file, so
+  // that what a file makes never depends on timing. 0: never. Returning
+  // false ends the reading as the interrupt does.
+  int quietMs = 0;
+  std::function<bool()> onQuiet;
+};
+
+// What a file's first bytes must be to be read: text (a NUL byte among the
+// first kTextCheckBytes is binary data, a UTF-16 byte-order mark text in an
+// encoding the readers do not read), or anything (-a).
+enum class Bytes { kText, kAny };
+inline constexpr size_t kTextCheckBytes = 32 * 1024;
+
 // Reads the files in order ("-" is standard input) as one run of records.
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>", "NAME:LINE: unterminated quoted field" or
 // "NAME:LINE:COL: " and a fault the reader found, where the
 // name of "-" is "standard input" and others are shown as VisibleInMessage
 // shows them; nothing is read after it. Returns "" too, reading no more, once
-// onRecord stops the reading. `beforeWait`, when given, is called before a
-// read that would wait for input, so that what was made of the records so
-// far can be shown while it waits.
+// onRecord stops the reading or the interrupt ends it. A file that is not
+// text, as `bytes` asks, fails before any of its records is read:
+// "NAME: binary data (a NUL byte at byte 9); -a reads it as text", or a
+// UTF-16 file named so with the iconv command that converts it.
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord, const std::function<void()>& beforeWait = {});
+                      const RecordFn& onRecord, const Waits& waits = {},
+                      Bytes bytes = Bytes::kText);
 
 }  // namespace cli
 

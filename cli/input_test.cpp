@@ -183,6 +183,35 @@ TEST_F(ReadFilesTest, ReadsFilesInOrderEachEndingItsLastRecord) {
   EXPECT_EQ(got.size(), 2u);
 }
 
+// A NUL among a file's first 32 KiB, or a UTF-16 byte-order mark, stops the
+// reading before the file's first record; past them, or with kAny, bytes are
+// read as they are.
+TEST_F(ReadFilesTest, RefusesBinaryDataAndUtf16UnlessAskedNotTo) {
+  const std::string nul = Write(std::string("a\n\0\n", 4));
+  const std::string late = Write("a\n" + std::string(cli::kTextCheckBytes - 4, 'x') + "\n" + std::string("\0\n", 2));
+  const std::string le = Write(std::string("\xFF\xFE" "a\0", 4)), be = Write(std::string("\xFE\xFF" "\0a", 4));
+  const std::string good = Write("g\n");
+  cli::TsvReader tsv;
+  int records = 0;
+  auto count = [&](cli::Fields, int64_t) { return ++records > 0; };
+  EXPECT_EQ(cli::ReadFiles({good, nul, good}, tsv, count), nul + ": binary data (a NUL byte at byte 3); -a reads it as text");
+  EXPECT_EQ(records, 1);
+  records = 0;
+  EXPECT_EQ(cli::ReadFiles({late}, tsv, count), late + ": binary data (a NUL byte at byte 32768); -a reads it as text");
+  EXPECT_EQ(records, 0);
+  records = 0;
+  const std::string past = Write("a\n" + std::string(cli::kTextCheckBytes - 3, 'x') + "\n" + std::string("\0\n", 2));
+  EXPECT_EQ(cli::ReadFiles({past}, tsv, count), "");
+  EXPECT_EQ(records, 3);
+  EXPECT_EQ(cli::ReadFiles({le}, tsv, count),
+            le + ": UTF-16 text (byte-order mark FF FE); convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 " + le +
+                " | gridtext");
+  EXPECT_EQ(cli::ReadFiles({be}, tsv, count).substr(0, be.size() + 37), be + ": UTF-16 text (byte-order mark FE FF)");
+  records = 0;
+  EXPECT_EQ(cli::ReadFiles({nul, le, be}, tsv, count, {}, cli::Bytes::kAny), "");
+  EXPECT_EQ(records, 4);
+}
+
 TEST_F(ReadFilesTest, NamesTheFileThatFailed) {
   std::string good = Write("a\n"), open = Write("a\n\"b\n");
   cli::CsvReader csv;

@@ -13,6 +13,7 @@
 
 #include "cli/json_check.h"
 #include "cli/json_compact.h"
+#include "cli/json_split.h"
 
 namespace cli {
 namespace {
@@ -36,9 +37,15 @@ class JsonReader final : public RecordReader {
                   const RecordFn& onRecord) override;
 
  private:
-  // One value over the whole file, or a value a line.
-  enum class Mode { kUndecided, kOneValue, kLines };
-  enum class Kind { kNone, kObjects, kArrays, kScalars };
+  // One value over the whole file, a value a line, or the elements of an
+  // array, which are read one at a time.
+  enum class Mode { kUndecided, kOneValue, kLines, kElements };
+  // Where the reading of an array's elements stands: before its '[', after
+  // it, after an element, after a ',', after its ']'.
+  enum class InArray { kBefore, kFirst, kNext, kElement, kClosed };
+  // Keyed records, their columns their keys (and `value`), or records of
+  // fields, as the first record is an array.
+  enum class Kind { kNone, kKeyed, kFields };
   // A cell: a view of the input or of the parser's strings, or the piece of
   // scratch_ from `scratchAt` when that is set.
   struct Cell {
@@ -57,18 +64,16 @@ class JsonReader final : public RecordReader {
 
   void decide(std::string_view text, bool last, ReadResult& r);
   void readWhole(std::string_view text, int64_t firstLine, ReadResult& r);
+  void readElements(std::string_view text, bool last, int64_t firstLine, ReadResult& r);
   void readLines(std::string_view text, bool last, int64_t firstLine, ReadResult& r);
   void endFile(ReadResult& r);
   void startKeys();
-  // `text` (at least `size` bytes) where the parser may read SIMDJSON_PADDING
-  // bytes past `size`: in place when `room` says there are, else a copy.
-  const char* padded(const char* text, size_t size, size_t room);
+  // A copy of the `size` bytes at `text` followed by SIMDJSON_PADDING spaces,
+  // which the parser may read.
+  const char* padded(const char* text, size_t size);
 
-  template <class V>
-  Outcome record(V& v, const char* begin, size_t size, int depth, int64_t line);
-  template <class V>
-  Outcome take(V& v, const char* begin, size_t size, int depth, int64_t line);
-  bool isKind(Kind kind, size_t at);
+  Outcome record(od::document& doc, const char* begin, size_t size, int depth, int64_t line);
+  Outcome take(od::document& doc, const char* begin, size_t size, int depth, int64_t line);
   bool readObject(od::object& object, int depth);
   bool readArray(od::array& array, int depth);
   template <class V>
@@ -76,10 +81,9 @@ class JsonReader final : public RecordReader {
   Cell& cellAt(size_t column);
   size_t columnOf(std::string_view key, size_t position);
   Outcome emit(int64_t line);
-  // Starts parsing the `size` bytes at `text` (`room` of them readable), in
-  // place or from a padded copy, `json` set to where; false with the failure
-  // kept for a value larger than the parser takes.
-  bool iterate(const char* text, size_t size, size_t room, const char*& json, od::document& doc);
+  // Starts parsing a padded copy of the `size` bytes at `text`, `json` set to
+  // it; false with the failure kept for a value larger than the parser takes.
+  bool iterate(const char* text, size_t size, const char*& json, od::document& doc);
   bool fail(simdjson::error_code code) {
     // The parser's allocation failing is memory running out, as anywhere else.
     if (code == simdjson::MEMALLOC) throw std::bad_alloc();
@@ -101,6 +105,8 @@ class JsonReader final : public RecordReader {
   KeyedRecords& keyed_;
   const RecordFn* onRecord_ = nullptr;
   Mode mode_ = Mode::kUndecided;
+  InArray inArray_ = InArray::kBefore;
+  size_t column_ = 0;  // the bytes of its line before the text read next
   Kind kind_ = Kind::kNone;
   Failure failure_;
   std::string tooLarge_;  // the text of that failure
@@ -122,27 +128,27 @@ class JsonReader final : public RecordReader {
   std::string scratch_;  // nested values as JSON text
 };
 
-const char* JsonReader::padded(const char* text, size_t size, size_t room) {
-  if (room >= size + simdjson::SIMDJSON_PADDING) return text;
+const char* JsonReader::padded(const char* text, size_t size) {
   if (copySize_ < size + simdjson::SIMDJSON_PADDING) {
     copySize_ = std::max(size + simdjson::SIMDJSON_PADDING, 2 * copySize_);
     copy_.reset(new char[copySize_]);
   }
   std::memcpy(copy_.get(), text, size);
-  // The parser reads the padding of a value that ends early; what it finds
-  // there must not depend on what the heap held.
+  // The parser reads the padding of a value that ends early: what it finds
+  // there, and so where it notices a fault, must depend neither on what the
+  // heap held nor on the text that follows, which depends on how it arrived.
   std::memset(copy_.get() + size, ' ', simdjson::SIMDJSON_PADDING);
   return copy_.get();
 }
 
-bool JsonReader::iterate(const char* text, size_t size, size_t room, const char*& json, od::document& doc) {
+bool JsonReader::iterate(const char* text, size_t size, const char*& json, od::document& doc) {
   if (size > options_.largest) {
     tooLarge_ = "a JSON value of " + std::to_string(size) + " bytes, more than the " +
                 std::to_string(options_.largest) + " the JSON parser can hold";
     failure_ = {simdjson::SUCCESS, tooLarge_, 0};
     return false;
   }
-  json = padded(text, size, room);
+  json = padded(text, size);
   if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) return fail(error);
   return true;
 }
@@ -155,6 +161,8 @@ ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
   if (r.fault.empty()) {
     if (mode_ == Mode::kLines) {
       readLines(text, last, firstLine, r);
+    } else if (mode_ == Mode::kElements) {
+      readElements(text, last, firstLine, r);
     } else if (mode_ == Mode::kOneValue) {
       if (last) readWhole(text, firstLine, r);
     } else if (last) {
@@ -162,16 +170,32 @@ ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
       r.lines = std::count(text.begin(), text.end(), '\n');
     }
   }
+  if (const size_t nl = text.substr(0, r.consumed).rfind('\n'); nl != std::string_view::npos) {
+    column_ = r.consumed - nl - 1;
+  } else {
+    column_ += r.consumed;
+  }
   if (last || !r.fault.empty() || r.stopped) endFile(r);
   return r;
 }
 
-// One value when the first spans lines, or is an array with nothing after
-// it; else JSON lines. Decides nothing until the text shows which.
+// An array whose first element is an object is an array of records, however
+// it is laid out. Else one value when the first spans lines, or is an array
+// with nothing after it; else JSON lines. Decides nothing until the text
+// shows which.
 void JsonReader::decide(std::string_view text, bool last, ReadResult& r) {
   const size_t n = text.size();
   const size_t p = SkipSpace(text, 0, n);
   if (p == n) return;
+  const Mode whole = text[p] == '[' ? Mode::kElements : Mode::kOneValue;
+  if (text[p] == '[') {
+    const size_t first = SkipSpace(text, p + 1, n);
+    if (first == n && !last) return;
+    if (first < n && text[first] == '{') {
+      mode_ = Mode::kElements;
+      return;
+    }
+  }
   size_t lineEnd = text.find('\n', p);
   if (lineEnd == std::string_view::npos) {
     if (!last) return;
@@ -180,7 +204,7 @@ void JsonReader::decide(std::string_view text, bool last, ReadResult& r) {
   const std::string_view line = text.substr(p, lineEnd - p);
   const JsonCheck check = CheckJsonValue(line);
   if (check.outcome == JsonCheck::kIncomplete) {
-    mode_ = Mode::kOneValue;
+    mode_ = whole;
     return;
   }
   if (check.outcome == JsonCheck::kError) {
@@ -198,7 +222,7 @@ void JsonReader::decide(std::string_view text, bool last, ReadResult& r) {
   } else if (SkipSpace(text, lineEnd, n) < n) {
     mode_ = Mode::kLines;
   } else if (last) {
-    mode_ = Mode::kOneValue;
+    mode_ = Mode::kElements;
   }
 }
 
@@ -215,7 +239,7 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
       const char* json = nullptr;
       od::document doc;
       Outcome o = Outcome::kFailed;
-      if (iterate(text.data() + p, size, n - p, json, doc)) o = record(doc, json, size, 1, firstLine + r.lines);
+      if (iterate(text.data() + p, size, json, doc)) o = record(doc, json, size, 1, firstLine + r.lines);
       if (o == Outcome::kFailed) {
         r.consumed = at;
         fault(text, at, p, text.substr(p, size), r);
@@ -234,55 +258,90 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
   r.consumed = at;
 }
 
+// One value that is not an array.
 void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult& r) {
   const size_t n = text.size();
-  // Where the text is wrong, as the plain check finds it.
-  auto report = [&] { fault(text, 0, 0, text, r); };
   const char* json = nullptr;
   od::document doc;
-  if (!iterate(text.data(), n, 0, json, doc)) return report();
-  od::json_type type;
-  if (const auto error = doc.type().get(type)) {
-    fail(error);
-    return report();
-  }
-  if (type != od::json_type::array) {
-    const Outcome o = record(doc, json, n, 1, firstLine + std::count(json, json + SkipSpace(text, 0, n), '\n'));
-    if (o == Outcome::kFailed) return report();
-    r.stopped = o == Outcome::kStop;
-  } else {
-    od::array array;
-    if (const auto error = doc.get_array().get(array)) {
-      fail(error);
-      return report();
-    }
-    // Each element's line, counted on from the last one's.
-    size_t counted = 0;
-    int64_t line = firstLine;
-    for (auto element : array) {
-      od::value v;
-      if (const auto error = std::move(element).get(v)) {
-        fail(error);
-        return report();
+  const int64_t line = firstLine + std::count(text.begin(), text.begin() + SkipSpace(text, 0, n), '\n');
+  Outcome o = Outcome::kFailed;
+  if (iterate(text.data(), n, json, doc)) o = record(doc, json, n, 1, line);
+  if (o == Outcome::kFailed) return fault(text, 0, 0, text, r);
+  r.stopped = o == Outcome::kStop;
+  r.consumed = n;
+  r.lines = std::count(text.begin(), text.end(), '\n');
+}
+
+// The elements of an array, each handed to the parser once the split finds
+// its end, the text from the last one whole on kept for the next reading.
+void JsonReader::readElements(std::string_view text, bool last, int64_t firstLine, ReadResult& r) {
+  const size_t n = text.size();
+  size_t at = 0;       // read up to here
+  size_t counted = 0;  // line breaks counted up to here, in r.lines
+  auto linesTo = [&](size_t i) {
+    r.lines += std::count(text.begin() + counted, text.begin() + i, '\n');
+    counted = i;
+  };
+  // A fault at `i`: the records up to `at` read, the fault in the text from there.
+  auto faultAt = [&](size_t i, std::string_view what) {
+    linesTo(at);
+    r.consumed = at;
+    failure_ = {simdjson::SUCCESS, what, i};
+    fault(text, at, 0, {}, r);
+  };
+  for (;;) {
+    const size_t p = SkipSpace(text, at, n);
+    if (p == n) break;
+    const char c = text[p];
+    if (inArray_ == InArray::kBefore) {
+      inArray_ = InArray::kFirst;  // the '[' decide saw
+    } else if (inArray_ == InArray::kClosed) {
+      return faultAt(p, kTextAfter);
+    } else if (inArray_ == InArray::kNext && c == ',') {
+      inArray_ = InArray::kElement;
+    } else if (inArray_ != InArray::kElement && c == ']') {
+      inArray_ = InArray::kClosed;
+    } else if (inArray_ == InArray::kNext) {
+      return faultAt(p, "expected ',' or ']'");
+    } else {
+      const JsonSplit split = FindJsonValueEnd(text, p, 1, last);
+      if (split.outcome == JsonSplit::kIncomplete) break;
+      if (split.outcome == JsonSplit::kTooDeep) return faultAt(split.at, "nested too deeply (more than 1024 levels)");
+      if (split.at == p) return faultAt(p, "expected a value");
+      const size_t size = split.at - p;
+      linesTo(p);
+      const char* json = nullptr;
+      od::document doc;
+      Outcome o = Outcome::kFailed;
+      if (iterate(text.data() + p, size, json, doc)) o = record(doc, json, size, 2, firstLine + r.lines);
+      if (o == Outcome::kFailed) {
+        r.consumed = p;
+        return fault(text, p, p, text.substr(p, size), r);
       }
-      const size_t start = static_cast<size_t>(v.raw_json_token().data() - json);
-      line += std::count(json + counted, json + start, '\n');
-      counted = start;
-      const Outcome o = record(v, json, n, 2, line);
-      if (o == Outcome::kFailed) return report();
+      inArray_ = InArray::kNext;
+      at = split.at;
       if (o == Outcome::kStop) {
         r.stopped = true;
         break;
       }
+      continue;
     }
-    const char* rest;
-    if (!r.stopped && doc.current_location().get(rest) == simdjson::SUCCESS) {
-      fail(simdjson::TAPE_ERROR);  // text after the array
-      return report();
-    }
+    at = p + 1;
   }
-  r.consumed = n;
-  r.lines = std::count(text.begin(), text.end(), '\n');
+  if (last && !r.stopped && inArray_ != InArray::kClosed) {
+    const size_t p = SkipSpace(text, at, n);
+    if (p < n) {
+      // An element the text ends in: the check says what it lacks.
+      linesTo(at);
+      r.consumed = at;
+      failure_ = {};
+      return fault(text, at, p, text.substr(p), r);
+    }
+    return faultAt(n, inArray_ == InArray::kNext ? "expected ',' or ']'" : "expected a value");
+  }
+  if (last && !r.stopped) at = n;
+  linesTo(at);
+  r.consumed = at;
 }
 
 void JsonReader::fault(std::string_view text, size_t lineStart, size_t base, std::string_view value,
@@ -305,18 +364,21 @@ void JsonReader::fault(std::string_view text, size_t lineStart, size_t base, std
     }
   }
   const size_t offset = base + at;
-  const std::string_view before = text.substr(lineStart, offset - lineStart);
   r.fault = what;
-  r.faultLines = std::count(before.begin(), before.end(), '\n');
-  const size_t nl = before.rfind('\n');
-  r.faultColumn = static_cast<int64_t>(nl == std::string_view::npos ? before.size() : before.size() - nl - 1) + 1;
+  r.faultLines = std::count(text.begin() + lineStart, text.begin() + offset, '\n');
+  // Its line may have started before the text did: an array's element is
+  // read from where the last one ended.
+  const size_t nl = text.substr(0, offset).rfind('\n');
+  r.faultColumn = static_cast<int64_t>(nl == std::string_view::npos ? column_ + offset : offset - nl - 1) + 1;
 }
 
 void JsonReader::endFile(ReadResult& r) {
-  if (options_.header && (kind_ == Kind::kObjects || kind_ == Kind::kScalars) && !r.stopped) {
+  if (options_.header && kind_ == Kind::kKeyed && !r.stopped) {
     if (!keyed_.EndKeyed(keys_)) r.stopped = true;
   }
   mode_ = Mode::kUndecided;
+  inArray_ = InArray::kBefore;
+  column_ = 0;
   kind_ = Kind::kNone;
   // Each file's keys are its own header.
   if (options_.header) startKeys();
@@ -331,30 +393,14 @@ void JsonReader::startKeys() {
   byPosition_.clear();
 }
 
-bool JsonReader::isKind(Kind kind, size_t at) {
-  if (kind_ == Kind::kNone) {
-    kind_ = kind;
-    if (kind == Kind::kScalars) columnOf("value", 0);
-    return true;
-  }
-  if (kind == kind_) return true;
-  std::string_view what = "expected a string, number, boolean or null, as the first record is";
-  if (kind_ == Kind::kObjects) what = "expected an object, as the first record is";
-  if (kind_ == Kind::kArrays) what = "expected an array, as the first record is";
-  failure_ = {simdjson::SUCCESS, what, at};
-  return false;
-}
-
-// `v` is the record, the text parsed from `begin` on for `size` bytes, at
-// `depth` (1 for a record that is the whole text).
-template <class V>
-JsonReader::Outcome JsonReader::record(V& v, const char* begin, size_t size, int depth, int64_t line) {
-  // A record that fails leaves no key and no kind behind: where the parser
-  // notices a fault depends on the bytes after the text, which depend on how
-  // the input arrived.
+// `doc` is the record, the text parsed from `begin` on for `size` bytes, at
+// `depth` (1 for a record that is the whole text, 2 for an array's element).
+JsonReader::Outcome JsonReader::record(od::document& doc, const char* begin, size_t size, int depth, int64_t line) {
+  // A record that fails leaves no key and no kind behind: the records before
+  // it make the table they would make without it.
   const Kind kind = kind_;
   const size_t keys = keys_.size();
-  const Outcome o = take(v, begin, size, depth, line);
+  const Outcome o = take(doc, begin, size, depth, line);
   if (o == Outcome::kFailed) {
     kind_ = kind;
     while (keys_.size() > keys) {
@@ -366,41 +412,43 @@ JsonReader::Outcome JsonReader::record(V& v, const char* begin, size_t size, int
   return o;
 }
 
-template <class V>
-JsonReader::Outcome JsonReader::take(V& v, const char* begin, size_t size, int depth, int64_t line) {
+JsonReader::Outcome JsonReader::take(od::document& doc, const char* begin, size_t size, int depth, int64_t line) {
   od::json_type type;
-  if (const auto error = v.type().get(type)) return failed(error);
+  if (const auto error = doc.type().get(type)) return failed(error);
   cells_.clear();
   scratch_.clear();
-  const auto start = static_cast<size_t>(JsonToken(v).data() - begin);
-  if (type == od::json_type::object) {
+  if (kind_ == Kind::kNone) kind_ = type == od::json_type::array ? Kind::kFields : Kind::kKeyed;
+  // Any record but an object among keyed ones, or an array among records of
+  // fields, is one value: in the column `value`, or the record's one field.
+  auto one = [&]() -> Cell& { return cellAt(kind_ == Kind::kKeyed ? columnOf("value", 0) : 0); };
+  const bool container = type == od::json_type::object || type == od::json_type::array;
+  if (type == od::json_type::object && kind_ == Kind::kKeyed) {
     od::object object;
-    if (const auto error = v.get_object().get(object)) return failed(error);
-    if (!isKind(Kind::kObjects, start) || !readObject(object, depth)) return Outcome::kFailed;
-  } else if (type == od::json_type::array) {
+    if (const auto error = doc.get_object().get(object)) return failed(error);
+    if (!readObject(object, depth)) return Outcome::kFailed;
+  } else if (type == od::json_type::array && kind_ == Kind::kFields) {
     od::array array;
-    if (const auto error = v.get_array().get(array)) return failed(error);
-    if (!isKind(Kind::kArrays, start) || !readArray(array, depth)) return Outcome::kFailed;
-  } else {
-    if (!isKind(Kind::kScalars, start) || !cellOf(v, type, depth, cellAt(columnOf("value", 0)))) {
-      return Outcome::kFailed;
-    }
+    if (const auto error = doc.get_array().get(array)) return failed(error);
+    if (!readArray(array, depth)) return Outcome::kFailed;
+  } else if (container) {
+    od::value value;
+    if (const auto error = doc.get_value().get(value)) return failed(error);
+    if (!cellOf(value, type, depth, one())) return Outcome::kFailed;
+  } else if (!cellOf(doc, type, depth, one())) {
+    return Outcome::kFailed;
   }
-  if constexpr (std::is_same_v<V, od::document>) {
-    const char* rest;
-    if (type == od::json_type::object || type == od::json_type::array) {
-      if (v.current_location().get(rest) == simdjson::SUCCESS) return failed(simdjson::TAPE_ERROR);
-    } else {
-      std::string_view token;
-      if (v.raw_json_token().get(token) != simdjson::SUCCESS || token.data() + token.size() != begin + size) {
-        return failed(simdjson::TAPE_ERROR);
-      }
+  const char* rest;
+  if (container) {
+    if (doc.current_location().get(rest) == simdjson::SUCCESS) return failed(simdjson::TAPE_ERROR);
+  } else {
+    std::string_view token;
+    if (doc.raw_json_token().get(token) != simdjson::SUCCESS || token.data() + token.size() != begin + size) {
+      return failed(simdjson::TAPE_ERROR);
     }
   }
   if (cells_.empty()) cells_.emplace_back();
   return emit(line);
 }
-
 bool JsonReader::readObject(od::object& object, int depth) {
   size_t position = 0;
   for (auto member : object) {
@@ -479,7 +527,7 @@ JsonReader::Outcome JsonReader::emit(int64_t line) {
     fields_[i] = c.scratchAt == std::string::npos ? c.text
                                                   : std::string_view(scratch_).substr(c.scratchAt, c.text.size());
   }
-  const bool more = options_.header && kind_ != Kind::kArrays ? keyed_.AddKeyed(keys_, fields_, line)
+  const bool more = options_.header && kind_ == Kind::kKeyed ? keyed_.AddKeyed(keys_, fields_, line)
                                                               : (*onRecord_)(fields_, line);
   return more ? Outcome::kRecord : Outcome::kStop;
 }

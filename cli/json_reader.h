@@ -1,12 +1,16 @@
 // JSON input made into records, read with simdjson. A file is one JSON value
-// or JSON lines (one value a line, blank lines skipped): one value when its
-// first value spans lines, or when it is the only one; else JSON lines. The
-// records are the elements of one array, or that one value, or each line's
-// value. Every record of a file is of its first record's kind:
-//  - objects: keyed records, whose columns are their keys in the order first
-//    seen (a key given twice: the last value counts);
-//  - arrays: records of fields, as a TSV file's lines are;
-//  - scalars: keyed records of the one key "value".
+// or JSON lines (one value a line, blank lines skipped): an array whose first
+// element is an object is one value, however it is laid out; else one value
+// when its first value spans lines, or when it is the only one; else JSON
+// lines. The records are the elements of one array, read one at a time, or
+// that one value, or each line's value. A file's first record says of what
+// kind its records are:
+//  - an array: records of fields, as a TSV file's lines are; a later record
+//    that is not an array is a record of one field, its value;
+//  - anything else: keyed records, whose columns are their keys in the order
+//    first seen (a key given twice: the last value counts); a record that is
+//    not an object is its value under the key "value", which an object's own
+//    key "value" shares.
 // Cells: strings unescaped, numbers as written, true and false, null as
 // JsonOptions::null says, nested arrays and objects as compact JSON (as
 // `jq -c` writes them, numbers as written). An empty object or array is a

@@ -13,6 +13,7 @@
 #include "cli/input.h"
 #include "cli/json_check.h"
 #include "gtest/gtest.h"
+#include "simdjson.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class Log final : public cli::KeyedRecords {
   }
   bool EndKeyed(cli::Fields keys) override {
     text += "end ";
-    for (size_t i = 0; i < keys.size(); ++i) text += (i > 0 ? "," : "") + std::string(keys[i]);
+    for (size_t i = 0; i < keys.size(); ++i) text.append(i > 0 ? "," : "").append(keys[i]);
     text += "\n";
     return true;
   }
@@ -141,16 +142,26 @@ TEST(JsonReader, MakesCells) {
   for (const Case& c : cases) Check(c);
 }
 
+// Records of mixed kinds: among keyed records any other value is in the
+// column `value`, which an object's key "value" shares; among records of
+// fields (the first an array) it is a record of one field.
+TEST(JsonReader, ReadsRecordsOfMixedKinds) {
+  const Case cases[] = {
+      {{"[null, 1, \"1\", {}]"}, "@1 value=\n@1 value=1\n@1 value=1\n@1 value=\nend value\n"},
+      {{"[{\"a\":1}, 2, [3, {\"b\":4}], {\"value\":5, \"a\":6}, {}]"},
+       "@1 a=1\n@1 a=|value=2\n@1 a=|value=[3,{\"b\":4}]\n@1 a=6|value=5\n@1 a=\nend a,value\n"},
+      {{"{\"a\":1}\n[1]\n"}, "@1 a=1\n@2 a=|value=[1]\nend a,value\n"},
+      {{"[1]\n{\"a\":[1]}\n\"s\"\n[]\n"}, "@1 1\n@2 {\"a\":[1]}\n@3 s\n@4 \n"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 TEST(JsonReader, SaysWhereTheInputIsWrong) {
   const Case cases[] = {
       {{"{\"a\":1}\n{\"a\":2,}\n{\"a\":3}\n"}, "@1 a=1\nend a\nfault 2:8: expected a string key\n"},
       {{"[\n {\"a\":1},\n {\"a\":2 \"b\":3}\n]"}, "@2 a=1\nend a\nfault 3:9: expected ',' or '}'\n"},
-      // The parser sees an array that is never closed before it reads from it.
-      {{"[{\"a\":1},\n{\"a\":2}\n"}, "fault 3:1: expected ',' or ']'\n"},
-      {{"{\"a\":1}\n[1]\n"}, "@1 a=1\nend a\nfault 2:1: expected an object, as the first record is\n"},
-      {{"[1]\n{\"a\":1}\n"}, "@1 1\nfault 2:1: expected an array, as the first record is\n"},
-      {{"[1, [2]]"}, "@1 value=1\nend value\n"
-                     "fault 1:5: expected a string, number, boolean or null, as the first record is\n"},
+      // An array that is never closed: its elements are read before.
+      {{"[{\"a\":1},\n{\"a\":2}\n"}, "@1 a=1\n@2 a=2\nend a\nfault 3:1: expected ',' or ']'\n"},
       {{"{\"a\":1} {\"b\":2}\n"},
        "fault 1:9: text after the JSON value (JSON lines hold one value a line)\n"},
       {{"{\"a\":1}\n{\"b\":2} 3\n"},
@@ -158,6 +169,16 @@ TEST(JsonReader, SaysWhereTheInputIsWrong) {
       {{"{\n\"a\":1\n}\n{\"a\":2}\n"},
        "fault 4:1: text after the JSON value (JSON lines hold one value a line)\n"},
       {{"[1]x\n"}, "fault 1:4: text after the JSON value (JSON lines hold one value a line)\n"},
+      // An array of records, read element by element: the records before a
+      // fault are read, on one line as over many.
+      {{"[{\"a\":1}]\n{\"b\":2}\n"},
+       "@1 a=1\nend a\nfault 2:1: text after the JSON value (JSON lines hold one value a line)\n"},
+      {{"[{\"a\":1},]"}, "@1 a=1\nend a\nfault 1:10: expected a value\n"},
+      {{"[{\"a\":1} {\"a\":2}]"}, "@1 a=1\nend a\nfault 1:10: expected ',' or ']'\n"},
+      {{"[{\"a\":1}, {\"a\":\"]\"]"}, "@1 a=1\nend a\nfault 1:19: expected ',' or '}'\n"},
+      {{"[{\"a\":1},\n  {\"a\":\"x"}, "@1 a=1\nend a\nfault 2:8: unterminated string\n"},
+      {{"[{\"a\":1}"}, "@1 a=1\nend a\nfault 1:9: expected ',' or ']'\n"},
+      {{"[{\"a\":1},"}, "@1 a=1\nend a\nfault 1:10: expected a value\n"},
       {{"\"a\"\n\"b\" \"c\"\n"},
        "@1 value=a\nend value\nfault 2:5: text after the JSON value (JSON lines hold one value a line)\n"},
       {{"{\"a\":01}\n"}, "fault 1:6: invalid number\n"},
@@ -184,6 +205,15 @@ TEST(JsonReader, NestsToTheLimitAndKeepsHugeNumbers) {
   }
   EXPECT_EQ(Read({tooDeep}), "fault 1:1025: nested too deeply (more than 1024 levels)\n");
   EXPECT_EQ(Read({"[" + tooDeep + "\n]"}), "fault 1:1025: nested too deeply (more than 1024 levels)\n");
+  // In an array of records, split before it is parsed.
+  // (Appended piece by piece: GCC 12 warns falsely, -Wrestrict, on a + b.)
+  std::string inRecord = "[{\"a\":1},{\"a\":";
+  inRecord.append(deepest - 2, '[').append(deepest - 2, ']').append("}]");
+  std::string want = "@1 a=1\n@1 a=";
+  want.append(deepest - 2, '[').append(deepest - 2, ']').append("\nend a\n");
+  EXPECT_EQ(Read({inRecord}), want);
+  inRecord.insert(15, "[").insert(inRecord.size() - 2, "]");
+  EXPECT_EQ(Read({inRecord}), "@1 a=1\nend a\nfault 1:1037: nested too deeply (more than 1024 levels)\n");
   EXPECT_EQ(Read({"{\"n\":" + digits + "." + digits + "e-" + digits + "}"}),
             "@1 n=" + digits + "." + digits + "e-" + digits + "\nend n\n");
 }
@@ -321,20 +351,24 @@ class RandomJson {
   }
 
  private:
-  int Below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
   void Space(std::string& out) {
     static const char* kSpace[] = {"", "", "", " ", "\t", "  ", "\r"};
     out += kSpace[Below(7)];
   }
+
+ public:
+  int Below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
+
+ private:
   std::string Key() {
     static const char* kKeys[] = {"a", "b", "name", "ключ", "a b", "", "x\"y", "\t"};
     return kKeys[Below(8)];
   }
   std::string String() {
     static const char* kPieces[] = {"a", " ", "é", "漢", "😀", "\"", "\\", "/", "\n", "\t",
-                                    "\x01", "\x7f", "\x1b[31m", "1.5"};
+                                    "\x01", "\x7f", "\x1b[31m", "1.5", "]},", "\\\""};
     std::string s;
-    for (int n = Below(5); n > 0; --n) s += kPieces[Below(14)];
+    for (int n = Below(5); n > 0; --n) s += kPieces[Below(16)];
     return s;
   }
   std::string Number() {
@@ -457,6 +491,61 @@ TEST(JsonReader, ReadsRandomRecordsAsAPlainModelSaysTheyAre) {
       from = nl + 1;
     }
     ASSERT_EQ(Read({array}), shifted) << "seed " << seed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string WithoutLines(const std::string& events) {
+  std::string out;
+  for (size_t from = 0; from < events.size();) {
+    const size_t nl = events.find('\n', from);
+    std::string line = events.substr(from, nl - from + 1);
+    if (line[0] == '@') line = "@" + line.substr(line.find(' '));
+    out += line;
+    from = nl + 1;
+  }
+  return out;
+}
+
+// Random arrays, laid out over lines or on one, read element by element
+// (whole and in pieces) as the elements the whole-array parser finds in them
+// read as JSON lines: the split must find the elements simdjson does.
+TEST(JsonReader, ReadsAnArrayElementByElementAsTheWholeArrayParserSplitsIt) {
+  simdjson::ondemand::parser parser;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    RandomJson random(seed);
+    std::string array = "[";
+    for (int i = 0, n = 1 + random.Below(6); i < n; ++i) {
+      // An object first, and values of any kind after it.
+      RandomJson::Value v{RandomJson::Value::kObject, {}, {}, random.Record()};
+      if (i > 0 && random.Below(3) == 0) v = random.Make(1);
+      if (seed % 3 > 0 && random.Below(2) == 0) array += "\n";
+      array += (i > 0 ? "," : "") + std::string(random.Below(2) == 0 ? "\n  " : " ") + random.Write(v);
+    }
+    array += seed % 3 > 0 ? "\n]\n" : "]";
+    SCOPED_TRACE(array);
+    simdjson::padded_string padded(array);
+    simdjson::ondemand::document doc = parser.iterate(padded);
+    // Each element runs from where the parser finds it to the ',' before
+    // the next, the last to the array's ']'.
+    std::vector<size_t> starts;
+    for (auto element : doc.get_array()) {
+      simdjson::ondemand::value v = element.value();
+      starts.push_back(static_cast<size_t>(v.raw_json_token().data() - padded.data()));
+    }
+    starts.push_back(array.rfind(']') + 1);
+    std::string lines;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+      std::string line = array.substr(starts[i], array.find_last_of(",]", starts[i + 1] - 1) - starts[i]);
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      lines += line + "\n";
+    }
+    const std::string want = WithoutLines(Read({lines}));
+    ASSERT_EQ(want.find("fault"), std::string::npos) << lines;
+    for (size_t piece : {0, 1, 5, 64}) ASSERT_EQ(WithoutLines(Read({array}, {}, piece)), want) << "seed " << seed;
   }
 }
 

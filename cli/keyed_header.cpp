@@ -23,6 +23,7 @@ bool KeyedHeader::AddKeyed(Fields keys, Fields fields, int64_t line) {
   }
   rows_.push(fields, TextBytes(fields));
   count_ = keys.size();
+  for (size_t i = keys_.size(); i < keys.size(); ++i) keys_.emplace_back(keys[i]);
   const std::optional<size_t>& stream = settings_.stream;
   if (stream && rows_.records() >= std::max<size_t>(*stream, 1)) return settle(keys);
   return true;
@@ -30,6 +31,7 @@ bool KeyedHeader::AddKeyed(Fields keys, Fields fields, int64_t line) {
 
 bool KeyedHeader::EndKeyed(Fields keys) {
   const bool settled = std::exchange(settled_, false);
+  keys_.clear();
   if (!tables_.Error().empty()) return false;
   if (settled || rows_.records() == 0) return true;
   count_ = keys.size();
@@ -38,10 +40,17 @@ bool KeyedHeader::EndKeyed(Fields keys) {
   return more;
 }
 
+bool KeyedHeader::Settle() {
+  if (settled_ || rows_.records() == 0) return true;
+  const std::vector<std::string_view> keys(keys_.begin(), keys_.end());
+  return settle(keys);
+}
+
 bool KeyedHeader::settle(Fields keys) {
   settled_ = true;
   tables_.HeaderNext();
   if (!tables_.Add(keys.first(count_), 0)) return false;
+  keys_.clear();  // the header has them
   bool more = true;
   std::vector<std::string_view> fields;
   rows_.drain([&](const RecordSpool::Record& r) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cli/args.h"
 #include "cli/record_spool.h"
@@ -27,6 +29,9 @@ class KeyedHeader final : public KeyedRecords {
   // --columns would not show it.
   bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
   bool EndKeyed(Fields keys) override;
+  // --stream: the input has paused; records kept settle the header as the
+  // keys so far. False when that stops the run.
+  bool Settle();
 
  private:
   // Makes keys[0, count_) the header of the records kept, and hands them to
@@ -40,6 +45,7 @@ class KeyedHeader final : public KeyedRecords {
   // have; once it is, how many the header has.
   RecordSpool rows_;
   size_t count_ = 0;
+  std::vector<std::string> keys_;  // until settled: the keys so far, for Settle
   bool settled_ = false;
 };
 

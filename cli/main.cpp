@@ -1,10 +1,10 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
+#include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/blank_reader.h"
 #include "cli/csv_reader.h"
 #include "cli/input.h"
 #include "cli/json_reader.h"
+#include "cli/signals.h"
 #include "cli/tables.h"
 #include "cli/tsv_reader.h"
+#include "cli/visible.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/terminal.h"
@@ -70,6 +73,13 @@ int64_t FitWidth(const cli::Settings& s) {
   return gridtext::TerminalWidth().value_or(0);
 }
 
+// The height of the terminal that standard output is, or 0.
+size_t OutputHeight() {
+  winsize ws{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) return ws.ws_row;
+  return 0;
+}
+
 // The record view as asked; by default on a terminal that no option gave a
 // width, where the table cannot fit it with whole words.
 gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
@@ -108,40 +118,64 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
                              : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
   layout.expanded = ExpandedFor(s, fitWidth);
+  if (s.repeatHeader) layout.repeatHeader = *s.repeatHeader > 0 ? *s.repeatHeader : OutputHeight();
   return layout;
 }
 
-// The reader of the input format; null when this build cannot read it.
-std::unique_ptr<cli::RecordReader> NewReader(const cli::Settings& s, cli::Tables& tables) {
-  if (s.format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(s.delimiter);
-  if (s.format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(s.delimiter);
-  cli::JsonOptions json{s.header, s.null, {}};
-  // A streamed table's columns are those of its first records, and those
-  // that --columns names.
-  for (const cli::ColumnPick& pick : s.columns) {
-    if (s.stream && !pick.name.empty()) json.keys.push_back(pick.name);
+// The readers of the formats the files are in, each made for the first file
+// that needs it and kept for the others.
+class Readers {
+ public:
+  Readers(const cli::Settings& s, cli::Tables& tables) : s_(s), tables_(tables) {}
+
+  // The reader of `format`; null when this build cannot read it.
+  cli::RecordReader* For(cli::Format format) {
+    std::unique_ptr<cli::RecordReader>& r = made_[static_cast<size_t>(format)];
+    if (!r) r = make(format);
+    return r.get();
   }
-  return cli::NewJsonReader(json, tables.Keyed());
-}
+
+ private:
+  std::unique_ptr<cli::RecordReader> make(cli::Format format) {
+    const char delimiter = cli::DelimiterOf(s_, format);
+    if (format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(delimiter, s_.maxFields);
+    if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter, s_.maxFields);
+    if (format == cli::Format::kBlank) return std::make_unique<cli::BlankReader>(s_.blankRun, s_.maxFields);
+    cli::JsonOptions json{s_.header, s_.null.value_or(""), {}};
+    // A streamed table's columns are those of its first records, and those
+    // that --columns names.
+    for (const cli::ColumnPick& pick : s_.columns) {
+      if (s_.stream && !pick.name.empty()) json.keys.push_back(pick.name);
+    }
+    return cli::NewJsonReader(json, tables_.Keyed());
+  }
+
+  const cli::Settings& s_;
+  cli::Tables& tables_;
+  std::unique_ptr<cli::RecordReader> made_[4];
+};
 
 // Reads the files in order into `tables` and writes them to `out`; returns
 // the exit status.
-int ReadAndWrite(const cli::Settings& s, cli::RecordReader& reader, cli::Tables& tables,
-                 gridtext::BufferedFdSink& out) {
-  std::vector<std::string> files = s.files;
-  if (files.empty()) files.emplace_back("-");
+int ReadAndWrite(const cli::Settings& s, const std::vector<std::string>& files, Readers& readers,
+                 cli::Tables& tables, gridtext::BufferedFdSink& out) {
   // Without --stream everything is read before anything is written, so that
   // an input that fails prints no partial table. With it, what has been
   // written is flushed before a read waits, so that each row shows as its
   // record arrives, and a failed write stops the reading.
   // The TSV reader tells, as it splits a record, whether its fields are
   // plain text, which is then not read again to be shown.
-  const cli::TsvReader* tsv = dynamic_cast<const cli::TsvReader*>(&reader);
+  const cli::TsvReader* tsv = nullptr;
   auto add = [&](cli::Fields f, int64_t line) {
     return tables.Add(f, line, tsv != nullptr && tsv->Plain()) && out.Error() == 0;
   };
-  std::function<void()> beforeWait;
-  if (s.stream) beforeWait = [&] { out.Flush(); };
+  cli::Waits waits;
+  if (s.stream) {
+    waits.beforeWait = [&] { out.Flush(); };
+    waits.interrupt = cli::SignalFd();
+    waits.quietMs = s.streamWait;
+    waits.onQuiet = [&] { return tables.Settle(); };
+  }
   // A streamed table is closed with the records before the fault, whether
   // the input was bad or memory ran out.
   auto closeStreamed = [&](std::string_view error) {
@@ -150,10 +184,12 @@ int ReadAndWrite(const cli::Settings& s, cli::RecordReader& reader, cli::Tables&
   };
   try {
     for (const std::string& file : files) {
+      cli::RecordReader& reader = *readers.For(cli::FormatOf(s, file));
+      tsv = dynamic_cast<const cli::TsvReader*>(&reader);
       tables.StartFile(file == "-" ? "standard input" : file);
-      std::string error = cli::ReadFiles({file}, reader, add, beforeWait);
+      std::string error = cli::ReadFiles({file}, reader, add, waits, s.text ? cli::Bytes::kAny : cli::Bytes::kText);
       if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
-      if (!tables.Error().empty() || out.Error() != 0) break;
+      if (!tables.Error().empty() || out.Error() != 0 || cli::NotedSignal() != 0) break;
     }
   } catch (const std::bad_alloc&) {
     if (!s.stream) throw;
@@ -174,12 +210,25 @@ int PrintTables(const cli::Settings& s) {
   }
   gridtext::BufferedFdSink out(STDOUT_FILENO);
   cli::Tables tables(s, out, LayoutFor(s, fitWidth));
-  std::unique_ptr<cli::RecordReader> reader = NewReader(s, tables);
-  if (!reader) {
-    Report("--json: this gridtext was built without JSON support (simdjson)");
+  std::vector<std::string> files = s.files;
+  if (files.empty()) files.emplace_back("-");
+  Readers readers(s, tables);
+  for (const std::string& file : files) {
+    if (readers.For(cli::FormatOf(s, file)) != nullptr) continue;
+    if (s.format) {
+      Report("--json: this gridtext was built without JSON support (simdjson)");
+    } else {
+      Report(cli::VisibleInMessage(file), ": this gridtext was built without JSON support (simdjson)");
+    }
     return 2;
   }
-  return ReadAndWrite(s, *reader, tables, out);
+  // A streamed table is closed when a signal ends the run, and the signal
+  // then obeyed; a whole table is never partly written, so the signal's
+  // default action serves.
+  if (s.stream) cli::WatchSignals();
+  const int status = ReadAndWrite(s, files, readers, tables, out);
+  if (const int sig = cli::NotedSignal(); sig != 0) cli::DieBy(sig);
+  return status;
 }
 
 int Run(int argc, char** argv) {

@@ -58,11 +58,10 @@ bool Tables::fail(std::string message, int status) {
   return false;
 }
 
-bool Tables::picksWait() const {
-  // A streamed record view writes each record as the table takes it, from
-  // the first: those its widths come from wait, so that the columns are
-  // checked first.
-  if (settings_.stream && layout_.expanded == gridtext::Expanded::kAlways) return true;
+bool Tables::keeps() const {
+  // A streamed table is made when it starts, of the records kept until
+  // then, so that it may start before its N have come.
+  if (settings_.stream) return true;
   return picks_.WaitForWidth();
 }
 
@@ -72,8 +71,8 @@ bool Tables::checkPicks(bool fix) {
 }
 
 void Tables::ensureTable() {
-  if (t_.table || picksWait()) return;
-  t_.table.emplace(makeTable());
+  if (t_.table || keeps()) return;
+  t_.table.emplace(makeTable(0));
   picks_.Place(&t_.header);
 }
 
@@ -107,14 +106,11 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
   if (t_.started) return streamRecord(fields, line, plain);
   t_.widest = std::max(t_.widest, fields.size());
   ++t_.rows;
-  // A streamed table starts writing with the record that makes its N (with
-  // 0, its first): it is made ready for that first.
-  if (stream && t_.rows >= std::max<size_t>(*stream, 1)) {
-    if (picksWait()) {
-      t_.kept.push(fields, TextBytes(fields));
-      return start();
-    }
-    if (!start()) return false;
+  // A streamed table's records are kept until it starts, with the record
+  // that makes its N (with 0, its first) or on a pause (Settle).
+  if (stream) {
+    t_.kept.push(fields, TextBytes(fields));
+    return t_.rows < std::max<size_t>(*stream, 1) || start(true);
   }
   ensureTable();
   if (t_.table) {
@@ -125,7 +121,7 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
   return true;
 }
 
-gridtext::Table Tables::makeTable() {
+gridtext::Table Tables::makeTable(size_t streamAt) {
   gridtext::Options o = layout_;
   // Each column past those --align names is aligned by what it holds: as
   // numbers, its header right, where every cell that is not empty is one.
@@ -137,7 +133,7 @@ gridtext::Table Tables::makeTable() {
     o.hAlign = *settings_.headerAlign;
     o.headerColumnAlign.clear();
   }
-  if (settings_.stream) o.stream = std::max<size_t>(*settings_.stream, 1);
+  o.stream = streamAt;
   return gridtext::NewWriter(out_, std::move(o));
 }
 
@@ -213,7 +209,7 @@ bool Tables::Finish() {
   if (settings_.stream) return endStreamed();
   if (!t_.hasHeader && t_.rows == 0) return true;
   if (!checkPicks(!t_.table)) return false;
-  if (!t_.table) madeOfKept();
+  if (!t_.table) madeOfKept(0);
   tables_.push_back(std::move(*t_.table));
   t_ = Current();
   // Scratch as large as the widest row, not needed while the table renders.
@@ -223,8 +219,8 @@ bool Tables::Finish() {
   return true;
 }
 
-void Tables::madeOfKept() {
-  t_.table.emplace(makeTable());
+void Tables::madeOfKept(size_t streamAt) {
+  t_.table.emplace(makeTable(streamAt));
   if (t_.hasHeader) put(t_.header, true);
   t_.kept.drain([&](const RecordSpool::Record& r) { put(r, false); });
 }

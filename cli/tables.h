@@ -62,6 +62,11 @@ class Tables {
   // go: see KeyedHeader.
   KeyedRecords& Keyed() { return keyed_; }
 
+  // --stream: the input has paused. A table that has not started starts
+  // with the records it has, its widths theirs. Returns false when that
+  // stops the run, with Error() saying why.
+  bool Settle();
+
   // Ends the table being made, and with --stream writes it
   // to its end. Returns false when --columns names a column that it lacks.
   bool Finish();
@@ -94,20 +99,21 @@ class Tables {
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
-    RecordSpool kept;         // records of a table whose columns wait for its widest
+    RecordSpool kept;         // records of a table not yet made (see keeps)
   };
 
   bool sameHeader(Fields fields) const;
   // Checks the picks against the table's widest record; with `fix` they are
   // then those of that width. False with the error kept.
   bool checkPicks(bool fix);
-  // Whether the picks depend on the table's width beyond a last range to its
-  // last column (or a streamed record view's first records must be checked
-  // before it writes them): then records are kept until it is known.
-  bool picksWait() const;
-  // The table made, with the picks fixed, of the header and the records kept.
-  void madeOfKept();
-  gridtext::Table makeTable();
+  // Whether records are kept and the table made only once they are handed
+  // on: with --stream until it starts, or while the picks depend on the
+  // table's width beyond a last range to its last column.
+  bool keeps() const;
+  // The table made, with the picks fixed, of the header and the records
+  // kept; streamed from its streamAt'th row (0: a whole table).
+  void madeOfKept(size_t streamAt);
+  gridtext::Table makeTable(size_t streamAt);
   // The cells of `fields` as the table takes them: picked, made visible, a
   // header titled, a row's empty cells at its end left to the table to fill
   // where the table is as wide already; the views last until the next call.
@@ -125,8 +131,9 @@ class Tables {
   // first; its columns are picked here unless they wait.
   void ensureTable();
   // --stream: the picks checked against the records so far and the table
-  // made to write them from here on; false with the error kept.
-  bool start();
+  // made of them, written from here on when rows follow, else whole at its
+  // end; false with the error kept.
+  bool start(bool rowsFollow);
   bool streamRecord(Fields fields, int64_t line, bool plain);
   // --stream: writes the table being made or written to its end.
   bool endStreamed();

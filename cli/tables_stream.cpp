@@ -8,17 +8,25 @@
 
 namespace cli {
 
-bool Tables::start() {
-  if (!checkPicks(!t_.table)) return false;
+bool Tables::start(bool rowsFollow) {
+  if (!checkPicks(true)) return false;
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
   ++tablesWritten_;
   t_.started = true;
-  if (!t_.table) madeOfKept();  // which the table writes
+  // With rows to follow, the table starts with the last record kept;
+  // without, it is written whole at its end, as without streaming.
+  madeOfKept(rowsFollow ? std::max<size_t>(t_.kept.records(), 1) : std::max<size_t>(*settings_.stream, 1));
   return true;
 }
 
+bool Tables::Settle() {
+  if (!settings_.stream || status_ != 0) return status_ == 0;
+  if (!keyed_.Settle()) return false;
+  return t_.started || t_.rows == 0 || start(true);
+}
+
 bool Tables::StopStream(std::string message) {
-  if (!t_.started && !start()) return false;
+  if (!t_.started && !start(false)) return false;
   t_.table->Render();
   return fail(std::move(message), 1);
 }
@@ -34,7 +42,7 @@ bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
 
 bool Tables::endStreamed() {
   if (!t_.started && !t_.hasHeader && t_.rows == 0) return true;
-  if (!t_.started && !start()) return false;
+  if (!t_.started && !start(false)) return false;
   t_.table->Render();
   t_ = Current();
   return true;

@@ -44,8 +44,14 @@ ReadResult TsvReader::Read(std::string_view text, bool last, int64_t firstLine,
       plain_ = true;
       line = at + 1;
       ++result.lines;
-    } else {
+    } else if (fields_.size() + 1 != maxFields_) {
       fields_.emplace_back(field, static_cast<size_t>(at - field));
+    } else {
+      // A delimiter within the last field, which is then plain only if
+      // the delimiter is printable.
+      const auto byte = static_cast<unsigned char>(*at);
+      if (byte < 0x20 || byte >= 0x7F) plain_ = false;
+      return true;
     }
     field = at + 1;
     return !stopped;

@@ -5,6 +5,7 @@
 #ifndef GRIDTEXT_CLI_TSV_READER_H_
 #define GRIDTEXT_CLI_TSV_READER_H_
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,11 @@ namespace cli {
 
 class TsvReader final : public RecordReader {
  public:
-  // `delimiter` is any byte but a line feed or a carriage return.
-  explicit TsvReader(char delimiter = '\t') : delimiter_(delimiter) {}
+  // `delimiter` is any byte but a line feed or a carriage return. With
+  // `maxFields` (0: no limit) the last field holds the rest of the line,
+  // delimiters and all.
+  explicit TsvReader(char delimiter = '\t', size_t maxFields = 0)
+      : delimiter_(delimiter), maxFields_(maxFields) {}
 
   // A delimiter at the end of a line gives an empty last field; the views
   // point into `text`. Never fails.
@@ -29,6 +33,7 @@ class TsvReader final : public RecordReader {
 
  private:
   char delimiter_;
+  size_t maxFields_;
   bool plain_ = true;
   std::vector<std::string_view> fields_;
 };

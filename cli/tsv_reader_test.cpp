@@ -45,6 +45,41 @@ TEST(TsvReader, SplitsLinesAtEveryDelimiter) {
   }
 }
 
+// With a most, the last field is the rest of the line, delimiters and all;
+// it is plain only where the delimiter is printable.
+TEST(TsvReader, LeavesTheRestOfTheLineToTheLastField) {
+  struct Case {
+    std::string_view in;
+    char delimiter;
+    size_t maxFields;
+    Records want;
+    std::vector<bool> plain;
+  } cases[] = {
+      {"f.c:10:std::string x = \"http://a\";\nf.h:2:x\n", ':', 3,
+       {{"f.c", "10", "std::string x = \"http://a\";"}, {"f.h", "2", "x"}}, {true, true}},
+      {"a\tb\tc\td\r\na\n", '\t', 2, {{"a", "b\tc\td"}, {"a"}}, {false, true}},
+      {"a\tb\t\n", '\t', 1, {{"a\tb\t"}}, {false}},
+      // Past sixteen bytes, where the scan takes them sixteen at a time.
+      {"abcdefghijklmnop:qrstuvwxyz:0123456789:end\n", ':', 2,
+       {{"abcdefghijklmnop", "qrstuvwxyz:0123456789:end"}}, {true}},
+      {"abcdefghijklmnop\tqrstuvwxyz\t0123456789\tend\n", '\t', 3,
+       {{"abcdefghijklmnop", "qrstuvwxyz", "0123456789\tend"}}, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    Records got;
+    std::vector<bool> plain;
+    cli::TsvReader reader(c.delimiter, c.maxFields);
+    reader.Read(c.in, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
+      got.emplace_back(f.begin(), f.end());
+      plain.push_back(reader.Plain());
+      return true;
+    });
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(plain, c.plain);
+  }
+}
+
 TEST(TsvReader, LeavesTheUnfinishedLineUnlessLast) {
   Records got;
   cli::TsvReader reader;

@@ -26,7 +26,7 @@ built=$(find "$work/build" -name '*.o' -o -name '*.a' | head -n 3)
 out=$("$make" "${args[@]}" run 2>&1) || { echo "make run failed without GoogleTest:"; echo "$out"; exit 1; }
 # roster, slice, then the example table.
 rest=$out
-for want in '| Alfred ' '[1 2 3 10 20 30 40] 7 12' '$ gridtext --csv examples/planets.csv' 'Neptune'; do
+for want in '| Alfred ' '[1 2 3 10 20 30 40] 7 12' '$ gridtext examples/planets.csv' 'Neptune'; do
   case $rest in
     *"$want"*) rest=${rest#*"$want"} ;;
     *) echo "make run printed no '$want' where expected:"; echo "$out"; exit 1;;

@@ -2,9 +2,10 @@
 // header and how the rest is cut into pieces. Checks that the input read
 // whole and read in pieces gives the same records and fault; that the
 // reader accepts exactly what a plain check finds valid, one value or a
-// value a line (records of mixed kinds aside), and that each fault it
-// reports is explained by that check or its own rules, never by the
-// parser's fallback; and that keyed records fit their keys, which only grow.
+// value a line, and that each fault it reports is explained by that check
+// or its own rules, never by the parser's fallback; that keyed records fit their keys, which only grow; and
+// that an array read element by element gives the records its elements, as
+// the plain check finds them, give as JSON lines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,30 @@ bool ValueALine(std::string_view s) {
   return true;
 }
 
+// The elements of the array that `s` holds, as the plain check finds them,
+// one a line, their line breaks made spaces.
+std::string ElementsAsLines(std::string_view s) {
+  std::string lines;
+  size_t i = s.find('[') + 1;
+  for (;;) {
+    while (cli::IsJsonSpace(s[i]) || s[i] == ',') ++i;
+    if (s[i] == ']') return lines;
+    const size_t size = cli::CheckJsonValue(s.substr(i)).at;
+    std::string element(s.substr(i, size));
+    for (char& c : element) c = c == '\n' ? ' ' : c;
+    lines += element + '\n';
+    i += size;
+  }
+}
+
+// A reading's events without their lines.
+std::vector<std::string> WithoutLines(std::vector<std::string> events) {
+  for (std::string& e : events) {
+    if (e[0] == 'k' || e[0] == 'r') e.erase(1, e.find('\x1f') - 1);
+  }
+  return events;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -111,17 +136,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GRIDTEXT_CHECK(Read(text, header, step) == whole);
 
   std::string_view body = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
-  const bool valid = Blank(body) || OneValue(body) || ValueALine(body);
+  // An array whose first element is an object is one value, never JSON lines.
+  const size_t open = body.find_first_not_of(" \t\n\r");
+  const size_t first = open == std::string_view::npos ? open : body.find_first_not_of(" \t\n\r", open + 1);
+  const bool ofRecords = first != std::string_view::npos && body[open] == '[' && body[first] == '{';
+  const bool valid = Blank(body) || OneValue(body) || (!ofRecords && ValueALine(body));
   if (whole.fault.empty()) {
     GRIDTEXT_CHECK(valid);
+    if (ofRecords) {
+      GRIDTEXT_CHECK(WithoutLines(Read(ElementsAsLines(body), header, step).events) == WithoutLines(whole.events));
+    }
     return 0;
   }
   // "LINE:COL: what"
   const size_t colon = whole.fault.find(": ");
   GRIDTEXT_CHECK(colon != std::string::npos);
   const std::string_view what = std::string_view(whole.fault).substr(colon + 2);
-  const bool ofKind = what.ends_with(", as the first record is");
-  if (!ofKind) GRIDTEXT_CHECK(!valid);
+  GRIDTEXT_CHECK(!valid);
   bool explained = false;
   for (std::string_view known : {"expected ", "unterminated string", "unescaped control character",
                                  "invalid ", "unpaired surrogate", "nested too deeply",

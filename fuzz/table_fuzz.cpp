@@ -35,6 +35,7 @@
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "testing/counting_sink.h"
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
@@ -96,7 +97,7 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 
 // The widest character of a cell as fitting measures it: a code point, or an
 // escape sequence by its bytes as the wrapper counts them.
-int64_t WidestCharacter(std::string_view shown) {
+int64_t WidestCharacter(std::string_view shown, bool header = false) {
   int64_t w = 0;
   for (size_t pos = 0; pos < shown.size();) {
     if (size_t n = gridtext::internal::EscapeLengthAt(shown, pos); n > 0) {
@@ -107,11 +108,11 @@ int64_t WidestCharacter(std::string_view shown) {
     w = std::max<int64_t>(w, gridtext::internal::CodePointWidth(gridtext::internal::DecodeAt(shown, &pos),
                                                                 gridtext::internal::EastAsianMode()));
   }
-  // A value is never cut either.
+  // A value is never cut either, nor a header's word.
   for (size_t from = 0; from <= shown.size();) {
     const size_t end = std::min(shown.find_first_of(" \n", from), shown.size());
     const std::string_view word = shown.substr(from, end - from);
-    if (gridtext::internal::IsValueWord(word)) w = std::max(w, gridtext::DisplayWidth(word));
+    w = std::max(w, header ? gridtext::DisplayWidth(word) : gridtext::internal::WidestUnbroken(word));
     from = end + 1;
   }
   return w;
@@ -290,7 +291,9 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
     std::vector<int64_t> least(columns, 1);
     std::vector<int64_t> whole(columns, 0), fraction(columns, 0);
     auto shown = [&](const std::string& h) { return o.autoFmt ? gridtext::Title(h) : h; };
-    for (size_t c = 0; c < header.size(); ++c) least[c] = std::max(least[c], WidestCharacter(shown(header[c])));
+    for (size_t c = 0; c < header.size(); ++c) {
+      least[c] = std::max({least[c], WidestCharacter(shown(header[c])), WidestCharacter(header[c], !o.truncate)});
+    }
     for (const auto& r : rows) {
       for (size_t c = 0; c < r.size(); ++c) {
         least[c] = std::max(least[c], WidestCharacter(r[c]));

@@ -2,25 +2,35 @@
 
 #include <algorithm>
 #include <queue>
+#include <string>
 #include <span>
 #include <utility>
 
 #include "gridtext/cell_store.h"
 #include "gridtext/cut.h"
-#include "gridtext/layout.h"
+#include "gridtext/util.h"
 #include "gridtext/widening.h"
 
 namespace gridtext {
 
-ColumnPlan::ColumnPlan(const Options& o, int64_t fitWidth)
-    : align_(o.align), hAlign_(o.hAlign), declaredColumns_(o.columnWidths.size()), fitWidth_(fitWidth),
-      truncate_(o.truncate) {
+ColumnPlan::ColumnPlan(const Options& o, const Style& s)
+    : align_(o.align),
+      hAlign_(o.hAlign),
+      declaredColumns_(o.columnWidths.size()),
+      mW_(std::max<int64_t>(o.mW, 1)),
+      // A pipe table's cells are written whole: a Markdown renderer wraps.
+      fitWidth_((o.autoWrap || o.truncate) && !s.markdown ? std::max<int64_t>(o.fitWidth, 0) : 0),
+      truncate_(o.truncate),
+      fixedWidths_(o.fixedWidths),
+      leastWidth_(s.markdown ? 1 : 0),
+      cellsWhole_(s.markdown),
+      geometry_(s, DrawnOf(s, o)) {
   settings_.resize(std::max({o.columnAlign.size(), o.headerColumnAlign.size(), o.columnWidths.size()}));
   for (size_t c = 0; c < settings_.size(); ++c) {
-    ColumnSetting& s = settings_[c];
-    s.align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
-    s.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
-    s.declared = c < o.columnWidths.size() ? std::max<int64_t>(o.columnWidths[c], 1) : 0;
+    ColumnSetting& setting = settings_[c];
+    setting.align = c < o.columnAlign.size() ? o.columnAlign[c] : o.align;
+    setting.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
+    setting.declared = c < o.columnWidths.size() ? std::clamp<int64_t>(o.columnWidths[c], 1, kWidestDeclared) : 0;
   }
 }
 
@@ -28,8 +38,9 @@ int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
   return c < pinned_.size() && pinned_[c] > 0 ? pinned_[c] : store.width(c);
 }
 
-void ColumnPlan::decide(const CellStore& store, bool markdown, PlannedColumns& out) const {
+PlannedColumns ColumnPlan::decide(const CellStore& store) const {
   const size_t n = store.columns();
+  PlannedColumns out;
   out.widths.resize(n);
   out.aligns.resize(n);
   out.headerAligns.resize(n);
@@ -46,39 +57,65 @@ void ColumnPlan::decide(const CellStore& store, bool markdown, PlannedColumns& o
       if (headerAlign == ALIGN_DEFAULT || headerAlign == ALIGN_AUTO) headerAlign = numbers ? ALIGN_RIGHT : ALIGN_LEFT;
     }
     decimal = decimal || align == ALIGN_DECIMAL;
-    // A pipe table's delimiter cells are at least three characters.
-    out.widths[c] = std::max({widthOf(store, c), markdown ? int64_t{1} : 0, s.declared,
-                              c < floors_.size() ? floors_[c] : 0});
+    out.widths[c] = std::max({widthOf(store, c), leastWidth_, s.declared, c < floors_.size() ? floors_[c] : 0});
   }
-  out.decInt.clear();
-  out.decFrac.clear();
-  if (!decimal) return;
-  // Decimal columns widen to hold the widest integer part beside the widest
-  // fraction.
-  out.decInt.assign(n, 0);
-  out.decFrac.assign(n, 0);
-  for (size_t c = 0; c < n; ++c) {
-    if (out.aligns[c] != ALIGN_DECIMAL) continue;
-    const DecimalBlock b = store.decimalBlock(c);
-    out.decInt[c] = b.whole;
-    out.decFrac[c] = b.fraction;
-    out.widths[c] = std::max(out.widths[c], b.whole + b.fraction);
+  if (decimal) {
+    // Decimal columns widen to hold the widest integer part beside the
+    // widest fraction.
+    out.decInt.assign(n, 0);
+    out.decFrac.assign(n, 0);
+    for (size_t c = 0; c < n; ++c) {
+      if (out.aligns[c] != ALIGN_DECIMAL) continue;
+      const DecimalBlock b = store.decimalBlock(c);
+      out.decInt[c] = b.whole;
+      out.decFrac[c] = b.fraction;
+      out.widths[c] = std::max(out.widths[c], b.whole + b.fraction);
+    }
   }
+  for (size_t c = 0; c < n; ++c) out.widths[c] = geometry_.filled(c, out.widths[c], n);
+  return out;
 }
 
-bool ColumnPlan::fits(const CellStore& store, const Options& o, const Style& s) const {
-  return Layout(store, *this, o, s, Layout::kWidthsOnly).total() <= fitWidth_;
-}
+bool ColumnPlan::fits(const CellStore& store) const { return total(decide(store)) <= fitWidth_; }
 
-void ColumnPlan::fit(CellStore& store, const Options& o, const Style& s, bool wholeWords) {
-  // Each fit starts from the cells as given, whatever an earlier one narrowed.
+void ColumnPlan::restore(CellStore& store) {
   store.restore();
+  narrowed_.clear();
+}
+
+int64_t ColumnPlan::narrowColumn(CellStore& store, size_t c, CellStore::Request r) {
+  const int64_t was = store.width(c);
+  // No cell wider than the wrapping width, but for what nothing breaks.
+  if (!r.forced) r.limit = std::min(r.limit, mW_);
+  int64_t width = store.layOutColumn(c, r);
+  if (width < was && width > r.limit) {
+    // A value (or a character) wider than the limit widens the column: its
+    // cells are laid out at that width, none narrower than their column.
+    store.dropLaidOut();
+    r.limit = width;
+    width = store.layOutColumn(c, r);
+  }
+  if (width >= was) {
+    // A column that cannot narrow (a word, or a character, as wide as it)
+    // keeps what it had.
+    store.dropLaidOut();
+    return was;
+  }
+  store.keepLaidOut();
+  if (narrowed_.size() <= c) narrowed_.resize(store.columns());
+  narrowed_[c].push_back(r);
+  return width;
+}
+
+void ColumnPlan::fit(CellStore& store, bool wholeWords) {
+  // Each fit starts from the cells as given, whatever an earlier one narrowed.
+  restore(store);
   // Lines that narrowing makes may be numbers that widen a decimal column's
   // block: narrowing goes on from there while it changes anything.
   for (int round = 0; round < 4; ++round) {
     const std::vector<int64_t> before = store.widths();
-    narrow(store, o, s, wholeWords);
-    if (store.widths() == before || fits(store, o, s)) return;
+    narrow(store, wholeWords);
+    if (store.widths() == before || fits(store)) return;
   }
 }
 
@@ -86,9 +123,8 @@ void ColumnPlan::fit(CellStore& store, const Options& o, const Style& s, bool wh
 // cannot narrow below, and the steps that narrow them.
 class ColumnPlan::Narrowing {
  public:
-  Narrowing(ColumnPlan& plan, CellStore& store, const Options& o, const Style& s)
-      : plan_(plan), store_(store), o_(o), s_(s), start_(store, plan, o, s, Layout::kWidthsOnly), n_(store.columns()) {
-    excess_ = start_.total() - plan.fitWidth_;
+  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), start_(plan.decide(store)), n_(store.columns()) {
+    excess_ = plan.total(start_) - plan.fitWidth_;
   }
 
   bool done() const { return excess_ <= 0; }
@@ -129,9 +165,9 @@ class ColumnPlan::Narrowing {
   void toFloor(bool breakWords) {
     const std::vector<int64_t>& f = floor(breakWords);
     for (size_t c = 0; c < n_; ++c) {
-      if (f[c] < now(c)) store_.refit(c, lowest(c, breakWords), breakWords);
+      if (f[c] < now(c)) refit(c, lowest(c, breakWords), breakWords);
     }
-    excess_ = Layout(store_, plan_, o_, s_, Layout::kWidthsOnly).total() - plan_.fitWidth_;
+    excess_ = plan_.total(plan_.decide(store_)) - plan_.fitWidth_;
   }
 
   // The columns come down together to the lowest level that, judged by
@@ -158,7 +194,7 @@ class ColumnPlan::Narrowing {
     for (size_t c = 0; c < n_; ++c) {
       const int64_t was = now(c);
       if (was <= level || f[c] >= was) continue;
-      excess_ -= printed(c, was) - printed(c, store_.refit(c, std::max(level, lowest(c, breakWords)), breakWords));
+      excess_ -= printed(c, was) - printed(c, refit(c, std::max(level, lowest(c, breakWords)), breakWords));
     }
   }
 
@@ -173,7 +209,7 @@ class ColumnPlan::Narrowing {
     while (excess_ > 0 && !widest.empty()) {
       const auto [width, c] = widest.top();
       widest.pop();
-      const int64_t narrowed = store_.refit(c, std::max(width - 1, lowest(c, breakWords)), breakWords);
+      const int64_t narrowed = refit(c, std::max(width - 1, lowest(c, breakWords)), breakWords);
       if (narrowed >= width) continue;  // a word, or a character, as wide as it
       excess_ -= printed(c, width) - printed(c, narrowed);
       if (narrowed > f[c]) widest.push({narrowed, c});
@@ -183,21 +219,22 @@ class ColumnPlan::Narrowing {
  private:
   int64_t now(size_t c) const { return plan_.widthOf(store_, c); }
   // The width column c prints for cells `width` wide.
-  int64_t printed(size_t c, int64_t width) const { return start_.filled(c, std::max(width, block_[c])); }
+  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block_[c]), n_); }
+  int64_t refit(size_t c, int64_t limit, bool breakWords) {
+    return plan_.narrowColumn(store_, c, {.limit = limit, .breakWords = breakWords, .fitting = true});
+  }
   int64_t lowest(size_t c, bool breakWords) const { return std::max<int64_t>(breakWords ? block_[c] : declared_[c], 1); }
 
   ColumnPlan& plan_;
   CellStore& store_;
-  const Options& o_;
-  const Style& s_;
-  const Layout start_;
+  const PlannedColumns start_;
   size_t n_;
   int64_t excess_;
   std::vector<int64_t> block_, declared_, wordLeast_, least_;
 };
 
-void ColumnPlan::narrow(CellStore& store, const Options& o, const Style& s, bool wholeWords) {
-  Narrowing pass(*this, store, o, s);
+void ColumnPlan::narrow(CellStore& store, bool wholeWords) {
+  Narrowing pass(*this, store);
   if (pass.done()) return;
   pass.measureLeast();
   // Too wide even with every column down to its widest character (or a
@@ -227,13 +264,13 @@ void ColumnPlan::narrow(CellStore& store, const Options& o, const Style& s, bool
   }
 }
 
-bool ColumnPlan::fitAroundDeclared(CellStore& store, const Options& o, const Style& s, bool wholeWords) {
+bool ColumnPlan::fitAroundDeclared(CellStore& store, bool wholeWords) {
   // Fitting narrows the other columns, the declared ones counted at their
   // widths: they are laid out at them by fixWidths.
   pinned_.assign(declaredColumns_, 0);
   for (size_t c = 0; c < declaredColumns_; ++c) pinned_[c] = setting(c).declared;
-  fit(store, o, s, wholeWords);
-  const bool fitted = fits(store, o, s);
+  fit(store, wholeWords);
+  const bool fitted = fits(store);
   pinned_.clear();
   return fitted;
 }
@@ -244,34 +281,36 @@ void ColumnPlan::fixWidths(CellStore& store, bool rowsFollow) {
   for (size_t c = 0; c < store.columns(); ++c) {
     // Two columns hold any character: a later row's too.
     const int64_t width = std::max<int64_t>(c < declaredColumns_ ? setting(c).declared : store.width(c), rowsFollow ? 2 : 1);
-    if (store.width(c) > width) store.narrowTo(c, width);
+    // Own lines or not: the column is declared.
+    if (store.width(c) > width) narrowColumn(store, c, {.limit = width, .breakWords = true, .forced = true, .fitting = true});
     floors_[c] = width;  // wider only where a character is
   }
 }
 
-void ColumnPlan::startStream(Layout& layout) {
-  const size_t n = layout.columns();
+PlannedColumns ColumnPlan::startStream(const CellStore& store) {
+  PlannedColumns p = decide(store);
+  const size_t n = p.widths.size();
   needs_.assign(n, 0);
-  if (layout.decInt.empty()) return;
+  if (p.decInt.empty()) return p;
   wantWhole_.assign(n, -1);
   wantFrac_.assign(n, -1);
   // What the kept rows print is the same, as the block stands right.
-  whole_ = layout.decInt;
-  for (size_t c = 0; c < n; ++c) layout.decInt[c] = layout.widths[c] - layout.decFrac[c];
+  whole_ = p.decInt;
+  for (size_t c = 0; c < n; ++c) p.decInt[c] = p.widths[c] - p.decFrac[c];
+  return p;
 }
 
-std::optional<ColumnPlan::NextBlock> ColumnPlan::fitRow(CellStore& store, const Layout& now, const Options& o,
-                                                     bool markdown) {
+std::optional<PlannedColumns> ColumnPlan::fitRow(CellStore& store, const PlannedColumns& now) {
   // A pipe table's cells are written whole: a Markdown renderer wraps.
-  if (markdown) return std::nullopt;
-  if (!o.fixedWidths) return widen(store, now, o.mW);
+  if (cellsWhole_) return std::nullopt;
+  if (!fixedWidths_) return widen(store, now);
   for (size_t c = 0; c < store.lastRowCells(); ++c) {
     if (store.rowWidth(c) > now.widths[c]) store.wrapCell(c, now.widths[c], true);
   }
   return std::nullopt;
 }
 
-std::optional<ColumnPlan::NextBlock> ColumnPlan::widen(CellStore& store, const Layout& now, int64_t mW) {
+std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedColumns& now) {
   const size_t count = store.lastRowCells();
   // What each cell needs; in a decimal column whose block does not hold the
   // cell's numbers, also the block they need: the widest integer part so
@@ -294,8 +333,9 @@ std::optional<ColumnPlan::NextBlock> ColumnPlan::widen(CellStore& store, const L
     needs_[c] = std::max(needs_[c], wantWhole_[c] + wantFrac_[c]);
   }
   if (fits) return std::nullopt;
-  const int64_t room = fitWidth_ > 0 ? fitWidth_ - now.total() : kNoLimit;
-  NextBlock next{WidenedWidths(now.widths, std::span(needs_).first(count), mW, room), now.decInt, now.decFrac};
+  const int64_t room = fitWidth_ > 0 ? fitWidth_ - total(now) : kNoLimit;
+  PlannedColumns next = now;
+  next.widths = WidenedWidths(now.widths, std::span(needs_).first(count), mW_, room);
   std::vector<int64_t>& widths = next.widths;
   // A cell that the limit leaves no room for wraps in its column; what
   // nothing breaks (a value, a character) widens the table past the limit
@@ -322,14 +362,24 @@ std::optional<ColumnPlan::NextBlock> ColumnPlan::widen(CellStore& store, const L
   }
   if (!changed) return std::nullopt;
   for (size_t c = 0; c < next.decInt.size(); ++c) next.decInt[c] = widths[c] - next.decFrac[c];
+  for (size_t c = 0; c < widths.size(); ++c) widths[c] = geometry_.filled(c, widths[c], widths.size());
   return next;
 }
 
 // ---------------------------------------------------------------------------
 // The record view's columns.
 
-RecordPlan::RecordPlan(const Options& o, int64_t fitWidth, int64_t frame, bool named, Width width)
-    : width_(width), named_(named), wraps_(o.autoWrap || o.truncate), mW_(o.mW), fitWidth_(fitWidth), frame_(frame) {}
+RecordPlan::RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width)
+    : geometry_(s, DrawnOf(s, frame)),
+      width_(width),
+      named_(named),
+      wraps_(frame.autoWrap || frame.truncate),
+      labelRule_(DrawnOf(s, frame).row),
+      ruleGlyph_(DisplayWidth(s.row.horizontal)),
+      mW_(frame.mW),
+      fitWidth_(fitWidth) {
+  frame_ = geometry_.total(columns(0).widths);
+}
 
 int64_t RecordPlan::nameRoom() const { return fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - frame_) / 2, 1) : 0; }
 
@@ -339,10 +389,22 @@ void RecordPlan::setNameWidth(int64_t width) {
   if (fitWidth_ > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth_ - frame_ - nameWidth_, 1));
 }
 
-RecordPlan::Block RecordPlan::block(int64_t widest, int64_t labelled) {
+int64_t RecordPlan::labelled(int64_t valueWidth, size_t last) const {
+  if (!labelRule_) return valueWidth;
+  const int64_t label = static_cast<int64_t>(std::to_string(last).size()) + 4 + 2 * std::max<int64_t>(ruleGlyph_, 1);
+  // What the rule runs over: the columns and their padding, the junction aside.
+  const std::vector<int64_t> widths = columns(valueWidth).widths;
+  int64_t runs = 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    runs += geometry_.padBefore(c) + widths[c] + geometry_.padAfter(c, widths.size(), widths.size());
+  }
+  return label > runs ? valueWidth + label - runs : valueWidth;
+}
+
+RecordPlan::Block RecordPlan::block(int64_t widest, size_t last) {
   switch (width_) {
     case Width::kOfRows:
-      return {labelled, false};
+      return {labelled(widest, last), false};
     case Width::kFromFirst:
       // Two columns hold any character; later values wrap in the width.
       if (fixed_ == 0) fixed_ = room_ = std::max<int64_t>(widest, 2);
@@ -356,18 +418,21 @@ RecordPlan::Block RecordPlan::block(int64_t widest, int64_t labelled) {
   }
   // Without a limit, the first records' width, then a quarter more than a
   // wider one needs.
-  if (started_ && labelled <= fixed_) return {fixed_, false};
+  const int64_t need = labelled(widest, last);
+  if (started_ && need <= fixed_) return {fixed_, false};
   const bool widened = started_;
-  fixed_ = widened ? Widened(labelled, mW_) : labelled;
+  fixed_ = widened ? Widened(need, mW_) : need;
   started_ = true;
   return {fixed_, widened};
 }
 
-PlannedColumns RecordPlan::Columns(bool named, int64_t nameWidth, int64_t valueWidth) {
+PlannedColumns RecordPlan::columns(int64_t valueWidth) const {
   PlannedColumns p;
-  p.widths = named ? std::vector<int64_t>{nameWidth, valueWidth} : std::vector<int64_t>{valueWidth};
-  p.aligns.assign(p.widths.size(), ALIGN_LEFT);
-  p.headerAligns.assign(p.widths.size(), ALIGN_LEFT);
+  p.widths = named_ ? std::vector<int64_t>{nameWidth_, valueWidth} : std::vector<int64_t>{valueWidth};
+  const size_t n = p.widths.size();
+  for (size_t c = 0; c < n; ++c) p.widths[c] = geometry_.filled(c, p.widths[c], n);
+  p.aligns.assign(n, ALIGN_LEFT);
+  p.headerAligns.assign(n, ALIGN_LEFT);
   return p;
 }
 

@@ -10,14 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "gridtext/cell_store.h"
+#include "gridtext/frame_geometry.h"
 #include "gridtext/table.h"
 
 namespace gridtext {
-
-class CellStore;
-class Layout;
 
 // One column as the caller asked for it.
 struct ColumnSetting {
@@ -35,21 +35,32 @@ inline LaidAlign LaidOut(int64_t a) {
   return a >= ALIGN_DEFAULT && a <= ALIGN_AUTO ? static_cast<LaidAlign>(a) : kOtherAlign;
 }
 
-// What the plan decides for a layout: per column its width as printed (the
-// frame's even widening aside), its alignments, and with decimal columns
-// the widest integer part and fraction of their numbers.
+// The plan, as the layout takes it: per column its width as printed (a
+// frame's glyphs two columns wide evened out), its alignments, with decimal
+// columns the widest integer part and fraction their numbers stand in, and
+// which columns are shown.
 struct PlannedColumns {
   std::vector<int64_t> widths;
   std::vector<LaidAlign> aligns;        // data alignment per column, ALIGN_AUTO decided
   std::vector<LaidAlign> headerAligns;  // header alignment per column
   std::vector<int64_t> decInt, decFrac;
+  std::vector<bool> leftOut;  // the columns not shown; empty when every one is
+  bool shown(size_t c) const { return c >= leftOut.size() || !leftOut[c]; }
 };
+
+// The widest a declared width counts: wider than any line (a line is
+// shorter than 2 GiB), and far from overflowing when widths are summed.
+inline constexpr int64_t kWidestDeclared = INT32_MAX;
 
 class ColumnPlan {
  public:
-  // `fitWidth`: the table's limit, 0 for none.
-  ColumnPlan(const Options& o, int64_t fitWidth);
+  ColumnPlan(const Options& o, const Style& s);
 
+  // The limits the table's cells are measured at: mW, at least 1, and
+  // fitWidth, 0 for none (as without autoWrap, unless cells are truncated,
+  // and in a pipe table).
+  int64_t mW() const { return mW_; }
+  int64_t fitWidth() const { return fitWidth_; }
   ColumnSetting setting(size_t c) const {
     return c < settings_.size() ? settings_[c] : ColumnSetting{align_, hAlign_, 0};
   }
@@ -57,48 +68,58 @@ class ColumnPlan {
 
   // The columns as the store holds them: ALIGN_AUTO decided from the store's
   // counts, decimal columns widened to their blocks of numbers, declared
-  // columns to their widths.
-  void decide(const CellStore& store, bool markdown, PlannedColumns& out) const;
+  // columns to their widths, each evened for the frame's glyphs.
+  PlannedColumns decide(const CellStore& store) const;
 
   // Whether the table, laid out as the store holds it, is within fitWidth.
-  bool fits(const CellStore& store, const Options& o, const Style& s) const;
+  bool fits(const CellStore& store) const;
   // Narrows the columns (the store lays their cells out again) until the
   // table fits fitWidth: first with whole words, then with words broken,
   // unless `wholeWords`. Each fit starts from the cells as given.
-  void fit(CellStore& store, const Options& o, const Style& s, bool wholeWords);
+  void fit(CellStore& store, bool wholeWords);
+  // Every column laid out at mW again, as the cells were given.
+  void restore(CellStore& store);
 
   // A streamed table's widths, once: with fixed widths, fitted with the
   // declared columns counted at their widths (whether it then fits, with
   // whole words where `wholeWords`), then fixed.
-  bool fitAroundDeclared(CellStore& store, const Options& o, const Style& s, bool wholeWords);
+  bool fitAroundDeclared(CellStore& store, bool wholeWords);
   void fixWidths(CellStore& store, bool rowsFollow);
-  // The block a streamed table starts with, laid out: a decimal column's
-  // block fills its column, so that a later number whose integer part fits
-  // beside the widest fraction is aligned with the rest.
-  void startStream(Layout& layout);
-  // A streamed row, appended last, made to fit the block's columns: with
-  // fixed widths wrapped (and cut) to them; otherwise the widths of the next
-  // block when the row needs wider columns, its cells laid out again in them.
-  struct NextBlock {
-    std::vector<int64_t> widths, decInt, decFrac;
-  };
-  std::optional<NextBlock> fitRow(CellStore& store, const Layout& now, const Options& o, bool markdown);
+  // The block a streamed table starts with: a decimal column's block fills
+  // its column, so that a later number whose integer part fits beside the
+  // widest fraction is aligned with the rest.
+  PlannedColumns startStream(const CellStore& store);
+  // How a streamed row's cells are measured: per column, the layouts its
+  // column was narrowed to, in order, as the table laid out the cells before.
+  std::span<const std::vector<CellStore::Request>> narrowed() const { return narrowed_; }
+  // A streamed row, appended last, made to fit the block's columns (`now`):
+  // with fixed widths wrapped (and cut) to them; otherwise the next block
+  // when the row needs wider columns, its cells laid out again in them.
+  std::optional<PlannedColumns> fitRow(CellStore& store, const PlannedColumns& now);
 
  private:
   class Narrowing;
-  void narrow(CellStore& store, const Options& o, const Style& s, bool wholeWords);
+  void narrow(CellStore& store, bool wholeWords);
+  // Column c's cells laid out again as asked, kept where the column then
+  // narrows: its width.
+  int64_t narrowColumn(CellStore& store, size_t c, CellStore::Request r);
   // Column c's width before the frame: pinned while fitting around declared
   // widths, else as the store measured it.
   int64_t widthOf(const CellStore& store, size_t c) const;
-  std::optional<NextBlock> widen(CellStore& store, const Layout& now, int64_t mW);
+  std::optional<PlannedColumns> widen(CellStore& store, const PlannedColumns& now);
+  int64_t total(const PlannedColumns& p) const { return geometry_.total(p.widths); }
 
   std::vector<ColumnSetting> settings_;  // columns given an alignment or a width
   int64_t align_ = ALIGN_DEFAULT, hAlign_ = ALIGN_DEFAULT;
   size_t declaredColumns_ = 0;
-  int64_t fitWidth_ = 0;
-  bool truncate_ = false;
+  int64_t mW_ = 1, fitWidth_ = 0;
+  bool truncate_ = false, fixedWidths_ = false;
+  int64_t leastWidth_ = 0;   // a pipe table's delimiter cells are at least three characters
+  bool cellsWhole_ = false;  // a pipe table's: never wrapped, so its columns never widen
+  FrameGeometry geometry_;
   std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
   std::vector<int64_t> floors_;  // the least each column prints at: fixed widths
+  std::vector<std::vector<CellStore::Request>> narrowed_;  // per column, since it was last restored
   // A streamed table's, per decimal column: the widest integer part in its
   // blocks; and per column fitRow's scratch: what the row needs, and the
   // block its numbers need (integer part and fraction; -1 when they fit).
@@ -110,7 +131,8 @@ class ColumnPlan {
 // names (the header's titles) and the values (values alone when the table
 // has no header), a block of lines for each record; its widths are decided
 // here by rules of its own: names take at most half of the width, values
-// the rest, no more than the limit cells wrap at.
+// the rest, no more than the limit cells wrap at, and a block is wide enough
+// for the labels of its records.
 
 class RecordPlan {
  public:
@@ -123,9 +145,9 @@ class RecordPlan {
   // table's columns are.
   enum class Width { kOfRows, kFromFirst, kRoom };
 
-  // `frame`: the columns the frame takes of a line with both columns empty;
-  // `fitWidth` the table's (0: no limit).
-  RecordPlan(const Options& o, int64_t fitWidth, int64_t frame, bool named, Width width);
+  // `frame`: the options the view's frame is drawn with; `fitWidth` the
+  // table's (0: no limit).
+  RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width);
 
   // The widest a line of a name may be, 0 for no limit: half of what the
   // frame leaves, so that values keep the rest.
@@ -135,27 +157,35 @@ class RecordPlan {
   // more than mW where cells wrap or are cut.
   void setNameWidth(int64_t width);
   int64_t valueRoom() const { return room_; }
+  Width width() const { return width_; }
 
-  // The values' width for the next records, whose widest line is `widest`,
-  // their labels needing `labelled` (no less than `widest`). What a stream
-  // has written is never narrowed; `widened`: a block of a stream widens,
-  // after the last one is closed.
+  // The values' width for the next records, whose widest line is `widest`
+  // and the last of which is record `last`. What a stream has written is
+  // never narrowed; `widened`: a block of a stream widens, after the last
+  // one is closed.
   struct Block {
     int64_t width;
     bool widened;
   };
-  Block block(int64_t widest, int64_t labelled);
-  Width width() const { return width_; }
+  Block block(int64_t widest, size_t last);
 
-  // A block's columns: the names and the values `valueWidth` wide, flush left.
-  PlannedColumns columns(int64_t valueWidth) const { return Columns(named_, nameWidth_, valueWidth); }
-  static PlannedColumns Columns(bool named, int64_t nameWidth, int64_t valueWidth);
+  // A block's columns: the names and the values `valueWidth` wide (evened
+  // for the frame's glyphs), flush left.
+  PlannedColumns columns(int64_t valueWidth) const;
 
  private:
+  // `valueWidth`, or wider where the label of record `last` needs it, with
+  // a glyph of the rule on either side.
+  int64_t labelled(int64_t valueWidth, size_t last) const;
+
+  FrameGeometry geometry_;
   Width width_;
   bool named_;
-  bool wraps_;  // values wrap or are cut at mW
-  int64_t mW_, fitWidth_, frame_;
+  bool wraps_;         // values wrap or are cut at mW
+  bool labelRule_;     // the rule that names records is drawn
+  int64_t ruleGlyph_;  // its glyph's columns
+  int64_t mW_, fitWidth_;
+  int64_t frame_ = 0;  // the columns the frame takes with both columns empty
   int64_t nameWidth_ = 0;
   int64_t room_ = 0;
   int64_t fixed_ = 0;     // a stream's value width, once its first rows are out

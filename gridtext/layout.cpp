@@ -33,28 +33,20 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 
 }  // namespace
 
-Drawn DrawnOf(const Style& s, const Options& o) {
-  const Border borders = s.markdown ? Border{true, true, false, false} : o.borders;
-  return {borders, borders.Top && s.top.draw, (s.markdown || o.hdrLine) && s.header.draw,
-          !s.markdown && o.rowLine && s.row.draw, borders.Bottom && s.bottom.draw};
-}
-
-Layout::Layout(const CellStore& store, const ColumnPlan& plan, const Options& o, const Style& s, Extent extent)
-    : markdown(s.markdown), n_(store.columns()), fillRows_(o.fillRows) {
-  plan.decide(store, markdown, *this);
+Layout::Layout(PlannedColumns plan, const CellStore& store, const Options& o, const Style& s)
+    : PlannedColumns(std::move(plan)), markdown(s.markdown), n_(widths.size()), fillRows_(o.fillRows) {
   const Drawn drawn = DrawnOf(s, o);
-  setEdges(drawn, o.newLine, s);
-  fillRuns(s, drawn);
-  if (extent == kWidthsOnly) return;
+  geometry_ = FrameGeometry(s, drawn);
+  setEdges(o.newLine, s);
   setTitles(store, o.autoFmt);
   setFrame(drawn, o, s);
 }
 
-Layout::Layout(PlannedColumns columns, const Options& o, const Style& s)
-    : PlannedColumns(std::move(columns)), markdown(s.markdown), n_(widths.size()), fillRows_(o.fillRows) {
+Layout::Layout(PlannedColumns plan, const Options& o, const Style& s)
+    : PlannedColumns(std::move(plan)), markdown(s.markdown), n_(widths.size()), fillRows_(o.fillRows) {
   const Drawn drawn = DrawnOf(s, o);
-  setEdges(drawn, o.newLine, s);
-  fillRuns(s, drawn);
+  geometry_ = FrameGeometry(s, drawn);
+  setEdges(o.newLine, s);
   setFrame(drawn, o, s);
 }
 
@@ -67,9 +59,8 @@ void Layout::setFrame(const Drawn& drawn, const Options& o, const Style& s) {
   bottomRule = rule(s.bottom, drawn.bottom, false);
 }
 
-void Layout::widen(std::vector<int64_t> wider, const std::string& newLine) {
-  widths = std::move(wider);
-  for (size_t c = 0; c < n_; ++c) widths[c] = filled(c, widths[c]);  // as the constructor's
+void Layout::widen(PlannedColumns wider, const std::string& newLine) {
+  static_cast<PlannedColumns&>(*this) = std::move(wider);
   blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
   setFrameBytes(newLine);
 }
@@ -106,49 +97,22 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
   }
 }
 
-void Layout::setEdges(const Drawn& drawn, const std::string& newLine, const Style& s) {
-  leftEdge = drawn.borders.Left && !s.left.empty();
-  rightEdge = drawn.borders.Right && !s.right.empty();
-  // Each edge is as wide as the widest glyph that stands on it.
-  wl_ = Width(s.left);
-  ws_ = Width(s.separator);
-  wr_ = Width(s.right);
-  for (const Style::Rule* r : drawn.rulesOf(s)) {
-    if (r == nullptr) continue;
-    wl_ = std::max(wl_, Width(r->left));
-    ws_ = std::max(ws_, Width(r->junction));
-    wr_ = std::max(wr_, Width(r->right));
-  }
-  leftV = Filled(s.left, wl_, " ", 1);
-  sepV = Filled(s.separator, ws_, " ", 1);
-  rightV = std::string(static_cast<size_t>(std::max<int64_t>(wr_ - Width(s.right), 0)), ' ') + s.right;
-  edgeWidth = (leftEdge ? wl_ : 0) + (rightEdge ? wr_ : 0) + (n_ > 0 ? ws_ * int64_t(n_ - 1) : 0);
+void Layout::setEdges(const std::string& newLine, const Style& s) {
+  leftEdge = geometry_.leftEdge;
+  rightEdge = geometry_.rightEdge;
+  leftV = Filled(s.left, geometry_.left, " ", 1);
+  sepV = Filled(s.separator, geometry_.between, " ", 1);
+  rightV = std::string(static_cast<size_t>(std::max<int64_t>(geometry_.right - Width(s.right), 0)), ' ') + s.right;
+  edgeWidth = (leftEdge ? geometry_.left : 0) + (rightEdge ? geometry_.right : 0) +
+              (n_ > 0 ? geometry_.between * int64_t(n_ - 1) : 0);
   // Without a right edge no line ends in blanks: a short row's ends at its
   // last glyph, or at its text when the separator is all blanks.
   sepEnd = sepV;
   if (!rightEdge) {
     while (!sepEnd.empty() && sepEnd.back() == ' ') sepEnd.pop_back();
-    trimsShort_ = sepEnd.empty();
   }
   sepEnd += newLine;
   rightEnd = (rightEdge ? rightV : std::string()) + newLine;
-}
-
-void Layout::fillRuns(const Style& s, const Drawn& drawn) {
-  // A rule's glyph two columns wide (box glyphs in the East Asian mode)
-  // fills a run only of an even width: each column is widened to one.
-  int64_t glyph = 1;
-  for (const Style::Rule* r : drawn.rulesOf(s)) {
-    if (r != nullptr) glyph = std::max(glyph, Width(r->horizontal));
-  }
-  glyph_ = glyph;
-  if (glyph == 1) return;
-  for (size_t c = 0; c < n_; ++c) widths[c] = filled(c, widths[c]);
-}
-
-int64_t Layout::filled(size_t c, int64_t width) const {
-  const int64_t run = padBefore(c) + width + padAfter(c, n_);
-  return run % glyph_ == 0 ? width : width + glyph_ - run % glyph_;
 }
 
 void Layout::setFrameBytes(const std::string& newLine) {
@@ -173,9 +137,9 @@ RuleText Layout::rule(const Style::Rule& g, bool drawn, bool marks) const {
   r.horizontal = g.horizontal;
   r.horizontalWidth = Width(g.horizontal);
   r.marks = marks;
-  if (leftEdge) r.left = Filled(g.left, wl_, g.horizontal, r.horizontalWidth);
-  r.junction = Filled(g.junction, ws_, g.horizontal, r.horizontalWidth);
-  if (rightEdge) r.right = Filled(g.right, wr_, g.horizontal, r.horizontalWidth);
+  if (leftEdge) r.left = Filled(g.left, geometry_.left, g.horizontal, r.horizontalWidth);
+  r.junction = Filled(g.junction, geometry_.between, g.horizontal, r.horizontalWidth);
+  if (rightEdge) r.right = Filled(g.right, geometry_.right, g.horizontal, r.horizontalWidth);
   return r;
 }
 
@@ -224,12 +188,6 @@ size_t Layout::ruleBytes(const RuleText& r) const {
     bytes += m.left + m.right + runBytes(m.fill) + (c + 1 < n_ ? r.junction.size() : r.right.size());
   }
   return bytes;
-}
-
-int64_t Layout::total() const {
-  int64_t sum = edgeWidth;
-  for (size_t c = 0; c < n_; ++c) sum += padBefore(c) + widths[c] + padAfter(c, n_);
-  return sum;
 }
 
 Placed Layout::placeHeader(size_t line, size_t c, size_t count) const {

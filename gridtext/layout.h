@@ -1,7 +1,7 @@
 // What a table looks like once its cells are in: the columns as the plan
-// decides them, widened where a rule's glyph needs an even run, the header
-// as printed, the vertical glyphs filled out to their edges' widths and the
-// four rules, worked out once per Render. Internal to gridtext.
+// gives them, the header as printed, the vertical glyphs filled out to their
+// edges' widths and the four rules, worked out once per Render or block.
+// Internal to gridtext.
 #ifndef GRIDTEXT_LAYOUT_H_
 #define GRIDTEXT_LAYOUT_H_
 
@@ -15,6 +15,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/column_plan.h"
+#include "gridtext/frame_geometry.h"
 #include "gridtext/internal/text_case.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
@@ -49,52 +50,32 @@ struct Placed {
   std::string_view lead = {}, tail = {};
 };
 
-// What of its style's frame a table draws with these options: the outer
-// edges, and each rule where the options ask for it and the style has it.
-// A pipe table has its outer pipes and its delimiter row, and no other rule.
-struct Drawn {
-  Border borders;
-  bool top, header, row, bottom;
-  // The style's rules in order, top to bottom; null for those not drawn.
-  std::array<const Style::Rule*, 4> rulesOf(const Style& s) const {
-    return {top ? &s.top : nullptr, header ? &s.header : nullptr, row ? &s.row : nullptr,
-            bottom ? &s.bottom : nullptr};
-  }
-};
-Drawn DrawnOf(const Style& s, const Options& o);
-
 class Layout : public PlannedColumns {
  public:
-  // kWidthsOnly: no titles, frame bytes or rules, for what total() needs.
-  enum Extent { kWhole, kWidthsOnly };
-  Layout(const CellStore& store, const ColumnPlan& plan, const Options& options, const Style& style,
-         Extent extent = kWhole);
-  // A frame of columns planned elsewhere, without a header (the record view's).
-  Layout(PlannedColumns columns, const Options& options, const Style& style);
+  // The plan's columns in the style's frame, titled from the store's header.
+  Layout(PlannedColumns plan, const CellStore& store, const Options& options, const Style& style);
+  // Without a header (the record view's frame).
+  Layout(PlannedColumns plan, const Options& options, const Style& style);
 
   size_t columns() const { return n_; }
   // The cells a row of `count` prints: with Options::fillRows, every column.
   size_t cellsOf(size_t count) const { return fillRows_ ? std::max(count, n_) : count; }
-  int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
+  int padBefore(size_t c) const { return geometry_.padBefore(c); }
   // Column c on a line of `count` cells (a rule's or the header's: all of
   // them): the padding after it, and whether it ends the line with no
   // blanks after its text, as where no glyph follows it.
   int padAfter(size_t c, size_t count) const { return trimsAfter(c, count) ? 0 : 1; }
-  bool trimsAfter(size_t c, size_t count) const { return c + 1 == count && (count < n_ ? trimsShort_ : !rightEdge); }
-  // The width column c prints for cells `width` wide: a rule's glyph two
-  // columns wide (box glyphs in the East Asian mode) fills a run only of an
-  // even width, so the column widens to one.
-  int64_t filled(size_t c, int64_t width) const;
+  bool trimsAfter(size_t c, size_t count) const { return geometry_.trimsAfter(c, count, n_); }
   // Whether a line ends at the text of its last cell that shows any: with
   // no right edge and blanks between columns, what follows it is blanks.
-  bool endsAtText() const { return trimsShort_; }
+  bool endsAtText() const { return geometry_.trimsShort; }
   // What ends a line of `count` cells, its line break included.
   const std::string& endOf(size_t count) const { return count < n_ ? sepEnd : rightEnd; }
   // The whole table's width in columns.
-  int64_t total() const;
-  // A streamed table's next block: these widths, none narrower than now, and
-  // the blanks and frame bytes that follow from them.
-  void widen(std::vector<int64_t> wider, const std::string& newLine);
+  int64_t total() const { return geometry_.total(widths); }
+  // A streamed table's next block: the plan's next columns, none narrower
+  // than now, and the blanks and frame bytes that follow from them.
+  void widen(PlannedColumns wider, const std::string& newLine);
 
   // Line `line` of a cell in column c of a row of `count` cells.
   Placed place(std::string_view s, const Line& line, size_t c, size_t count) const;
@@ -127,13 +108,12 @@ class Layout : public PlannedColumns {
   void run(const RuleText& r, size_t c, std::string& out) const;
   // The bytes of a rule's line, its line break aside.
   size_t ruleBytes(const RuleText& r) const;
-  int64_t edgeWidth = 0;
+  int64_t edgeWidth = 0;  // the frame's columns: its edges and the glyphs between columns
 
  private:
   void setTitles(const CellStore& store, bool autoFmt);
-  void setEdges(const Drawn& drawn, const std::string& newLine, const Style& s);
+  void setEdges(const std::string& newLine, const Style& s);
   void setFrame(const Drawn& drawn, const Options& o, const Style& s);  // blanks, frame bytes and rules
-  void fillRuns(const Style& s, const Drawn& drawn);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
   // Column c's run of a rule: its alignment colons, where it has them, and
@@ -146,9 +126,7 @@ class Layout : public PlannedColumns {
 
   size_t n_;  // columns
   bool fillRows_ = false;
-  bool trimsShort_ = false;  // a short row ends in nothing but blanks, so it ends at its text
-  int64_t glyph_ = 1;        // the widest rule glyph's columns
-  int64_t wl_ = 0, ws_ = 0, wr_ = 0;  // the edges' widths: left, between columns, right
+  FrameGeometry geometry_;
 };
 
 // Inlined into each of the printer's row loops, where it is most of the work.

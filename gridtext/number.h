@@ -56,32 +56,6 @@ inline int64_t NumberPoint(std::string_view s) {
 
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The signs a value word may hold beside its digits.
-constexpr bool IsValueSign(unsigned char c) {
-  return c == '+' || c == '-' || c == '.' || c == ',' || c == ':' || c == '/' || c == '%';
-}
-
-// Whether a word reads as a value that is never cut in pieces: only digits
-// and "+-.,:/%", at least one digit, its colour sequences aside (numbers,
-// dates, times, versions, ratios, addresses: "12,345", "2004-03-05",
-// "12:00:01", "1.2.3", "3/4", "10.0.0.1", "45%").
-inline bool IsValueWord(std::string_view word) {
-  bool digit = false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (IsDigit(c)) {
-      digit = true;
-    } else if (c == 0x1b) {
-      const size_t n = AnsiLengthAt(word, i);
-      if (n == 0) return false;
-      i += n - 1;
-    } else if (!IsValueSign(c)) {
-      return false;
-    }
-  }
-  return digit;
-}
-
 struct Number {
   int64_t point = -1;    // NumberPoint of the trimmed line
   bool decimal = false;  // whether it is -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? too

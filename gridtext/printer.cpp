@@ -207,6 +207,23 @@ size_t Printer::sizeBound() const {
   }
   total += allRowBytes_;
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
+  if (repeatEvery_ > 0 && layout_.headerHeight > 0 && printed > 1) {
+    // A header is repeated at most before each row but the first, and in
+    // every repeatEvery_ lines at most once, its own lines among them.
+    Int128 repeats = Int128(printed - 1);
+    const size_t heading = layout_.headerHeight + 1;
+    if (repeatEvery_ > heading) {
+      Int128 lines = Int128(3 + heading) + Int128(printed) * 2;  // rules included
+      cells = store_->cellsFrom(0);
+      for (const Row& row : store_->rows()) {
+        lines += Int128(heightOf(row, cells));
+        cells += row.count;
+      }
+      repeats = std::min(repeats, lines / Int128(repeatEvery_ - heading));
+    }
+    total += repeats * (ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound[n] +
+                        Int128(layout_.titleText.size()));
+  }
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
 }
 
@@ -248,6 +265,7 @@ void Printer::printLine(const RuleText& r) {
   ruleEnd_.assign(r.right);
   ruleEnd_ += newLine_;
   const Frame frame{ruleLeft_, ruleJunction_, ruleEnd_, false};
+  ++sinceHeading_;
   write<false>(layout_.ruleBytes(r) + newLine_.size(), Grouping::kEachColumn, [&](auto out) {
     composeLine(out, frame, layout_.columns(), [&](size_t c) {
       layout_.run(r, c, run_);
@@ -259,6 +277,7 @@ void Printer::printLine(const RuleText& r) {
 
 void Printer::printHeading() {
   const size_t height = layout_.headerHeight;
+  sinceHeading_ += height;
   for (size_t line = 0; line < height; ++line) {
     size_t n = layout_.columns();
     if (layout_.endsAtText()) {
@@ -282,7 +301,13 @@ void Printer::printRows() {
   for (const Row& row : store_->rows()) {
     // A row without cells prints nothing, and no rule for it either.
     if (layout_.cellsOf(row.count) > 0) {
-      if (printedRow_ && layout_.rowRule.draw) printLine(layout_.rowRule);
+      if (printedRow_ && repeatEvery_ > 0 && sinceHeading_ >= repeatEvery_ && layout_.headerHeight > 0) {
+        // Its rule stands for the row rule.
+        sinceHeading_ = 0;
+        printHeading();
+      } else if (printedRow_ && layout_.rowRule.draw) {
+        printLine(layout_.rowRule);
+      }
       printRow(row, cells);
       printedRow_ = true;
     }
@@ -293,6 +318,7 @@ void Printer::printRows() {
 void Printer::printRow(const Row& row, const Cell* cells) {
   const size_t height = heightOf(row, cells);
   if (height == 0) return;
+  sinceHeading_ += height;
   rowCells_ = cells;
   rowHas_ = row.count;
   if (row.extras) {

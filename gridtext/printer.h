@@ -52,8 +52,16 @@ class Printer {
   void printHeading();
   void printRows();
   void printRow(const Row& row, const Cell* cells);  // cells: the row's
-  // A streamed table's next block begins: its first row has no rule before it.
-  void startBlock() { printedRow_ = false; }
+  // A streamed table's next block begins: its first row has no rule before
+  // it, and its lines count from its top.
+  void startBlock() {
+    printedRow_ = false;
+    sinceHeading_ = 0;
+  }
+  // Before a row that would start `every` lines or more after the table's
+  // top or the header last repeated, the header lines and the rule under
+  // them are printed again (Options::repeatHeader); 0: never.
+  void repeatHeading(size_t every) { repeatEvery_ = every; }
 
   // A row whose cells' lines the caller laid out, cell c's in column c, each
   // line placed and coloured as a stored cell's; and at least the bytes it
@@ -171,6 +179,8 @@ class Printer {
   const Layout& layout_;
   const std::string& newLine_;
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
+  size_t repeatEvery_ = 0;
+  size_t sinceHeading_ = 0;  // lines since the table's top or the header last repeated
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
   size_t rowHas_ = 0;              // how many it has; those past them, filled, are empty
   LaidCells laid_;                 // or the laid-out row being printed's

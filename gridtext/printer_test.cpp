@@ -56,6 +56,7 @@ TEST(Printer, LaysOutInRoomWhatItPutsPieceByPiece) {
     o.align = aligns[make.Below(std::size(aligns))];
     if (make.Below(4) == 0) o.newLine = "\r\n";
     if (make.Below(4) == 0) o.stream = static_cast<size_t>(make.Below(3));
+    if (make.Below(3) == 0) o.repeatHeader = static_cast<size_t>(1 + make.Below(6));
     std::vector<std::string> header;
     for (int k = make.Below(5); k > 0; --k) header.push_back(RealCell(make));
     const testing_support::Rows rows = make.Table(5, 5);
@@ -70,6 +71,58 @@ TEST(Printer, LaysOutInRoomWhatItPutsPieceByPiece) {
         ASSERT_GE(counted.Hinted(), text.Text().size());
       }
     }
+  }
+}
+
+// The header and its rule again before the row that would start N lines or
+// more after the table's top or the last header, in place of a row rule;
+// rows taller than the rest of a page are not split.
+TEST(Printer, RepeatsTheHeaderEveryNLines) {
+  const std::vector<std::string> header = {"k", "v"};
+  const testing_support::Rows rows = {{"1", "a"}, {"2", "b\nb"}, {"3", "c"}, {"4", "d"}, {"5", "e"}};
+  const std::string top = "+---+---+\n", head = "| k | v |\n", rule = "+---+---+\n";
+  struct Case {
+    size_t every;
+    bool rowLines;
+    std::string want;
+  } cases[] = {
+      {0, false, top + head + rule + "| 1 | a |\n| 2 | b |\n|   | b |\n| 3 | c |\n| 4 | d |\n| 5 | e |\n" + rule},
+      // A row that would start on line 6 or below.
+      {5, false,
+       top + head + rule + "| 1 | a |\n| 2 | b |\n|   | b |\n" + head + rule + "| 3 | c |\n| 4 | d |\n| 5 | e |\n" +
+           rule},
+      {1, true,
+       top + head + rule + "| 1 | a |\n" + head + rule + "| 2 | b |\n|   | b |\n" + head + rule + "| 3 | c |\n" + head +
+           rule + "| 4 | d |\n" + head + rule + "| 5 | e |\n" + rule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.every);
+    Options o;
+    o.autoWrap = false;
+    o.autoFmt = false;
+    o.rowLine = c.rowLines;
+    o.repeatHeader = c.every;
+    StringSink whole;
+    testing_support::RenderKeepingRowsThatFit(whole, o, header, rows);
+    EXPECT_EQ(whole.Text(), c.want);
+    // Streamed, the rows are written as they come, the lines counted on.
+    o.stream = 1;
+    StringSink streamed;
+    testing_support::RenderKeepingRowsThatFit(streamed, o, header, rows);
+    EXPECT_EQ(streamed.Text(), c.want);
+  }
+  // A Markdown table, a table without header and the record view never
+  // repeat one.
+  for (int kind = 0; kind < 3; ++kind) {
+    Options o;
+    if (kind == 0) o.style = StyleNamed("markdown");
+    if (kind == 2) o.expanded = Expanded::kAlways;
+    const std::vector<std::string> named = kind == 1 ? std::vector<std::string>{} : header;
+    StringSink plain, repeated;
+    testing_support::RenderKeepingRowsThatFit(plain, o, named, rows);
+    o.repeatHeader = 1;
+    testing_support::RenderKeepingRowsThatFit(repeated, o, named, rows);
+    EXPECT_EQ(repeated.Text(), plain.Text()) << kind;
   }
 }
 

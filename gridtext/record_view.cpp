@@ -14,13 +14,11 @@ namespace gridtext {
 RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
     : options_(FrameOptions(o)),
       style_(s),
-      plan_(o, fitWidth, Layout(RecordPlan::Columns(!store.headerCells().empty(), 0, 0), options_, style_).total(),
-            !store.headerCells().empty(), width),
+      plan_(options_, style_, fitWidth, !store.headerCells().empty(), width),
       truncate_(o.truncate),
       named_(!store.headerCells().empty()) {
   takeNames(store, plan_.nameRoom());
   plan_.setNameWidth(nameWidth_);
-  labels_ = std::make_unique<Layout>(plan_.columns(0), options_, style_);
 }
 
 RecordView::~RecordView() = default;
@@ -127,17 +125,6 @@ void RecordView::layOutValues(const CellStore& store) {
   }
 }
 
-int64_t RecordView::labelled(int64_t valueWidth, size_t last) const {
-  // A block is wide enough for its last record's label and a glyph on
-  // either side, so that every rule is as wide as the lines.
-  const Layout& f = *labels_;
-  const size_t v = f.columns() - 1;
-  const int64_t label = static_cast<int64_t>(std::to_string(last).size()) + 4 +
-                        2 * std::max<int64_t>(f.rowRule.horizontalWidth, 1);
-  const int64_t missing = label - (f.total() - f.edgeWidth - f.widths[v] + f.filled(v, valueWidth));
-  return f.rowRule.draw && missing > 0 ? valueWidth + missing : valueWidth;
-}
-
 void RecordView::frameFor(int64_t valueWidth, Sink& out) {
   if (valueWidth != frameWidth_) {
     printer_.reset();
@@ -202,7 +189,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
   layOutValues(store);
   int64_t widest = 0;
   for (const LaidLine& l : valueLines_) widest = std::max<int64_t>(widest, l.width);
-  const RecordPlan::Block block = plan_.block(widest, labelled(widest, next_ + store.rows().size() - 1));
+  const RecordPlan::Block block = plan_.block(widest, next_ + store.rows().size() - 1);
   if (block.widened) {
     printEnd(out);
     blockFirst_ = next_;

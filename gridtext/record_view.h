@@ -63,8 +63,6 @@ class RecordView {
   void takeNames(const CellStore& store, int64_t room);
   // The lines of every value of the store's rows, in valueLines_.
   void layOutValues(const CellStore& store);
-  // `valueWidth`, or wider where the label of record `last` needs it.
-  int64_t labelled(int64_t valueWidth, size_t last) const;
   // The frame and its printer for values `valueWidth` wide, into `out`.
   void frameFor(int64_t valueWidth, Sink& out);
   // Each record's rule and field rows, printed or, kBound, counted.
@@ -83,7 +81,6 @@ class RecordView {
   std::vector<size_t> valueEnds_;              // where each cell's lines end in valueLines_
   std::vector<std::string_view> own_;          // layOutValues' scratch
   internal::LineWrapper wrapper_;
-  std::unique_ptr<Layout> labels_;  // the frame with values of no width: what a label needs
   std::unique_ptr<Layout> frame_;   // the block being written's
   std::unique_ptr<Printer> printer_;
   int64_t frameWidth_ = -1;  // frame_'s values' width

@@ -13,6 +13,7 @@
 #include "gridtext/number.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gtest/gtest.h"
 #include "testing/random_cells.h"
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 
 namespace gridtext {
@@ -86,6 +87,8 @@ Sink::~Sink() = default;
 
 void Sink::SizeHint(size_t) {}
 
+void Sink::Flush() {}
+
 char* Sink::Grow(size_t) { return nullptr; }
 
 void FdSink::Write(std::string_view piece) {
@@ -126,6 +129,11 @@ void BufferedFdSink::Flush() {
   if (err != 0 && error_ == 0) error_ = err;
 }
 
+int BufferedFdSink::Close() {
+  Flush();
+  return error_;
+}
+
 void StringSink::settle() const {
   if (room_ == nullptr) return;
   text_.resize(static_cast<size_t>(room_ - text_.data()));
@@ -159,6 +167,18 @@ char* StringSink::Grow(size_t n) {
 const std::string& StringSink::Text() const {
   settle();
   return text_;
+}
+
+std::string StringSink::Take() {
+  settle();
+  std::string taken = std::move(text_);
+  text_.clear();  // a moved-from string is valid but unspecified
+  return taken;
+}
+
+void StringSink::Clear() {
+  settle();
+  text_.clear();
 }
 
 }  // namespace gridtext

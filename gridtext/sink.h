@@ -1,9 +1,25 @@
 // Where a table's text goes: an abstract sink that takes pieces of text in
 // order, sinks over a file descriptor (one write per piece, or gathered into
-// large blocks) and one that collects into a string.
+// large blocks) and one that collects into a string. Sinks over a
+// std::ostream and a FILE* have headers of their own (ostream_sink.h,
+// file_sink.h), so that this one pulls in no iostreams.
 //
 //   gridtext::StringSink s;
 //   s.Write("ab"); s.Write("c");  // s.Text() == "abc"
+//
+// Errors: the sinks here throw nothing of their own but std::bad_alloc
+// (StringSink, and BufferedFdSink's buffer when it is made). A failed write
+// is remembered (Error()) and the pieces after it are still attempted, so a
+// table written to a failing descriptor is cut where the writes failed;
+// nothing else is left behind. A sink of a caller's own may throw from
+// Write: the exception passes through the table's call, which leaves the
+// table as it was before that call began for Append and SetHeader, and
+// still usable after Render (rendering again writes the whole table).
+//
+// Threads: separate sinks may be used on separate threads at once; one sink
+// is not to be used by two threads at once, nor is the descriptor of an
+// FdSink or BufferedFdSink shared with another writer if its pieces are
+// not to interleave.
 #ifndef GRIDTEXT_SINK_H_
 #define GRIDTEXT_SINK_H_
 
@@ -29,6 +45,9 @@ class Sink {
   // Told, before a table writes, at least how many bytes follow, so that a
   // sink may make room once. Does nothing unless a sink chooses.
   virtual void SizeHint(size_t bytes);
+  // Sends on what the sink has gathered (Options::flush asks it after each
+  // streamed row). Does nothing unless a sink gathers.
+  virtual void Flush();
 
   // Room in the sink's memory, to lay text out in instead of writing it.
   // A caller with a bound of n bytes on what it writes next (a line, a row
@@ -82,7 +101,8 @@ enum class BrokenPipe {
 };
 
 // Writes each piece to a file descriptor it neither owns nor closes, one
-// write(2) call per piece when the system takes it whole. It offers no room.
+// write(2) call per piece when the system takes it whole. It offers no room
+// and gathers nothing: Flush does nothing.
 //  - A write the system takes only in part is continued with the rest; one
 //    interrupted by a signal (EINTR) is repeated; a full non-blocking
 //    descriptor (EAGAIN) is waited on with poll(2) and written, not dropped.
@@ -110,18 +130,27 @@ class FdSink final : public Sink {
 // BrokenPipe as chosen, the first error remembered and the failed block
 // dropped). Nothing reaches the descriptor
 // before Flush, a full buffer or destruction, which flushes. What is left of
-// the buffer is offered as room; no block is cut short to make more.
+// the buffer is offered as room; no block is cut short to make more. A
+// table streamed with Options::flush is written a row at a time, each row
+// in one write(2).
 class BufferedFdSink final : public Sink {
  public:
   explicit BufferedFdSink(int fd, BrokenPipe onBrokenPipe = BrokenPipe::kEndProcess,
                           size_t capacity = 64 * 1024);
+  // Flushes what is left. A destructor cannot report: an error of that
+  // last write is lost, unless Close came first.
   ~BufferedFdSink() override;
   BufferedFdSink(const BufferedFdSink&) = delete;
   BufferedFdSink& operator=(const BufferedFdSink&) = delete;
 
   void Write(std::string_view piece) override;
   // Writes out what is gathered.
-  void Flush();
+  void Flush() override;
+  // Flush, then Error(): 0 when everything written reached the descriptor.
+  // The descriptor stays open (it is the caller's); the sink may still be
+  // written to, and what is written after Close is again the destructor's
+  // to flush.
+  int Close();
   // The errno of the first failed write, or 0 when every write succeeded.
   // Call it after Flush to learn about everything written.
   int Error() const { return error_; }
@@ -142,6 +171,10 @@ class StringSink final : public Sink {
   void SizeHint(size_t bytes) override;
   // Everything written so far.
   const std::string& Text() const;
+  // Everything written so far, moved out: the sink is left empty.
+  std::string Take();
+  // Forgets what was written, keeping the memory for what follows.
+  void Clear();
 
  protected:
   char* Grow(size_t n) override;

@@ -10,9 +10,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "gridtext/file_sink.h"
+#include "gridtext/ostream_sink.h"
 #include "gridtext/table.h"
 #include "gtest/gtest.h"
 #include "testing/subprocess.h"
@@ -277,6 +282,65 @@ TEST(FdSink, RemembersTheFirstErrorAndGoesOn) {
   EXPECT_EQ(closed.Error(), EBADF);
 }
 
+// Close reports the last flush's error, which the destructor could not.
+TEST(BufferedFdSink, CloseReportsTheFinalFlush) {
+  int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  BufferedFdSink sink(fd);
+  sink.Write("a");
+  EXPECT_EQ(sink.Error(), 0);
+  EXPECT_EQ(sink.Close(), ENOSPC);
+  close(fd);
+  Pipe p;
+  BufferedFdSink good(p.fds[1]);
+  good.Write("ok");
+  EXPECT_EQ(good.Close(), 0);
+  char buf[4];
+  EXPECT_EQ(read(p.fds[0], buf, sizeof buf), 2);
+}
+
+// The stdio and iostream sinks report as their streams do: a full device
+// sets the stream's error state, and the table goes on to its end.
+TEST(StreamSinks, ErrorsAreTheStreams) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  {
+    FileSink sink(full);
+    Table t = NewWriter(sink);
+    t.Append({"a", "b"});
+    t.Render();
+    sink.Flush();
+  }
+  EXPECT_NE(std::ferror(full), 0);
+  std::fclose(full);
+
+  std::ofstream file;
+  file.rdbuf()->pubsetbuf(nullptr, 0);  // unbuffered: each write meets the device
+  file.open("/dev/full");
+  OstreamSink sink(file);
+  sink.Write("lost");
+  sink.Flush();
+  EXPECT_TRUE(file.bad());
+  // Asked to throw, the stream's exception passes through the table.
+  file.clear();
+  file.exceptions(std::ios::badbit);
+  Table t = NewWriter(sink);
+  t.Append({"a"});
+  EXPECT_THROW(t.Render(), std::ios_base::failure);
+}
+
+TEST(StreamSinks, PiecesInOrder) {
+  std::ostringstream os;
+  os << "before|";
+  OstreamSink sink(os);
+  sink.Write("ab");
+  sink.Write("");
+  sink.Write("c");
+  sink.Flush();
+  EXPECT_EQ(os.str(), "before|abc");
+}
+
 TEST(StringSink, CollectsPieces) {
   StringSink s;
   s.SizeHint(100);
@@ -284,6 +348,25 @@ TEST(StringSink, CollectsPieces) {
   s.Write("");
   s.Write("c");
   EXPECT_EQ(s.Text(), "abc");
+}
+
+// What is taken or cleared is gone, text laid out in the sink's room with it.
+TEST(StringSink, TakeAndClear) {
+  StringSink s;
+  Table t = NewWriter(s);
+  t.Append({"a"});
+  t.Render();
+  const std::string table = s.Text();
+  s.Clear();
+  EXPECT_EQ(s.Text(), "");
+  t.Render();
+  EXPECT_EQ(s.Take(), table);
+  EXPECT_EQ(s.Text(), "");
+  t.Render();  // laid out in room again, after the take
+  s.Write("!");
+  EXPECT_EQ(s.Take(), table + "!");
+  s.Write("x");
+  EXPECT_EQ(s.Text(), "x");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 //
 //   gridtext::StyleNamed("light")->top.left  // == "┌"
 //   gridtext::StyleNamed("nope")             // == std::nullopt
+//
+// Errors and threads: nothing here writes, nor throws but std::bad_alloc;
+// a Style is a plain value, safe to read from many threads at once.
 #ifndef GRIDTEXT_STYLE_H_
 #define GRIDTEXT_STYLE_H_
 

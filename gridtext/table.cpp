@@ -60,6 +60,16 @@ void CheckRules(const Style& s, const Options& o) {
   }
 }
 
+// A block of a table, whole or streamed: its top rule and its header, then
+// its rows, then its bottom rule.
+void OpenBlock(Printer& p, const Layout& l) {
+  if (l.topRule.draw) p.printLine(l.topRule);
+  p.printHeading();
+}
+void CloseBlock(Printer& p, const Layout& l) {
+  if (l.bottomRule.draw) p.printLine(l.bottomRule);
+}
+
 void CheckGlyphs(const Style& s, const Options& o) {
   for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
   CheckRules(s, o);
@@ -73,25 +83,26 @@ Table::Table(Sink& sink, Options o)
       options_(std::move(o)),
       style_(options_.style ? *options_.style : GlyphStyle(options_.pCenter, options_.pRow, options_.pColumn)) {
   CheckGlyphs(style_, options_);
-  options_.mW = std::max<int64_t>(options_.mW, 1);
+  plan_ = std::make_unique<ColumnPlan>(options_, style_);
+  // The record view wraps at the limits the plan clamped.
+  options_.mW = plan_->mW();
   // A pipe table's cells are written whole: a Markdown renderer wraps.
   const bool markdown = style_.markdown;
   Measuring m;
   m.autoWrap = options_.autoWrap && !markdown;
   m.reflowText = options_.reflowText;
   m.titles = options_.autoFmt;
-  m.mW = options_.mW;
+  m.mW = plan_->mW();
   m.truncate = options_.truncate && !markdown;
   m.markdown = markdown;
-  fitWidth_ = m.autoWrap || m.truncate ? std::max<int64_t>(options_.fitWidth, 0) : 0;
-  streams_ = options_.stream > 0 || !options_.columnWidths.empty();
+  fitWidth_ = plan_->fitWidth();
+  streams_ = options_.stream > 0 || options_.streamAtOnce || !options_.columnWidths.empty();
   expanded_ = markdown ? Expanded::kNever : options_.expanded;
   // The record view reads each cell's own lines again.
   m.ownLines = expanded_ != Expanded::kNever;
   // Declared widths narrow their columns as fitting does.
   m.refit = fitWidth_ > 0 || streams_ || m.ownLines;
   store_ = std::make_unique<CellStore>(m);
-  plan_ = std::make_unique<ColumnPlan>(options_, fitWidth_);
 }
 
 Table::Table(Table&&) noexcept = default;
@@ -109,12 +120,13 @@ struct Table::Stream {
   Printer printer;
 };
 
-void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); }
-void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); }
-void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); }
-void Table::Append(const std::vector<std::string>& row) { append(row); }
-void Table::Append(std::span<const std::string_view> row) { append(row); }
-void Table::Append(std::initializer_list<std::string_view> row) { append(row); }
+// Only a streamed table writes before Render.
+void Table::SetHeader(const std::vector<std::string>& keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::SetHeader(std::span<const std::string_view> keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::SetHeader(std::initializer_list<std::string_view> keys) { setHeader(keys); flushIfAsked(streams_); }
+void Table::Append(const std::vector<std::string>& row) { append(row); flushIfAsked(streams_); }
+void Table::Append(std::span<const std::string_view> row) { append(row); flushIfAsked(streams_); }
+void Table::Append(std::initializer_list<std::string_view> row) { append(row); flushIfAsked(streams_); }
 
 template <class Cells>
 void Table::setHeader(const Cells& keys) {
@@ -122,7 +134,7 @@ void Table::setHeader(const Cells& keys) {
     store_->setHeader(keys);
     return;
   }
-  if (stream_ || records_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
+  if (phase_ != Phase::kCollecting) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
   // Records wait for their first row: no width but the names' is fixed.
   if (options_.stream == 0 && expanded_ != Expanded::kAlways) startStream(true);
@@ -134,24 +146,27 @@ void Table::append(const Cells& row) {
     store_->append(row);
     return;
   }
-  if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
-  if (!stream_ && !records_ && expanded_ == Expanded::kAlways) startRecords(true);
-  if (records_) {
-    store_->append(row);
-    records_->printRows(*store_, *out);
-    store_->dropRows();
-    return;
-  }
-  if (!stream_) {
-    store_->append(row);
-    if (store_->rows().size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
-    return;
+  if (phase_ == Phase::kCollecting && expanded_ == Expanded::kAlways) startRecords(true);
+  switch (phase_) {
+    case Phase::kEnded:
+      throw std::logic_error("gridtext: a streamed table is rendered already");
+    case Phase::kStreamingRecords:
+      store_->append(row);
+      records_->printRows(*store_, *out);
+      store_->dropRows();
+      return;
+    case Phase::kCollecting:
+      store_->append(row);
+      if (store_->rows().size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
+      return;
+    case Phase::kStreamingTable:
+      break;
   }
   if (row.size() > store_->columns()) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
   }
-  store_->append(row);  // measured as a whole table measures it
+  store_->append(row, plan_->narrowed());  // measured as a whole table measures it
   try {
     streamRow();
   } catch (...) {
@@ -163,7 +178,10 @@ void Table::append(const Cells& row) {
 template <class Rows>
 void Table::appendBulk(const Rows& rows) {
   if (streams_) {
-    for (const auto& row : rows) append(row);
+    for (const auto& row : rows) {
+      append(row);
+      flushIfAsked(true);
+    }
     return;
   }
   // Room for all of it at once: the arrays then grow no more while appending.
@@ -186,80 +204,82 @@ void Table::startStream(bool rowsFollow) {
   // never have a row.
   const bool mayRecords = expanded_ == Expanded::kAuto && (rowsFollow || !store.rows().empty());
   if (options_.fixedWidths) {
-    if (fitWidth_ > 0 && !plan_->fitAroundDeclared(store, options_, style_, mayRecords) && mayRecords) {
+    if (fitWidth_ > 0 && !plan_->fitAroundDeclared(store, mayRecords) && mayRecords) {
       startRecords(rowsFollow);
       return;
     }
     plan_->fixWidths(store, rowsFollow);
   } else if (fitWidth_ > 0) {
-    plan_->fit(store, options_, style_, mayRecords);  // declared widths are where their columns stop narrowing
-    if (mayRecords && !plan_->fits(store, options_, style_)) {
+    plan_->fit(store, mayRecords);  // declared widths are where their columns stop narrowing
+    if (mayRecords && !plan_->fits(store)) {
       startRecords(rowsFollow);
       return;
     }
   }
-  stream_ = std::make_unique<Stream>(*out, store, Layout(store, *plan_, options_, style_), options_.newLine);
+  stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_),
+                                     options_.newLine);
+  phase_ = Phase::kStreamingTable;
   Stream& s = *stream_;
-  plan_->startStream(s.layout);
-  Printer& p = s.printer;
-  // A pipe table of no columns is no table, as in Render.
-  if (!(style_.markdown && store.columns() == 0)) {
-    out->SizeHint(p.sizeBound());
-    if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
-    p.printHeading();
-    p.printRows();
+  s.printer.repeatHeading(repeatHeader());
+  if (drawsTable(store.columns())) {
+    out->SizeHint(s.printer.sizeBound());
+    OpenBlock(s.printer, s.layout);
+    s.printer.printRows();
   }
   store.startStreaming();
 }
 
 void Table::streamRow() {
   Stream& s = *stream_;
-  if (std::optional<ColumnPlan::NextBlock> next = plan_->fitRow(*store_, s.layout, options_, style_.markdown)) {
+  if (std::optional<PlannedColumns> next = plan_->fitRow(*store_, s.layout)) {
     // The next block is made whole before this one is closed.
     Layout wider = s.layout;
-    wider.widen(std::move(next->widths), options_.newLine);
-    wider.decInt = std::move(next->decInt);
-    wider.decFrac = std::move(next->decFrac);
-    Printer& p = s.printer;
-    if (s.layout.bottomRule.draw) p.printLine(s.layout.bottomRule);
+    wider.widen(std::move(*next), options_.newLine);
+    CloseBlock(s.printer, s.layout);
     s.layout = std::move(wider);
-    p.startBlock();
-    if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
-    p.printHeading();
+    s.printer.startBlock();
+    OpenBlock(s.printer, s.layout);
   }
   s.printer.printRows();
   store_->dropRows();
 }
 
 void Table::startRecords(bool rowsFollow) {
-  store_->restore();  // the names as the table prints them, not narrowed
+  plan_->restore(*store_);  // the names as the table prints them, not narrowed
   // Without rows to come, the records are the whole table's.
   using Width = RecordView::Width;
   const Width width = !rowsFollow ? Width::kOfRows : store_->rows().empty() ? Width::kRoom : Width::kFromFirst;
   records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, width);
+  phase_ = Phase::kStreamingRecords;
   // Without rows the header stays: should none come, it prints as a table.
   if (store_->rows().empty()) return;
   records_->printRows(*store_, *out);
   store_->dropRows();
 }
 
+bool Table::drawsTable(size_t columns) const { return !(style_.markdown && columns == 0); }
+
 void Table::Render() {
+  render();
+  flushIfAsked(true);
+}
+
+void Table::render() {
   if (streams_) {
-    if (ended_) return;
-    if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
-    if (records_ && !records_->printedAny()) {
+    if (phase_ == Phase::kEnded) return;
+    if (phase_ == Phase::kCollecting) startStream(false);  // no rows follow: the table of them all
+    if (phase_ == Phase::kStreamingRecords && !records_->printedAny()) {
       // Records chosen, but no row came: the header alone, as a table.
       records_.reset();
       expanded_ = Expanded::kNever;
       startStream(false);
     }
-    ended_ = true;
-    if (records_) {
+    const Phase was = std::exchange(phase_, Phase::kEnded);
+    if (was == Phase::kStreamingRecords) {
       records_->printEnd(*out);
-      return;
+    } else if (drawsTable(stream_->layout.columns())) {
+      CloseBlock(stream_->printer, stream_->layout);
     }
-    if (style_.markdown && stream_->layout.columns() == 0) return;
-    if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);
     return;
   }
   if (fitWidth_ > 0 && expanded_ != Expanded::kAlways) {
@@ -268,29 +288,28 @@ void Table::Render() {
     if (!fitted_ || *fitted_ != now) {
       // Records where the table cannot fit with whole words.
       const bool mayRecords = expanded_ == Expanded::kAuto && !store_->rows().empty();
-      plan_->fit(*store_, options_, style_, mayRecords);
-      asRecords_ = mayRecords && !plan_->fits(*store_, options_, style_);
+      plan_->fit(*store_, mayRecords);
+      asRecords_ = mayRecords && !plan_->fits(*store_);
       fitted_ = now;
     }
   }
   if ((expanded_ == Expanded::kAlways || asRecords_) && !store_->rows().empty()) {
-    store_->restore();  // the names as the table prints them, not narrowed
+    plan_->restore(*store_);  // the names as the table prints them, not narrowed
     RecordView records(*store_, options_, style_, fitWidth_, RecordView::Width::kOfRows);
     records.printRows(*store_, *out);
     records.printEnd(*out);
     return;
   }
-  // A pipe table of no columns is no table: nothing to read back.
-  if (style_.markdown && store_->columns() == 0) return;
-  const Layout layout(*store_, *plan_, options_, style_);
+  if (!drawsTable(store_->columns())) return;
+  const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
+  p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
-  if (layout.topRule.draw) p.printLine(layout.topRule);
-  p.printHeading();
+  OpenBlock(p, layout);
   p.printRows();
-  if (layout.bottomRule.draw) p.printLine(layout.bottomRule);
+  CloseBlock(p, layout);
 }
 
 }  // namespace gridtext

@@ -21,6 +21,26 @@
 //   o.style = gridtext::StyleNamed("light");
 //   o.columnAlign = {gridtext::ALIGN_LEFT, gridtext::ALIGN_DECIMAL};
 //   gridtext::Table t = gridtext::NewWriter(out, o);
+//
+// Errors: NewWriter throws std::invalid_argument for a frame glyph holding
+// a control character. Any call may throw std::bad_alloc, and one given a
+// line of 2 GiB or more std::length_error; an Append or SetHeader that
+// throws adds nothing, and a whole table's Render asks for its memory
+// before it writes, so that one that throws has written nothing. A
+// streamed table throws std::invalid_argument for a row wider than its
+// columns and std::logic_error for a header once it has started or a row
+// after its end, adding nothing. An exception from the sink passes through
+// the call that wrote (Render, or a streamed table's SetHeader or Append),
+// the sink keeping what it took: the table stays usable, a whole table
+// renders again in full, and a streamed row that threw is not added. A
+// failed write is the sink's to report (FdSink::Error,
+// BufferedFdSink::Close, the stream's state for OstreamSink and FileSink);
+// the table never learns of it and writes on.
+//
+// Threads: separate tables and sinks may be used on separate threads at
+// once (the East Asian width mode is read once, by a function-local static,
+// and the wrapper's scratch is per thread); one table or one sink is not to
+// be used by two threads at once.
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
 
@@ -140,10 +160,13 @@ struct Options {
   // The widest the whole table may be, in columns; 0 for no limit. A wider
   // table has its columns narrowed at Render, their cells wrapped again:
   // first with whole words; then, where that is not enough, with other
-  // words broken between characters. A value word (digits and "+-.,:/%"
-  // only: a number, date, time or version) is never broken, so the table
-  // may stay wider than asked. Ignored without autoWrap, unless cells are
-  // truncated.
+  // words broken where they bend (after "/", "-", "." and the like, before
+  // "(" and the like), and between characters where a word has no such
+  // place within its column. A header's words and values (numbers, dates,
+  // times, versions, addresses, hashes, UUIDs: the README's rule) are never
+  // broken, and no cell is laid out wider than mW but for them. Without the
+  // record view (expanded), the narrowest table they allow may be wider
+  // than fitWidth. Ignored without autoWrap, unless cells are truncated.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut.
@@ -164,14 +187,20 @@ struct Options {
   // where they must be, in what room is left; a word that nothing breaks
   // (a value, a character wider than the column) widens the table past its
   // limit by what it needs. A Markdown table's cells are never wrapped and
-  // its columns never widen. 0 keeps the whole table until Render.
+  // its columns never widen. 0 keeps the whole table until Render, unless
+  // streamAtOnce or columnWidths asks for a stream.
   size_t stream = 0;
+  // A stream that starts at once, as stream = 0 cannot ask: the header is
+  // written as it is set (without one, the table starts with its first
+  // row), its widths the header's and the declared ones, later rows
+  // widening them as above. With stream = N > 0 too, N rows are kept first.
+  bool streamAtOnce = false;
   // The least widths of columns 0, 1, ..., in columns of text (padding
   // aside): a declared column is as wide as its cells make it but no
-  // narrower, and fitting does not narrow it below its width. The table
-  // streams, `stream` being how many rows it keeps before it starts, which
-  // may be 0: a header is then written as it is set (without one, the table
-  // starts with its first row).
+  // narrower, and fitting does not narrow it below its width. Declaring
+  // widths also makes the table stream, as streamAtOnce does: a table's
+  // widths are only declared ahead of its rows when the rows are to be
+  // written as they come.
   std::vector<int64_t> columnWidths = {};
   // A streamed table keeps the widths it starts with: declared widths are
   // exact (fitting narrows only the other columns), once rows may follow
@@ -180,6 +209,12 @@ struct Options {
   // words broken where they must be, and a line still wider is cut to it,
   // but for a value, which is shown whole past its column's edge.
   bool fixedWidths = false;
+  // The sink flushed (Sink::Flush) after each call that may write: every
+  // SetHeader and Append of a streamed table, and Render. A table streamed
+  // into a BufferedFdSink then shows each row (or record) as it is
+  // appended, in one write. Off, text reaches the sink's output when the
+  // sink chooses (a BufferedFdSink: when 64 KiB have gathered).
+  bool flush = false;
   // The record view: each data row printed as a block, first a rule that
   // names it by its number from 1 in the style's glyphs ("+-[ 3 ]--+---+",
   // or "-[ 3 ]" in a frame without rules), then a line for each of its
@@ -205,6 +240,14 @@ struct Options {
   // without streaming). Declared widths play no part, and a row may have
   // any number of cells.
   Expanded expanded = Expanded::kNever;
+  // Every N lines: before a data row that would start N lines or more after
+  // the table's top line (or a streamed block's), or after the header last
+  // repeated, the header lines and the rule under them are printed again,
+  // standing for the rule between rows; so a pager or a terminal of N lines
+  // keeps a header in sight. 0: never. A table without header, the record
+  // view and a Markdown table (where a header again would be a row) ignore
+  // it.
+  size_t repeatHeader = 0;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
   // view it names every column. Nothing is stored for them. Off, a short
@@ -301,6 +344,10 @@ class Table {
   void Render();
 
  private:
+  void render();
+  void flushIfAsked(bool wrote) {
+    if (options_.flush && wrote) out->Flush();
+  }
   friend Table NewWriter(Sink& out, Options options);
 
   Table(Sink& sink, Options options);
@@ -315,6 +362,11 @@ class Table {
   void streamRow();     // the one row kept, made to fit the columns and written
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
+  // Whether a table of these columns is drawn at all: a pipe table of none
+  // is no table, with nothing to read back.
+  bool drawsTable(size_t columns) const;
+  // Options::repeatHeader, or 0 where a repeated header would be a row.
+  size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
@@ -328,12 +380,16 @@ class Table {
   std::unique_ptr<CellStore> store_;  // the cells, as measured
   std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store
   std::optional<Shape> fitted_;      // the cells the last fit saw
-  bool streams_ = false;             // Options::stream or columnWidths
-  bool ended_ = false;               // a streamed table's Render is done
-  std::unique_ptr<Stream> stream_;   // once it has started
+  bool streams_ = false;             // Options::stream, streamAtOnce or columnWidths
+  // Where the table is: collecting its cells (every table until Render, a
+  // streamed one until it starts), streaming as a table or as records, or
+  // ended (a streamed table's Render is done).
+  enum class Phase : uint8_t { kCollecting, kStreamingTable, kStreamingRecords, kEnded };
+  Phase phase_ = Phase::kCollecting;
+  std::unique_ptr<Stream> stream_;   // streaming as a table
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
-  std::unique_ptr<RecordView> records_;  // a streamed record view, once it has started
+  std::unique_ptr<RecordView> records_;  // streaming as records
 };
 
 // Returns an empty table that renders to `out`, with the default settings or

@@ -4,6 +4,7 @@
 // raw text to refit.
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,65 @@ TEST(TableFailure, ARenderThatThrowsWritesNothing) {
       ASSERT_LT(k, 10000) << "Render never succeeded";
     }
   }
+}
+
+// A sink's exception passes through the call that wrote, and the table
+// goes on: a whole table renders again in full, a streamed row that threw is
+// not added and the rows after it are written as if it never came.
+TEST(TableFailure, ASinkThatThrowsLeavesTheTableUsable) {
+  class Throwing final : public Sink {
+   public:
+    void Write(std::string_view piece) override {
+      if (armed && ++writes == 3) throw std::runtime_error("sink");
+      text += piece;
+    }
+    bool armed = false;
+    int writes = 0;
+    std::string text;
+  };
+  {
+    Throwing out;
+    Table t = NewWriter(out);
+    t.SetHeader({"id", "name"});
+    t.Append({"1", "alpha"});
+    out.armed = true;
+    EXPECT_THROW(t.Render(), std::runtime_error);
+    out.armed = false;
+    out.text.clear();
+    t.Render();
+    StringSink want;
+    Table w = NewWriter(want);
+    w.SetHeader({"id", "name"});
+    w.Append({"1", "alpha"});
+    w.Render();
+    EXPECT_EQ(out.text, want.Text());
+  }
+  Options o;
+  o.columnWidths = {3, 6};
+  auto streamed = [&o](Sink& out, bool withFailing) {
+    Table t = NewWriter(out, o);
+    t.SetHeader({"id", "name"});
+    t.Append({"1", "alpha"});
+    if (withFailing) t.Append({"2", "beta"});
+    t.Append({"3", "gamma"});
+    t.Render();
+  };
+  StringSink want;
+  streamed(want, false);
+  Throwing out;
+  Table t = NewWriter(out, o);
+  t.SetHeader({"id", "name"});
+  t.Append({"1", "alpha"});
+  const std::string before = out.text;
+  out.armed = true;
+  EXPECT_THROW(t.Append({"2", "beta"}), std::runtime_error);
+  out.armed = false;
+  const std::string part = out.text.substr(before.size());  // what the sink took of the row
+  out.text.resize(before.size());
+  t.Append({"3", "gamma"});
+  t.Render();
+  EXPECT_EQ(out.text, want.Text());
+  EXPECT_FALSE(part.empty());
 }
 
 }  // namespace

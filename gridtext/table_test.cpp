@@ -15,6 +15,7 @@
 #include "gridtext/internal/width.h"
 #include "gridtext/number.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
 #include "testing/decimal_point.h"
@@ -430,6 +431,66 @@ TEST(Table, HonoursEverySetting) {
   for (const auto& c : cases) EXPECT_EQ(RenderWith(c.o, c.header, c.rows), c.want) << c.name;
 }
 
+// A narrowed column's cells are laid out at its final width, never at a
+// narrower limit a value or a wide character overruled, and never wider
+// than the wrapping width but for a value.
+TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
+  // Another cell makes the column 19 wide: "#include <cstdint>" fits it.
+  const std::string paths = RenderWith(Options{.fitWidth = 45}, {"path", "code"},
+                                       {{"/a/very/long/path/name/here.h", "#include <cstdint>"},
+                                        {"/b", "\"gridtext/column_plan.h\""},
+                                        {"/c", "// Words are measured as they stand, colour sequences included"}});
+  EXPECT_NE(paths.find("| #include <cstdint>  |"), std::string::npos) << paths;
+  // The frame and a number exactly: the words beside it break at its width.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 11}, {"h"}, {{"-10.654"}, {"abcdefghijklmnopqrstu"}}),
+            "+---------+\n"
+            "|    H    |\n"
+            "+---------+\n"
+            "| -10.654 |\n"
+            "| abcdefg |\n"
+            "| hijklmn |\n"
+            "| opqrstu |\n"
+            "+---------+\n");
+  // Narrowed from a long word's width, words are wrapped at mW again.
+  EXPECT_EQ(RenderWith(Options{.mW = 4, .fitWidth = 20}, {"h"}, {{"aa bb cc dd ee ff"}, {"abcdefghijklmnopqrstuvwxyz"}}),
+            "+------+\n"
+            "|  H   |\n"
+            "+------+\n"
+            "| aa   |\n"
+            "| bb   |\n"
+            "| cc   |\n"
+            "| dd   |\n"
+            "| ee   |\n"
+            "| ff   |\n"
+            "| abcd |\n"
+            "| efgh |\n"
+            "| ijkl |\n"
+            "| mnop |\n"
+            "| qrst |\n"
+            "| uvwx |\n"
+            "| yz   |\n"
+            "+------+\n");
+}
+
+// Long words break where they bend; values, keys and headers never.
+TEST(Table, BreaksLongWordsWhereTheyBend) {
+  const std::string t = RenderWith(Options{.fitWidth = 43}, {"when", "path", "json"},
+                                   {{"2024-05-01T17:03:44Z", "/usr/share/doc/file.txt",
+                                     "{\"lng\":19.94,\"lat\":50.06,\"name\":\"Krakow\"}"}});
+  EXPECT_EQ(t,
+            "+----------------------+--------+---------+\n"
+            "|         WHEN         |  PATH  |  JSON   |\n"
+            "+----------------------+--------+---------+\n"
+            "| 2024-05-01T17:03:44Z | /usr/  | {\"lng\": |\n"
+            "|                      | share/ | 19.94,  |\n"
+            "|                      | doc/   | \"lat\":  |\n"
+            "|                      | file.  | 50.06,  |\n"
+            "|                      | txt    | \"name\": |\n"
+            "|                      |        | \"Krakow |\n"
+            "|                      |        | \"}      |\n"
+            "+----------------------+--------+---------+\n");
+}
+
 TEST(Table, FitsToAWidth) {
   const Rows rows = {{"one two three four five six", "alpha beta gamma delta", "x"}};
   const std::vector<std::string> header = {"a", "b", "c"};
@@ -476,15 +537,17 @@ TEST(Table, FitsToAWidth) {
             "| ab   | x |\n"
             "| \u6F22\u5B57 |   |\n"
             "+------+---+\n");
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"h"}, {{"ab \u6F22\u5B57", "x"}}),
             "+----+---+\n"
-            "| \u6F22 |   |\n"
-            "| \u5B57 |   |\n"
+            "| H  |   |\n"
             "+----+---+\n"
             "| ab | x |\n"
             "| \u6F22 |   |\n"
             "| \u5B57 |   |\n"
             "+----+---+\n");
+  // A header's words stay whole, as a value does.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
+            RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}));
   EXPECT_EQ(RenderWith(Options{.fitWidth = 80}, header, rows), RenderWith(Options{}, header, rows));
 }
 
@@ -1320,9 +1383,19 @@ TEST(Table, HoldsOnRealText) {
           from = end + 1;
         }
         auto nothing = [&](size_t k) { return !words[k].empty() && DisplayWidth(words[k]) == 0; };
+        // A header's words are never broken: they are split at spaces alone,
+        // as its text has them.
+        if (isHeader && !o.truncate) {
+          for (size_t from = 0; from <= cell.size();) {
+            const size_t end = std::min(cell.find_first_of(" \n", from), cell.size());
+            w = std::max(w, DisplayWidth(std::string_view(cell).substr(from, end - from)));
+            from = end + 1;
+          }
+        }
         for (size_t k = 0; k < words.size(); ++k) {
-          if (!internal::IsValueWord(words[k])) continue;
-          int64_t unit = DisplayWidth(words[k]);
+          // A word that shows nothing stays, with its space, beside the
+          // character before it (or after it, when first).
+          int64_t unit = internal::IsValueWord(words[k]) ? DisplayWidth(words[k]) : std::min<int64_t>(DisplayWidth(words[k]), 2);
           for (size_t j = k + 1; j < words.size() && nothing(j); ++j) ++unit;
           bool first = true;
           for (size_t j = 0; j < k; ++j) first = first && nothing(j);

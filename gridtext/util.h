@@ -4,6 +4,10 @@
 //   gridtext::DisplayWidth("\x1b[31m漢字\x1b[0m")  // == 4
 //   gridtext::Title("first_name")                  // == "FIRST NAME"
 //   gridtext::Pad("NAME", " ", 9)                  // == "  NAME   "
+//
+// Errors and threads: these write nothing, and throw only what std::string
+// does (std::bad_alloc, std::length_error). Any thread may call them at
+// once: the East Asian width mode is read once, by a function-local static.
 #ifndef GRIDTEXT_UTIL_H_
 #define GRIDTEXT_UTIL_H_
 

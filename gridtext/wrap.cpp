@@ -15,8 +15,8 @@
 #include "gridtext/internal/east_asian.h"
 #include "gridtext/internal/int128.h"
 #include "gridtext/internal/width.h"
-#include "gridtext/number.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 #include "gridtext/wrap_internal.h"
 
 namespace gridtext {
@@ -400,26 +400,10 @@ void ForEachLine(const Index* next, size_t n, F f) {
   for (size_t i = 0; i < n; i = next[i]) f(i, static_cast<size_t>(next[i]));
 }
 
-// Whether a word as the breaker takes it is a value: a value word, and
-// beside it only what SplitWords joined to it, which shows nothing.
-bool IsValue(std::string_view word) {
-  bool value = false;
-  for (size_t from = 0; from <= word.size();) {
-    const size_t end = std::min(word.find(sp, from), word.size());
-    const std::string_view part = word.substr(from, end - from);
-    if (internal::IsValueWord(part)) {
-      value = true;
-    } else if (gridtext::DisplayWidth(part) != 0) {
-      return false;
-    }
-    from = end + 1;
-  }
-  return value;
-}
-
-// Words wider than `lim` broken into pieces for the breaker: each as wide as
-// fits, and at least one character, cut where Cutter allows; the others
-// whole. Word k of the n starts at byte at(k) and is wordSums[k + 1] -
+// Words wider than `lim` broken into pieces for the breaker: where they bend
+// (RankBreaks), and where a piece is still too wide, each as wide as fits
+// and at least one character, cut where Cutter allows, a value never; the
+// others whole. Word k of the n starts at byte at(k) and is wordSums[k + 1] -
 // wordSums[k] - 1 wide. Writes, per piece, the running sums with each
 // piece's spacing before it (see Breaker), where it starts and that spacing:
 // 1 before a word, 0 before a word's second and later pieces. Returns the
@@ -431,6 +415,8 @@ int64_t BreakLongWords(std::string_view text, Words words, const Sum* wordSums, 
   starts.clear();
   leads.clear();
   int64_t widest = 0;
+  const bool eastAsian = internal::EastAsianMode();
+  thread_local std::vector<uint8_t> rank;  // RankBreaks's, for the word being broken
   auto add = [&](size_t start, int64_t width, uint8_t lead) {
     starts.push_back(static_cast<Index>(start));
     leads.push_back(lead);
@@ -442,22 +428,56 @@ int64_t BreakLongWords(std::string_view text, Words words, const Sum* wordSums, 
     const size_t end = k + 1 < n ? at(k + 1) - 1 : text.size();
     const auto width = static_cast<int64_t>(wordSums[k + 1] - wordSums[k]) - 1;
     std::string_view word = text.substr(start, end - start);
-    // A number, date, time or version cut in pieces reads as other values:
-    // shown whole, it raises the limit instead.
-    if (width <= lim || (words == Words::kAsShown && IsValue(word))) {
+    if (width <= lim) {
       add(start, width, 1);
       continue;
     }
     // Escapes are found within the word, as the breaker sees it: an OSC that
     // holds a space is no sequence here.
-    internal::Cutter cutter(word, words == Words::kAsShown ? internal::Cutter::Measure::kDisplay
-                                                           : internal::Cutter::Measure::kString);
-    for (size_t from = 0; from < word.size();) {
-      internal::Cutter::Piece piece = cutter.CutFrom(from, lim);
-      if (piece.end == from) piece = cutter.CharacterAt(from);
-      add(start + from, piece.width, from == 0);
-      from = piece.end;
+    const bool shown = words == Words::kAsShown;
+    internal::Cutter cutter(word, shown ? internal::Cutter::Measure::kDisplay : internal::Cutter::Measure::kString);
+    auto measure = [&](size_t from, size_t to) {
+      const std::string_view piece = word.substr(from, to - from);
+      return shown ? internal::DisplayWidth(piece, eastAsian) : internal::StringWidth(piece, eastAsian);
+    };
+    // As shown, a word parts where it bends (and not inside a value), best
+    // places first: it parts at the next best only in a piece still wider
+    // than lim. Written as given, it parts between any characters.
+    if (shown) {
+      internal::RankBreaks(word, rank);
+    } else {
+      rank.assign(word.size() + 1, internal::kAnyCharacter);
     }
+    const uint8_t firstRank = shown ? internal::kBetweenMembers : internal::kAnyCharacter;
+    auto split = [&](auto& self, size_t from, size_t to, uint8_t level) -> void {
+      if (level < internal::kAnyCharacter) {
+        for (size_t at = from; at < to;) {
+          size_t next = at + 1;
+          while (next < to && (rank[next] == internal::kNoBreak || rank[next] > level)) ++next;
+          if (const int64_t w = measure(at, next); w <= lim) {
+            add(start + at, w, at == 0);
+          } else {
+            self(self, at, next, static_cast<uint8_t>(level + 1));
+          }
+          at = next;
+        }
+        return;
+      }
+      // Between characters: each piece as wide as fits, moved back to the
+      // last place a break may be, or on past a value wider than lim.
+      for (size_t at = from; at < to;) {
+        internal::Cutter::Piece piece = cutter.CutFrom(at, lim);
+        size_t cut = std::min(piece.end, to);
+        while (cut > at && cut < to && rank[cut] == internal::kNoBreak) --cut;
+        if (cut == at) {
+          cut = std::max(cutter.CharacterAt(at).end, at + 1);
+          while (cut < to && rank[cut] == internal::kNoBreak) ++cut;
+        }
+        add(start + at, measure(at, cut), at == 0);
+        at = cut;
+      }
+    };
+    split(split, 0, word.size(), firstRank);
   }
   return widest;
 }

@@ -4,6 +4,10 @@
 //
 //   auto [lines, used] = gridtext::WrapString("ab cd ef", 5);
 //   // lines == {"ab cd", "ef"}, used == 5
+//
+// Errors and threads: these write nothing, and throw only what the
+// standard containers do (std::bad_alloc, std::length_error). Any thread
+// may call them at once: they keep nothing between calls.
 #ifndef GRIDTEXT_WRAP_H_
 #define GRIDTEXT_WRAP_H_
 

@@ -65,7 +65,8 @@ enum class Words {
   // As the table shows them: by DisplayWidth (colour sequences count
   // nothing); a word that shows nothing is joined, with the space between,
   // to the word before it (or after it, when first), so that it never makes
-  // a line of its own; and a value word (IsValueWord) is never broken.
+  // a line of its own; and a long word is broken where it bends, a value
+  // never (RankBreaks).
   kAsShown,
 };
 
@@ -84,8 +85,9 @@ class LineWrapper {
   // word); pieces are measured as words are (escapes by their bytes). A
   // character of such a word wider than lim raises lim to its width, as a
   // word does in the ordinary wrap (a negative lim counts as 0); with
-  // Words::kAsShown pieces are measured as they show, and a value word is
-  // kept whole and raises lim as a wide character does. The breaker
+  // Words::kAsShown pieces are measured as they show, a word is broken
+  // where it bends first (RankBreaks), and a value is kept whole and raises
+  // lim as a wide character does. The breaker
   // then places words and pieces as it places words, with no space between
   // two pieces of one word: a line's text is still bytes [begin, begin +
   // size) of Text(), and consecutive lines are separated by the space that

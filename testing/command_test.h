@@ -26,8 +26,10 @@ namespace testing_support {
 
 class CommandTest : public testing::Test {
  protected:
-  // A file holding `text`, removed after the test.
-  std::string File(std::string_view text) { return files_.Make(text); }
+  // A file holding `text`, its name ending in `suffix`, removed after the test.
+  std::string File(std::string_view text, std::string_view suffix = "") {
+    return files_.Make(text, suffix);
+  }
 
   static Result Run(std::vector<std::string> args, Options options = {}) {
     args.insert(args.begin(), GRIDTEXT_PATH);

@@ -17,6 +17,7 @@
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 
 namespace testing_support {
 

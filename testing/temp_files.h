@@ -26,9 +26,10 @@ class TempFiles {
     for (const auto& f : names_) unlink(f.c_str());
   }
 
-  std::string Make(std::string_view text) {
-    char name[] = "/tmp/gridtext-file-XXXXXX";
-    const int fd = mkstemp(name);
+  // `suffix` ends the name: ".csv" for a file read as its name says.
+  std::string Make(std::string_view text, std::string_view suffix = "") {
+    std::string name = "/tmp/gridtext-file-XXXXXX" + std::string(suffix);
+    const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);

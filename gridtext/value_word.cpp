@@ -1,0 +1,359 @@
+#include "gridtext/value_word.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gridtext/internal/east_asian.h"
+#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/width.h"
+
+namespace gridtext::internal {
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool Hex(char c) { return Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool Alnum(char c) { return Digit(c) || Letter(c); }
+bool AnyDigit(std::string_view s) { return std::any_of(s.begin(), s.end(), Digit); }
+
+// Digits and "+-.,:/%" only, a digit among them.
+bool Numeric(std::string_view s) {
+  constexpr std::string_view kSigns = "+-.,:/%";
+  return AnyDigit(s) && std::all_of(s.begin(), s.end(), [&](char c) { return Digit(c) || kSigns.find(c) != kSigns.npos; });
+}
+
+// The count of digits at the start of s, at most `most`.
+size_t Digits(std::string_view s, size_t most = SIZE_MAX) {
+  size_t n = 0;
+  while (n < s.size() && n < most && Digit(s[n])) ++n;
+  return n;
+}
+
+// s starts with exactly `n` digits; they are taken off.
+bool Take(std::string_view& s, size_t n) {
+  if (s.size() < n || Digits(s, n) != n) return false;
+  s.remove_prefix(n);
+  return true;
+}
+bool TakeChar(std::string_view& s, char c) {
+  if (s.empty() || s[0] != c) return false;
+  s.remove_prefix(1);
+  return true;
+}
+
+// hh:mm, then :ss and a fraction, then Z or an offset, all of it taken.
+bool Time(std::string_view s, bool zoneAlone) {
+  if (!Take(s, 2) || !TakeChar(s, ':') || !Take(s, 2)) return false;
+  if (TakeChar(s, ':')) {
+    if (!Take(s, 2)) return false;
+    if (!s.empty() && (s[0] == '.' || s[0] == ',')) {
+      s.remove_prefix(1);
+      const size_t n = Digits(s);
+      if (n == 0) return false;
+      s.remove_prefix(n);
+    }
+  }
+  if (s.empty()) return !zoneAlone;
+  if (s == "Z" || s == "z") return true;
+  if (s[0] != '+' && s[0] != '-') return false;
+  s.remove_prefix(1);
+  if (!Take(s, 2)) return false;
+  TakeChar(s, ':');
+  return s.empty() || (Take(s, 2) && s.empty());
+}
+
+// yyyy-mm-ddThh:mm..., or a time with its zone ("17:03:44Z").
+bool DateTime(std::string_view s) {
+  std::string_view d = s;
+  if (Take(d, 4) && TakeChar(d, '-') && Take(d, 2) && TakeChar(d, '-') && Take(d, 2)) {
+    return !d.empty() && (d[0] == 'T' || d[0] == 't') && Time(d.substr(1), false);
+  }
+  return Time(s, true);
+}
+
+// [v]1.2[.3...], then a pre-release after "-" or "~" and build after "+".
+bool Version(std::string_view s) {
+  if (!s.empty() && (s[0] == 'v' || s[0] == 'V')) s.remove_prefix(1);
+  size_t parts = 0;
+  for (;;) {
+    const size_t n = Digits(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+    ++parts;
+    if (s.size() < 2 || s[0] != '.' || !Digit(s[1])) break;
+    s.remove_prefix(1);
+  }
+  if (parts < 2) return false;
+  if (s.empty()) return true;
+  if (s[0] != '-' && s[0] != '+' && s[0] != '~') return false;
+  s.remove_prefix(1);
+  // Dot-separated identifiers of letters, digits and "-", "+" or "~" once more.
+  return !s.empty() && Alnum(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
+    return Alnum(c) || c == '.' || c == '-' || c == '+' || c == '~';
+  });
+}
+
+// Hex groups and colons (a dotted IPv4 tail, a %zone), two colons or more
+// and a digit; bracketed, a port may follow.
+bool IPv6(std::string_view s) {
+  if (!s.empty() && s[0] == '[') {
+    const size_t close = s.find(']');
+    if (close == s.npos) return false;
+    std::string_view port = s.substr(close + 1);
+    if (!port.empty() && (!TakeChar(port, ':') || port.empty() || Digits(port) != port.size())) return false;
+    s = s.substr(1, close - 1);
+  }
+  if (const size_t zone = s.find('%'); zone != s.npos) {
+    if (zone + 1 == s.size()) return false;
+    s = s.substr(0, zone);
+  }
+  if (std::count(s.begin(), s.end(), ':') < 2 || !AnyDigit(s) || s.find(":::") != s.npos) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return Hex(c) || c == ':' || c == '.'; });
+}
+
+bool Uuid(std::string_view s) {
+  if (s.size() != 36) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? s[i] != '-' : !Hex(s[i])) return false;
+  }
+  return true;
+}
+
+bool HexNumber(std::string_view s) {
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    return std::all_of(s.begin() + 2, s.end(), Hex);
+  }
+  return s.size() >= 7 && AnyDigit(s) && std::all_of(s.begin(), s.end(), Hex);
+}
+
+// A number of digits, points and commas, then one to three letters.
+bool WithUnit(std::string_view s) {
+  size_t letters = 0;
+  while (letters < s.size() && Letter(s[s.size() - 1 - letters])) ++letters;
+  if (letters == 0 || letters > 3 || letters == s.size()) return false;
+  std::string_view number = s.substr(0, s.size() - letters);
+  if (number[0] == '-' || number[0] == '+') number.remove_prefix(1);
+  return !number.empty() && Digit(number.back()) && std::all_of(number.begin(), number.end(), [](char c) {
+    return Digit(c) || c == '.' || c == ',';
+  });
+}
+
+// The value kinds, on a token with nothing around it.
+bool IsValueToken(std::string_view s) {
+  if (s.empty()) return false;
+  return Numeric(s) || WithUnit(s) || DateTime(s) || Version(s) || IPv6(s) || Uuid(s) || HexNumber(s);
+}
+
+bool Leading(char c) { return std::string_view("([{<\"'").find(c) != std::string_view::npos; }
+bool Trailing(char c) { return std::string_view(")]}>\"',;:.!?").find(c) != std::string_view::npos; }
+
+// A word without its colour sequences, false for any other escape.
+bool WithoutColours(std::string_view word, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '\x1b') {
+      const size_t n = AnsiLengthAt(word, i);
+      if (n == 0) return false;
+      i += n - 1;
+    } else {
+      out += word[i];
+    }
+  }
+  return true;
+}
+
+// s without the punctuation after it; with `colons`, an IPv6 address's
+// trailing colons kept.
+std::string_view TrimTrailing(std::string_view s, bool colons) {
+  while (!s.empty() && Trailing(s.back()) && !(colons && s.back() == ':')) s.remove_suffix(1);
+  return s;
+}
+
+// "[2001:db8::1]:8080", punctuation after it aside.
+bool BracketedIPv6(std::string_view s) {
+  const std::string_view t = TrimTrailing(s, false);
+  return !t.empty() && t[0] == '[' && IPv6(t);
+}
+
+// Whether a plain token, the punctuation around it aside, is a value; an
+// IPv6 address keeps the bracket before it and the colons after it.
+bool IsValuePlain(std::string_view s) {
+  if (!AnyDigit(s)) return false;
+  if (BracketedIPv6(s)) return true;
+  for (const std::string_view u : {TrimTrailing(s, false), TrimTrailing(s, true)}) {
+    std::string_view v = u;
+    while (!v.empty() && Leading(v[0])) v.remove_prefix(1);
+    if (IsValueToken(v)) return true;
+  }
+  return false;
+}
+
+class Ranker {
+ public:
+  Ranker(std::string_view w, std::vector<uint8_t>& rank) : w_(w), rank_(rank) {}
+
+  void Run() {
+    rank_.assign(w_.size() + 1, kAnyCharacter);
+    for (size_t from = 0; from <= w_.size();) {
+      const size_t end = std::min(w_.find(' ', from), w_.size());
+      Part(from, end);
+      if (end < w_.size()) rank_[end] = rank_[end + 1] = kNoBreak;
+      from = end + 1;
+    }
+    rank_[0] = rank_[w_.size()] = kNoBreak;
+    Characters();
+  }
+
+ private:
+  void Keep(size_t begin, size_t end) {  // never parted inside
+    for (size_t i = begin + 1; i < end; ++i) rank_[i] = kNoBreak;
+  }
+  void Rank(size_t i, uint8_t r) {
+    if (i > 0 && i < w_.size() && rank_[i] > r) rank_[i] = r;
+  }
+
+  void Part(size_t begin, size_t end) {
+    const std::string_view part = w_.substr(begin, end - begin);
+    if (part.empty()) return;
+    // What shows nothing stays with what it was joined to.
+    if (DisplayWidth(part) == 0) return Keep(begin, end);
+    // Compact JSON is told by its first byte; an IPv6 address may start so too.
+    if (part[0] == '{' || (part[0] == '[' && !BracketedIPv6(part))) return Json(begin, end);
+    if (part.find('\x1b') != part.npos) {
+      std::string plain;
+      if (WithoutColours(part, plain) && IsValuePlain(plain)) return Keep(begin, end);
+    } else if (IsValuePlain(part)) {
+      return Keep(begin, end);
+    }
+    Plain(begin, end);
+  }
+
+  // The bends of text that is no value as a whole, and the values in it:
+  // tokens between quotes, brackets and the like, or failing that between
+  // its slashes.
+  void Plain(size_t begin, size_t end) {
+    constexpr std::string_view kApart = "\"'()[]{}<>;=&?@#|\\";
+    for (size_t i = begin; i < end; ++i) {
+      const char c = w_[i];
+      if (std::string_view("/\\-_.,;:?&=@#|").find(c) != std::string_view::npos) Rank(i + 1, kAtBend);
+      if (c == '(' || c == '[' || c == '{' || c == '<') Rank(i, kAtBend);
+    }
+    auto apart = [&](size_t i) {
+      const char c = w_[i];
+      // "1,234" is one number; "a,b" and "1,a" are two tokens.
+      if (c == ',') return !(i > begin && Digit(w_[i - 1]) && i + 1 < end && Digit(w_[i + 1]));
+      return kApart.find(c) != kApart.npos || c == '\x1b';
+    };
+    for (size_t from = begin; from < end;) {
+      size_t to = from;
+      while (to < end && !apart(to)) ++to;
+      if (to > from) Token(from, to);
+      from = to + 1;
+    }
+  }
+
+  void Token(size_t begin, size_t end) {
+    if (IsValuePlain(w_.substr(begin, end - begin))) return Keep(begin, end);
+    for (size_t from = begin; from < end;) {
+      const size_t slash = std::min(w_.find('/', from), end);
+      if (slash > from && IsValuePlain(w_.substr(from, slash - from))) Keep(from, slash);
+      from = slash + 1;
+    }
+  }
+
+  // Compact JSON: keys and scalars kept whole (with the colon or comma after
+  // them), members parted after "," and ":" (and before a nested object or
+  // array), a string's text as text.
+  void Json(size_t begin, size_t end) {
+    for (size_t i = begin; i < end;) {
+      const char c = w_[i];
+      if (c == '"') {
+        size_t close = i + 1;
+        while (close < end && w_[close] != '"') close += w_[close] == '\\' ? 2 : 1;
+        close = std::min(close + 1, end);
+        if (close < end && w_[close] == ':') {
+          Keep(i, close + 1);  // a key, with its colon
+        } else if (close - i > 2) {
+          Plain(i + 1, close - (w_[close - 1] == '"' && close - 1 > i));
+        }
+        i = close;
+      } else if (c == ',' || c == ':') {
+        Rank(i + 1, kBetweenMembers);
+        ++i;
+      } else if (c == '{' || c == '[') {
+        Rank(i, kBetweenMembers);
+        ++i;
+      } else if (Alnum(c) || c == '-' || c == '+' || c == '.') {
+        size_t to = i;
+        while (to < end && (Alnum(w_[to]) || w_[to] == '-' || w_[to] == '+' || w_[to] == '.')) ++to;
+        if (to < end && w_[to] == ',') {
+          Rank(++to, kBetweenMembers);
+        }
+        Keep(i, to);  // a number or true, false, null, with its comma
+        i = to;
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  // What the terminal shows as one thing is never parted: a code point, an
+  // escape sequence, a character and the zero-width code points and
+  // sequences after it.
+  void Characters() {
+    const bool eastAsian = EastAsianMode();
+    EscapeFinder escapes(w_);
+    for (size_t i = 0; i < w_.size();) {
+      if (w_[i] == '\x1b') {
+        if (const size_t n = escapes.LengthAt(i); n > 0) {
+          // A sequence stays with what comes before it, as it shows nothing.
+          Keep(i, i + n);
+          rank_[i] = kNoBreak;
+          i += n;
+          continue;
+        }
+      }
+      const auto b = static_cast<unsigned char>(w_[i]);
+      if (b < 0x80) {
+        ++i;
+        continue;
+      }
+      const size_t at = i;
+      const char32_t cp = DecodeAt(w_, &i);
+      Keep(at, i);
+      if (CodePointWidth(cp, eastAsian) == 0) rank_[at] = kNoBreak;
+    }
+  }
+
+  std::string_view w_;
+  std::vector<uint8_t>& rank_;
+};
+
+}  // namespace
+
+bool IsValueWord(std::string_view word) {
+  if (word.empty() || word[0] == '{' || (word[0] == '[' && !BracketedIPv6(word))) return false;  // JSON's own
+  if (word.find('\x1b') == word.npos) return IsValuePlain(word);
+  std::string plain;
+  return WithoutColours(word, plain) && IsValuePlain(plain);
+}
+
+void RankBreaks(std::string_view word, std::vector<uint8_t>& rank) { Ranker(word, rank).Run(); }
+
+int64_t WidestUnbroken(std::string_view word) {
+  thread_local std::vector<uint8_t> rank;
+  RankBreaks(word, rank);
+  const bool eastAsian = EastAsianMode();
+  int64_t widest = 0;
+  size_t from = 0;
+  for (size_t i = 1; i <= word.size(); ++i) {
+    if (i < word.size() && rank[i] == kNoBreak) continue;
+    widest = std::max(widest, DisplayWidth(word.substr(from, i - from), eastAsian));
+    from = i;
+  }
+  return widest;
+}
+
+}  // namespace gridtext::internal

@@ -1,0 +1,117 @@
+#include "gridtext/value_word.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gridtext::internal {
+namespace {
+
+TEST(ValueWordTest, TellsValuesFromWords) {
+  struct Case {
+    std::string_view word;
+    bool value;
+  };
+  const Case cases[] = {
+      // Numbers and digits with their signs.
+      {"15", true}, {"-7", true}, {"1,234.50", true}, {".5", true}, {"45%", true}, {"3/4", true},
+      {"2004-03-05", true}, {"12:00:01", true}, {"10.0.0.1:8080", true}, {"-", false}, {"", false},
+      // Units.
+      {"4.0K", true}, {"12ms", true}, {"100GiB", true}, {"100Kibis", false}, {"K4", false}, {"2024-05-01Tea", false},
+      // Date-times and times with zones.
+      {"2024-05-01T17:03:44Z", true}, {"2024-05-01T17:03:44.123+02:00", true}, {"2024-05-01T17:03", true},
+      {"2024-05-01t17:03:44-0530", true}, {"17:03:44Z", true}, {"2024-05-01T17", false},
+      // Versions.
+      {"21.2.23", true}, {"v2.0.0-rc.1", true}, {"1.2.3+build.5", true}, {"5.15.0-91-generic", true},
+      {"v2", false}, {"v2.0-", false}, {"version", false},
+      // IPv6, bare and bracketed with a port.
+      {"fe80::1", true}, {"2001:db8:0:0:1:0:0:1", true}, {"[::1]:8080", true}, {"::ffff:10.0.0.1", true},
+      {"fe80::1%eth0", true}, {"::", false}, {"a:b:c", false}, {"[::1]:", false}, {"dead::beef", false},
+      // UUIDs and hashes.
+      {"123e4567-e89b-12d3-a456-426614174000", true}, {"3f2a9c1", true}, {"3f2a9c", false},
+      {"facade", false}, {"cafe", false}, {"deadbeefcafe", false}, {"0x1f", true}, {"0x1g2", false},
+      // The punctuation around a value.
+      {"(10.32,", true}, {"56.21)", true}, {"\"2024-05-01\",", true}, {"<10.0.0.1>", true}, {"(v1.2.3)", true},
+      {"(word)", false},
+      // Colours aside.
+      {"\x1b[32m42\x1b[0m", true}, {"\x1b[32mword\x1b[0m", false},
+      // Compact JSON is parted by its members, never one value.
+      {"[1,2]", false}, {"{\"a\":1}", false},
+      // Words.
+      {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"1e10", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValueWord(c.word), c.value) << c.word;
+}
+
+// The pieces a word is broken into when every break of `rank` or better is
+// taken: a way to read RankBreaks.
+std::vector<std::string> PartsAt(std::string_view word, uint8_t rank) {
+  std::vector<uint8_t> ranks;
+  RankBreaks(word, ranks);
+  EXPECT_EQ(ranks.size(), word.size() + 1);
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t i = 1; i <= word.size(); ++i) {
+    if (i < word.size() && (ranks[i] == kNoBreak || ranks[i] > rank)) continue;
+    parts.emplace_back(word.substr(from, i - from));
+    from = i;
+  }
+  return parts;
+}
+
+using Parts = std::vector<std::string>;
+
+TEST(ValueWordTest, WordsBendAfterSeparatorsAndBeforeOpenings) {
+  EXPECT_EQ(PartsAt("/usr/lib/x86_64-linux", kAtBend), (Parts{"/", "usr/", "lib/", "x86_", "64-", "linux"}));
+  EXPECT_EQ(PartsAt("f(a[b]<c>)", kAtBend), (Parts{"f", "(a", "[b]", "<c>)"}));
+  EXPECT_EQ(PartsAt("a?b&c=d@e#f|g;h\\i", kAtBend),
+            (Parts{"a?", "b&", "c=", "d@", "e#", "f|", "g;", "h\\", "i"}));
+  // Values inside a word stay whole: a date after "=", a version between
+  // slashes, a number between parentheses.
+  EXPECT_EQ(PartsAt("https://x.io/v2.0.1/get?at=2024-05-01T17:03:44Z&n=10.5", kAtBend),
+            (Parts{"https:", "/", "/", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}));
+  EXPECT_EQ(PartsAt("f(10.32;56.21)", kAtBend), (Parts{"f", "(10.32;", "56.21)"}));
+  // A value as a whole is one piece; other words part between characters.
+  EXPECT_EQ(PartsAt("(10.32,", kAnyCharacter), (Parts{"(10.32,"}));
+  EXPECT_EQ(PartsAt("abc", kAnyCharacter), (Parts{"a", "b", "c"}));
+  EXPECT_EQ(PartsAt("abc", kAtBend), (Parts{"abc"}));
+}
+
+TEST(ValueWordTest, CompactJsonPartsBetweenMembersFirst) {
+  const std::string_view json = R"({"lng":19.94,"name":"a/b","ok":true,"list":[1,2]})";
+  EXPECT_EQ(PartsAt(json, kBetweenMembers),
+            (Parts{R"({"lng":)", R"(19.94,)", R"("name":)", R"("a/b",)", R"("ok":)", R"(true,)", R"("list":)",
+                   R"([1,)", R"(2]})"}));
+  // Then the string's own text bends; keys, numbers and literals never part.
+  const Parts bends = PartsAt(json, kAtBend);
+  EXPECT_NE(std::find(bends.begin(), bends.end(), R"("a/)"), bends.end());
+  for (const std::string_view kept : {R"("lng":)", "19.94,", R"("name":)", "true,"}) {
+    const size_t at = json.find(kept);
+    std::vector<uint8_t> ranks;
+    RankBreaks(json, ranks);
+    for (size_t i = at + 1; i < at + kept.size(); ++i) EXPECT_EQ(ranks[i], kNoBreak) << kept;
+  }
+}
+
+TEST(ValueWordTest, NeverPartsWhatShowsAsOne) {
+  // A code point, a character with its combining mark, an escape sequence.
+  EXPECT_EQ(PartsAt("a/\u00e9b", kAnyCharacter), (Parts{"a", "/", "\u00e9", "b"}));
+  EXPECT_EQ(PartsAt("a/e\u0301b", kAnyCharacter), (Parts{"a", "/", "e\u0301", "b"}));
+  EXPECT_EQ(PartsAt("a\x1b[31m(b", kAnyCharacter), (Parts{"a\x1b[31m", "(", "b"}));
+  EXPECT_EQ(PartsAt("a\x1b[31m(b", kAtBend), (Parts{"a\x1b[31m", "(b"}));
+  // A space joins a word that shows nothing to its neighbour.
+  EXPECT_EQ(PartsAt("ab \x1b[0m", kAnyCharacter), (Parts{"a", "b \x1b[0m"}));
+}
+
+TEST(ValueWordTest, WidestUnbrokenIsTheWidestValueOrCharacter) {
+  EXPECT_EQ(WidestUnbroken("abcdef"), 1);
+  EXPECT_EQ(WidestUnbroken("\u6f22\u5b57"), 2);
+  EXPECT_EQ(WidestUnbroken("at=2024-05-01"), 10);
+  EXPECT_EQ(WidestUnbroken(R"({"longest_key":1})"), 14);
+  EXPECT_EQ(WidestUnbroken("\x1b[32m12345\x1b[0m"), 5);
+}
+
+}  // namespace
+}  // namespace gridtext::internal
