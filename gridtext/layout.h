@@ -86,7 +86,6 @@ class Layout : public PlannedColumns {
     return std::string_view(titleText).substr(from, titleEnds[at] - from);
   }
   std::vector<int64_t> titleWidths;
-  bool markdown = false;
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
@@ -117,7 +116,8 @@ class Layout : public PlannedColumns {
   };
   Marks marksOf(const RuleText& r, size_t c) const;
 
-  size_t n_;  // columns
+  bool headerRow_;  // a header row always, empty without a header (the format's own frame)
+  size_t n_;        // columns
   bool fillRows_ = false;
   FrameGeometry geometry_;
 };

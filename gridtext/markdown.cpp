@@ -1,5 +1,7 @@
 #include "gridtext/markdown.h"
 
+#include <array>
+
 namespace gridtext::internal {
 
 void MarkdownCell(std::string_view cell, std::string& out) {
@@ -27,6 +29,21 @@ void MarkdownCell(std::string_view cell, std::string& out) {
     }
   }
   out.append(cell, from);
+}
+
+bool MarkdownAsIs(std::string_view text) {
+  // The bytes MarkdownCell writes otherwise; a byte that it escapes in some
+  // places only is among them.
+  static constexpr std::string_view kEscaped = "\\|\n\r";
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> t{};
+    for (const char c : kEscaped) t[static_cast<unsigned char>(c)] = true;
+    return t;
+  }();
+  for (const char c : text) {
+    if (kTable[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
 }
 
 }  // namespace gridtext::internal
