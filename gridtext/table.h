@@ -188,14 +188,20 @@ struct Options {
   // where they must be, in what room is left; a word that nothing breaks
   // (a value, a character wider than the column) widens the table past its
   // limit by what it needs. A Markdown table's cells are never wrapped and
-  // its columns never widen. 0 keeps the whole table until Render.
+  // its columns never widen. 0 keeps the whole table until Render, unless
+  // streamAtOnce or columnWidths asks for a stream.
   size_t stream = 0;
+  // A stream that starts at once, as stream = 0 cannot ask: the header is
+  // written as it is set (without one, the table starts with its first
+  // row), its widths the header's and the declared ones, later rows
+  // widening them as above. With stream = N > 0 too, N rows are kept first.
+  bool streamAtOnce = false;
   // The least widths of columns 0, 1, ..., in columns of text (padding
   // aside): a declared column is as wide as its cells make it but no
-  // narrower, and fitting does not narrow it below its width. The table
-  // streams, `stream` being how many rows it keeps before it starts, which
-  // may be 0: a header is then written as it is set (without one, the table
-  // starts with its first row).
+  // narrower, and fitting does not narrow it below its width. Declaring
+  // widths also makes the table stream, as streamAtOnce does: a table's
+  // widths are only declared ahead of its rows when the rows are to be
+  // written as they come.
   std::vector<int64_t> columnWidths = {};
   // A streamed table keeps the widths it starts with: declared widths are
   // exact (fitting narrows only the other columns), once rows may follow
@@ -248,6 +254,14 @@ struct Options {
   // view it names every column. Nothing is stored for them. Off, a short
   // row ends after its last cell, and a row without cells prints nothing.
   bool fillRows = false;
+  // Every cell, header included, shown as gridtext::SafeCell (text.h) and
+  // the gridtext command show it, for text from outside: controls as
+  // `cat -v` shows them, invalid UTF-8 as \xhh, bidirectional and invisible
+  // format characters as <U+XXXX>, only colours passing, and those closed
+  // at each line's end. With autoFmt a header is titled first and its title
+  // made safe (a column is then as wide as that safe title, not as the raw
+  // text). A row costs a copy of the cells that change.
+  bool safeText = false;
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -348,10 +362,16 @@ class Table {
   Table(Sink& sink, Options options);
   template <class Rows>
   void appendBulk(const Rows& rows);
+  // SetHeader and Append: the cells made safe where Options::safeText asks,
+  // then stored.
   template <class Cells>
   void setHeader(const Cells& keys);
   template <class Cells>
   void append(const Cells& row);
+  template <class Cells>
+  void storeHeader(const Cells& keys);
+  template <class Cells>
+  void storeRow(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths set, and what is kept written
   void streamRow();     // the one row kept, made to fit the columns and written
@@ -372,11 +392,12 @@ class Table {
   Options options_;                  // as given, but for the clamped limits below
   Style style_;                      // options_.style, or the frame of pCenter, pRow and pColumn
   const OutputFormat* format_;       // how it is written, as its style chooses
+  bool titleFirst_ = false;          // safeText with autoFmt: headers titled as they come, then made safe
   int64_t fitWidth_;                 // 0 without autoWrap
   std::unique_ptr<CellStore> store_;  // the cells, as measured
   std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store
   std::optional<Shape> fitted_;      // the cells the last fit saw
-  bool streams_ = false;             // Options::stream or columnWidths
+  bool streams_ = false;             // Options::stream, streamAtOnce or columnWidths
   // Where the table is: collecting its cells (every table until Render, a
   // streamed one until it starts), streaming as a table or as records, or
   // ended (a streamed table's Render is done).
