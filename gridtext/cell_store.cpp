@@ -73,11 +73,13 @@ CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
   return m;
 }
 
-inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
-  // Short printable ASCII that fits: as wide as it is long, its own line.
+[[gnu::always_inline]] inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
+  // Short printable ASCII that fits, and that the format writes as it is:
+  // as wide as it is long, its own line.
   const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
   if (str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
-      internal::scan::ShortPrintable(str.data(), str.size()) && (how_.format->asIs == nullptr || how_.format->asIs(str))) {
+      internal::scan::ShortPrintable(str.data(), str.size()) && (how_.format->asIs == nullptr || how_.format->asIs(str)))
+      [[likely]] {
     const auto width = static_cast<int64_t>(str.size());
     return {storeLine(str, width, false), width, width};
   }

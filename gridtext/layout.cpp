@@ -89,6 +89,7 @@ void Layout::setTitles(const CellStore& store, bool autoFmt) {
 void Layout::setEdges(const std::string& newLine, const Style& s) {
   leftEdge = geometry_.leftEdge;
   rightEdge = geometry_.rightEdge;
+  trimsShort_ = geometry_.trimsShort;
   leftV = Filled(s.left, geometry_.left, " ", 1);
   sepV = Filled(s.separator, geometry_.between, " ", 1);
   rightV = std::string(static_cast<size_t>(std::max<int64_t>(geometry_.right - Width(s.right), 0)), ' ') + s.right;
