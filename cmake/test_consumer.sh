@@ -13,11 +13,8 @@ cxx=${4:-c++}
 demos_on=${5:-OFF}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-want='+--------+-------+
-|  NAME  | SPEED |
-+--------+-------+
-| Alfred |    15 |
-+--------+-------+'
+# What every build of the consumer prints.
+want=$(cat "$src/cmake/consumer/want.txt")
 
 cmake -S "$src/cmake/consumer" -B "$work/sub" -DGRIDTEXT_SOURCE_DIR="$src" >/dev/null
 cmake --build "$work/sub" >/dev/null
