@@ -35,7 +35,9 @@ using testing_support::RunProgram;
 // test can send a record and wait for what it prints before sending another.
 class Conversation {
  public:
-  explicit Conversation(std::vector<std::string> args) {
+  // `ignored`: a signal the command starts with ignored, as a shell's
+  // background job starts with SIGINT.
+  explicit Conversation(std::vector<std::string> args, int ignored = 0) {
     args.insert(args.begin(), GRIDTEXT_PATH);
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -47,6 +49,7 @@ class Conversation {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      if (ignored != 0) signal(ignored, SIG_IGN);
       dup2(in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
@@ -156,6 +159,31 @@ class StreamTest : public testing_support::CommandTest {
   static Result Run(std::vector<std::string> args, Options options = {}) { return RunDetached(args, options); }
 };
 
+// A conversation: each record sent, what the command prints then, and what
+// closing its input prints; it ends with status 0 and says nothing.
+struct Step {
+  std::string send, want;
+};
+struct Talk {
+  std::vector<std::string> args;
+  std::vector<Step> steps;
+  std::string end;  // what closing the input prints
+};
+
+void Converse(const Talk& c) {
+  SCOPED_TRACE(testing::PrintToString(c.args));
+  Conversation talk(c.args);
+  for (const Step& step : c.steps) {
+    SCOPED_TRACE(testing::PrintToString(step.send));
+    talk.Send(step.send);
+    ASSERT_EQ(talk.Next(step.want), step.want);
+  }
+  Result r = talk.Finish();
+  EXPECT_EQ(r.out, c.end);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.code, 0);
+}
+
 // Each record sent is answered with its row before the next is sent, once
 // the table has started: with the first record after the header with
 // --stream=0 (or --stream=1), after N records with --stream=N. A record
@@ -163,14 +191,7 @@ class StreamTest : public testing_support::CommandTest {
 // starts one with the header again, within the width limit; what the limit
 // leaves no room for wraps in what room is left, a value whole.
 TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
-  struct Step {
-    std::string send, want;
-  };
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<Step> steps;
-    std::string end;  // what closing the input prints
-  } cases[] = {
+  const Talk cases[] = {
       {{"--stream=0"},
        {{"name\tn\nab\t1", ""},
         // A line break that comes on its own still ends its record at once.
@@ -227,19 +248,7 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
        "+------+-----+\n"},
 #endif
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    Conversation talk(c.args);
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(testing::PrintToString(step.send));
-      talk.Send(step.send);
-      ASSERT_EQ(talk.Next(step.want), step.want);
-    }
-    Result r = talk.Finish();
-    EXPECT_EQ(r.out, c.end);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.code, 0);
-  }
+  for (const Talk& c : cases) Converse(c);
 }
 
 // A bad record, or a failed read, ends the table written so far with its
@@ -445,6 +454,16 @@ TEST_F(StreamTest, ASignalClosesTheTable) {
       EXPECT_EQ(r.err, "");
     }
   }
+  // A signal ignored at the start stays ignored.
+  {
+    Conversation ignoring({"--stream=0"}, SIGINT);
+    ignoring.Send("a\tb\n1\t2\n");
+    ASSERT_EQ(ignoring.Next(rows.substr(0, rows.size() - 10)), rows.substr(0, rows.size() - 10));
+    ignoring.Signal(SIGINT);
+    ignoring.Send("3\t4\n");
+    EXPECT_EQ(ignoring.Next("| 3 | 4 |\n"), "| 3 | 4 |\n");
+    EXPECT_EQ(ignoring.Finish().code, 0);
+  }
   // Without --stream nothing is written.
   Conversation talk({});
   talk.Send("a\tb\n1\t2\n");
@@ -500,14 +519,7 @@ TEST_F(StreamTest, RepeatsTheHeader) {
 // TSV header have none); every record shown once and in order. A closed
 // --columns list shows only its columns; an open range takes new ones in.
 TEST_F(StreamTest, TakesNewColumnsMidStream) {
-  struct Step {
-    std::string send, want;
-  };
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<Step> steps;
-    std::string end;
-  } cases[] = {
+  const Talk cases[] = {
       {{"--stream=0"},
        {{"a\tb\n1\t2\n", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n"},
         {"3\t4\t5\n", "+---+---+\n+---+---+---+\n| a | b |   |\n+---+---+---+\n| 3 | 4 | 5 |\n"},
@@ -534,19 +546,7 @@ TEST_F(StreamTest, TakesNewColumnsMidStream) {
        "+-----+\n"},
 #endif
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    Conversation talk(c.args);
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(step.send);
-      talk.Send(step.send);
-      ASSERT_EQ(talk.Next(step.want), step.want);
-    }
-    Result r = talk.Finish();
-    EXPECT_EQ(r.out, c.end);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.code, 0);
-  }
+  for (const Talk& c : cases) Converse(c);
 }
 
 // The cells of a framed table's text lines, trimmed; its rules left out.

@@ -7,10 +7,12 @@
 // Without --stream nothing is written before Render, so that an input that
 // fails later prints no partial table, and each column's alignment comes
 // from all its cells. With --stream=N a table takes its widths and
-// alignments from its header and first N records (with 0, the first) and is
-// written from then on as its records arrive, its columns widening as the
-// library's streamed tables do; it is closed with its bottom rule when it
-// ends, when a record is bad or when reading fails.
+// alignments from its header and first N records (with 0, the first), or
+// those it has when the input pauses first (Settle), and is written from
+// then on as its records arrive, its columns widening as the library's
+// streamed tables do, and gaining columns at the end for a record with more
+// fields or a new key (GrowsColumns); it is closed with its bottom rule
+// when it ends, when a record is bad or when reading fails.
 //
 //   cli::Tables tables(settings, sink, layout);
 //   tables.StartFile("a.tsv");
@@ -56,9 +58,9 @@ class Tables {
 
   // One record, which starts on `line` of its file. Returns false when it
   // stops the run, with Error() saying why: a header that ends a table whose
-  // --columns it lacks, or with --stream a record wider than its table
-  // (unless --columns names the columns one by one), after which the table
-  // is closed.
+  // --columns it lacks, or with --stream and without GrowsColumns a record
+  // wider than its table (unless --columns names the columns one by one),
+  // after which the table is closed.
   // `plain`: the fields are all printable ASCII, as the reader may tell,
   // which then shows them as they are without reading them again.
   bool Add(Fields fields, int64_t line, bool plain = false);
@@ -73,8 +75,18 @@ class Tables {
   bool Settle();
 
   // Ends the table being made, and with --stream writes it
-  // to its end. Returns false when --columns names a column that it lacks.
+  // to its end. Returns false when --columns numbers a column that it lacks.
+  // A table that has none of the columns --columns picks is left out, with
+  // a note (Notes).
   bool Finish();
+
+  // Once every table is finished: false when --columns names a column that
+  // no table has, with Error() saying so.
+  bool NamesFound();
+
+  // Lines for standard error that do not stop the run: "FILE: none of the
+  // columns --columns picks; its table is left out".
+  const std::vector<std::string>& Notes() const { return notes_; }
 
   // Without --stream: writes every table in order, a blank line between two.
   void Render();
@@ -107,6 +119,7 @@ class Tables {
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
+    bool leftOut = false;     // none of its columns picked: its records dropped
     size_t headerCells = 0;   // header cells the gridtext table has
     RecordSpool kept;         // records of a table not yet made (see keeps)
   };
@@ -147,6 +160,8 @@ class Tables {
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
   bool fail(std::string message, int status);
+  // The table being made has none of the columns picked: it is not shown.
+  void leaveOut();
 
   const Settings& settings_;
   gridtext::Sink& out_;
@@ -161,6 +176,9 @@ class Tables {
   std::vector<std::string> made_;      // shown's: the text it made
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
   size_t tablesWritten_ = 0;
+  size_t tablesEnded_ = 0;   // left out or not
+  std::string lastFile_;     // the last ended table's
+  std::vector<std::string> notes_;
   KeyedHeader keyed_;
 };
 
