@@ -454,7 +454,6 @@ void Table::renderLeavingOut(size_t shown) {
     t.Append(std::span<const std::string_view>(cells));
     first += row.count;
   }
-  t.Render();
   // The line that names what is not shown, wrapped to the width.
   const size_t n = store.columns();
   std::string note = std::to_string(n - shown) + (n - shown == 1 ? " column" : " columns") + " not shown:";
@@ -470,6 +469,9 @@ void Table::renderLeavingOut(size_t shown) {
     text.append(wrapper.Text().substr(line.begin, line.size));
     text += options_.newLine;
   }
+  // The note is asked for with the table, before anything goes out.
+  out->SizeHint(text.size());
+  t.Render();
   out->Write(text);
 }
 

@@ -18,6 +18,7 @@
 #include "gridtext/value_word.h"
 #include "gridtext/wrap.h"
 #include "gtest/gtest.h"
+#include "testing/counting_sink.h"
 #include "testing/decimal_point.h"
 #include "testing/gathering_sink.h"
 #include "testing/gfm_rows.h"
@@ -1525,6 +1526,13 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
             "|    4.10 | 2004-03-05 | 2004-10-20 |   |\n"
             "+---------+------------+------------+---+\n"
             "1 column not shown: eol (-x shows every field)\n");
+  // The note is asked for before anything is written, as the table is.
+  testing_support::CountingSink counted(false);
+  Table t = NewWriter(counted, o);
+  t.SetHeader(header);
+  t.AppendBulk(rows);
+  t.Render();
+  EXPECT_GE(counted.Hinted(), counted.Text().size());
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
