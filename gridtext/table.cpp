@@ -457,16 +457,26 @@ void Table::renderLeavingOut(size_t shown) {
   // The line that names what is not shown, wrapped to the width.
   const size_t n = store.columns();
   std::string note = std::to_string(n - shown) + (n - shown == 1 ? " column" : " columns") + " not shown:";
+  internal::ColourCarry carry;
   for (size_t c = shown; c < n; ++c) {
     note += c == shown ? " " : ", ";
-    note += c < headers && !store.headerText(c).empty() ? std::string(store.headerText(c)) : std::to_string(c + 1);
+    const std::string_view name = c < headers ? store.headerText(c) : std::string_view();
+    note += name.empty() ? std::to_string(c + 1) : std::string(name);
+    // A colour a name sets ends with it, as it would in its cell.
+    carry.Clear();
+    if (carry.Next(name).closes) note += internal::kColourReset;
   }
   if (!options_.leftOutHint.empty()) note += " (" + options_.leftOutHint + ")";
   internal::LineWrapper wrapper;
   wrapper.Wrap(note, fitWidth_, internal::LongWords::kBreak, internal::Words::kAsShown);
   std::string text;
+  carry.Clear();
   for (const internal::LineSpan& line : wrapper.Lines()) {
-    text.append(wrapper.Text().substr(line.begin, line.size));
+    const std::string_view piece = wrapper.Text().substr(line.begin, line.size);
+    const internal::ColourCarry::Line colour = carry.Next(piece);
+    text += colour.prefix;
+    text += piece;
+    if (colour.closes) text += internal::kColourReset;
     text += options_.newLine;
   }
   // The note is asked for with the table, before anything goes out.

@@ -1533,6 +1533,14 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
   t.AppendBulk(rows);
   t.Render();
   EXPECT_GE(counted.Hinted(), counted.Text().size());
+  // A colour a name leaves set ends with the name, and on every line it spans.
+  std::vector<std::string> coloured = header;
+  coloured[3] = "\x1b[31meol";
+  EXPECT_TRUE(RenderWith(o, coloured, rows).ends_with("shown: \x1b[31meol\x1b[0m (-x shows every field)\n"));
+  coloured[3] = "\x1b[31meol, the end of life of the release";
+  const std::string text = RenderWith(o, coloured, rows);
+  EXPECT_TRUE(text.ends_with("the\x1b[0m\n\x1b[31mrelease\x1b[0m (-x shows every field)\n")) << text;
+  for (const auto& line : LinesOf(text)) EXPECT_FALSE(testing_support::EndsColoured(line)) << text;
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
