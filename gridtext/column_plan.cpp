@@ -304,8 +304,9 @@ void ColumnPlan::fixWidths(CellStore& store, bool rowsFollow) {
   for (size_t c = 0; c < store.columns(); ++c) {
     // Two columns hold any character: a later row's too.
     const int64_t width = std::max<int64_t>(c < declaredColumns_ ? setting(c).declared : store.width(c), rowsFollow ? 2 : 1);
-    // Own lines or not: the column is declared.
-    if (store.width(c) > width) narrowColumn(store, c, {.limit = width, .breakWords = true, .forced = true, .fitting = true});
+    // Own lines or not: the column is declared. Cells written whole (a
+    // Markdown table's) are never wrapped or cut: a reader wraps them.
+    if (!cellsWhole_ && store.width(c) > width) narrowColumn(store, c, {.limit = width, .breakWords = true, .forced = true, .fitting = true});
     floors_[c] = width;  // wider only where a character is
   }
 }

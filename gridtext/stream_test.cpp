@@ -367,6 +367,13 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
        "| \x1b[31mab\x1b[0m  |\n"
        "| \x1b[31mcd\x1b[0m  |\n"
        "+-----+\n"},
+      {"a Markdown table's cells are whole, its header one row",
+       Options{.style = StyleNamed("markdown"), .columnWidths = {3}, .fixedWidths = true},
+       {"a\\b\x1b[1mcd\x1b[1m"},
+       {{"1\\2\x1b[1m3456"}},
+       "| A\\B\x1b[1mCD\x1b[1m\x1b[0m |\n"
+       "|-------|\n"
+       "| 1\\2\x1b[1m3456\x1b[0m |\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Rendered(c.o, c.header, c.rows), c.want) << c.name;
 }
