@@ -386,6 +386,76 @@ void CheckRecords(const std::vector<std::string>& header, const std::vector<std:
   }
 }
 
+// The settings a caller adds, chosen by byte(26) on: columns left out and
+// named, safe text, short rows filled out, the header repeated, the record
+// view where the table cannot fit, and streams that gain columns, keep their
+// widths or start at once. The same text into any sink, told no fewer bytes
+// than it gets (whole tables), and rendered again the same; no line ends
+// coloured; safe text lets no control byte but colours and line breaks
+// through; a whole table that neither leaves columns out nor repeats its
+// header keeps every line within its rules.
+template <class Byte>
+void CheckSettings(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+                   Byte byte) {
+  static const char* kFramed[] = {"ascii", "light", "double", "plain", "markdown"};
+  const std::string style = kFramed[byte(26) % std::size(kFramed)];
+  const uint8_t flags = byte(27);
+  gridtext::Options o;
+  o.style = gridtext::StyleNamed(style);
+  o.leaveOut = (flags & 1) != 0;
+  o.safeText = (flags & 2) != 0;
+  o.fillRows = (flags & 4) != 0;
+  o.repeatHeader = (flags & 8) != 0 ? byte(28) % 12 : 0;
+  if ((flags & 16) != 0) o.expanded = gridtext::Expanded::kAuto;
+  o.truncate = (flags & 32) != 0;
+  o.fitWidth = byte(29) % 80;
+  o.mW = 1 + byte(30) % 40;
+  const uint8_t streaming = byte(31);
+  if ((streaming & 1) != 0) {
+    o.stream = streaming >> 1 & 3;
+    o.growColumns = (streaming & 8) != 0;
+    o.fixedWidths = (streaming & 16) != 0;
+    o.streamAtOnce = (streaming & 32) != 0;
+    if ((streaming & 64) != 0) o.columnWidths = {byte(32) % 6, byte(33) % 6};
+  }
+  const bool whole = o.stream == 0 && !o.streamAtOnce && o.columnWidths.empty();
+  gridtext::StringSink out;
+  RenderKeepingRowsThatFit(out, o, header, rows);
+  const std::string& text = out.Text();
+  for (const bool room : {false, true}) {
+    testing_support::CountingSink counted(room);
+    RenderKeepingRowsThatFit(counted, o, header, rows);
+    GRIDTEXT_CHECK(counted.Text() == text);
+    if (whole) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
+  }
+  if (whole) {
+    gridtext::StringSink twice;
+    gridtext::Table t = gridtext::NewWriter(twice, o);
+    if (!header.empty()) t.SetHeader(header);
+    t.AppendBulk(rows);
+    t.Render();
+    t.Render();
+    GRIDTEXT_CHECK(twice.Text() == text + text);
+  }
+  for (std::string_view line : LinesOf(text)) GRIDTEXT_CHECK(!EndsColoured(line));
+  if (o.safeText) {
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+      const unsigned char c = static_cast<unsigned char>(text[pos]);
+      if (c == '\x1b') {
+        const size_t n = gridtext::internal::ColourLengthAt(text, pos);
+        GRIDTEXT_CHECK(n > 0);
+        pos += n - 1;
+      } else {
+        GRIDTEXT_CHECK(c >= 0x20 ? c != 0x7F : c == '\n');
+      }
+    }
+  }
+  if (whole && !o.leaveOut && o.repeatHeader == 0 && o.expanded == gridtext::Expanded::kNever && o.fillRows &&
+      style != "plain" && style != "markdown" && !text.empty()) {
+    CheckFrame(text, o.style->top.junction);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -484,5 +554,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
   CheckRecords(withHeader ? rows[0] : std::vector<std::string>(),
                {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
+  CheckSettings(withHeader ? rows[0] : std::vector<std::string>(),
+                {rows.begin() + static_cast<ptrdiff_t>(first), rows.end()}, byte);
   return 0;
 }
