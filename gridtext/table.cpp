@@ -202,7 +202,7 @@ void Table::storeHeader(const Cells& keys) {
     store_->setHeader(keys);
     return;
   }
-  const bool grows = options_.growColumns && !style_.markdown;
+  const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
   if (grows) {
     for (const auto& k : keys) headerKeys_.emplace_back(k);
     // Streaming, they are for the columns a row adds.
@@ -236,7 +236,7 @@ void Table::storeRow(const Cells& row) {
     case Phase::kStreamingTable:
       break;
   }
-  const bool grows = options_.growColumns && !style_.markdown;
+  const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
   if (row.size() > store_->columns() && !grows) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
