@@ -38,6 +38,11 @@
 
 namespace cli {
 
+// Whether a streamed table takes a later record with more fields, or a new
+// key, as new columns; the record is bad with --strict, and in a Markdown
+// table, which cannot gain a column mid-document.
+inline bool GrowsColumns(const Settings& s) { return !s.strict && !s.markdown; }
+
 class Tables {
  public:
   // `layout` holds the settings every table shares (frame, wrapping, fitting,
@@ -68,8 +73,18 @@ class Tables {
   bool Settle();
 
   // Ends the table being made, and with --stream writes it
-  // to its end. Returns false when --columns names a column that it lacks.
+  // to its end. Returns false when --columns numbers a column that it lacks.
+  // A table that has none of the columns --columns picks is left out, with
+  // a note (Notes).
   bool Finish();
+
+  // Once every table is finished: false when --columns names a column that
+  // no table has, with Error() saying so.
+  bool NamesFound();
+
+  // Lines for standard error that do not stop the run: "FILE: none of the
+  // columns --columns picks; its table is left out".
+  const std::vector<std::string>& Notes() const { return notes_; }
 
   // Without --stream: writes every table in order, a blank line between two.
   void Render();
@@ -86,6 +101,9 @@ class Tables {
   const std::string& File() const { return file_; }
   void HeaderNext() { headerNext_ = true; }
   bool StopStream(std::string message);
+  // With --stream, keys first seen after the header was settled: the
+  // header's columns after its own, shown as --columns shows them.
+  void AddKeys(Fields keys);
 
  private:
   // The table being made: its header, how wide its records have been, and
@@ -99,6 +117,8 @@ class Tables {
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
+    bool leftOut = false;     // none of its columns picked: its records dropped
+    size_t headerCells = 0;   // header cells the gridtext table has
     RecordSpool kept;         // records of a table not yet made (see keeps)
   };
 
@@ -138,6 +158,8 @@ class Tables {
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
   bool fail(std::string message, int status);
+  // The table being made has none of the columns picked: it is not shown.
+  void leaveOut();
 
   const Settings& settings_;
   gridtext::Sink& out_;
@@ -152,6 +174,9 @@ class Tables {
   std::vector<std::string> made_;      // shown's: the text it made
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
   size_t tablesWritten_ = 0;
+  size_t tablesEnded_ = 0;   // left out or not
+  std::string lastFile_;     // the last ended table's
+  std::vector<std::string> notes_;
   KeyedHeader keyed_;
 };
 
