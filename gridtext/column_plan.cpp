@@ -2,26 +2,31 @@
 
 #include <algorithm>
 #include <queue>
+#include <string>
 #include <span>
 #include <utility>
 
 #include "gridtext/cell_store.h"
+#include "gridtext/formats.h"
 #include "gridtext/cut.h"
+#include "gridtext/util.h"
 #include "gridtext/widening.h"
 
 namespace gridtext {
 
-ColumnPlan::ColumnPlan(const Options& o, const Style& s)
+ColumnPlan::ColumnPlan(const Options& o, const Style& s) : ColumnPlan(o, s, FormatOf(s)) {}
+
+ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
     : align_(o.align),
       hAlign_(o.hAlign),
       declaredColumns_(o.columnWidths.size()),
       mW_(std::max<int64_t>(o.mW, 1)),
-      // A pipe table's cells are written whole: a Markdown renderer wraps.
-      fitWidth_((o.autoWrap || o.truncate) && !s.markdown ? std::max<int64_t>(o.fitWidth, 0) : 0),
+      // Cells written whole are never fitted.
+      fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole ? std::max<int64_t>(o.fitWidth, 0) : 0),
       truncate_(o.truncate),
       fixedWidths_(o.fixedWidths),
-      leastWidth_(s.markdown ? 1 : 0),
-      cellsWhole_(s.markdown),
+      leastWidth_(f.leastWidth),
+      cellsWhole_(f.cellsWhole),
       geometry_(s, DrawnOf(s, o)) {
   settings_.resize(std::max({o.columnAlign.size(), o.headerColumnAlign.size(), o.columnWidths.size()}));
   for (size_t c = 0; c < settings_.size(); ++c) {
@@ -30,17 +35,6 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s)
     setting.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
     setting.declared = c < o.columnWidths.size() ? std::clamp<int64_t>(o.columnWidths[c], 1, kWidestDeclared) : 0;
   }
-}
-
-PlannedColumns ColumnPlan::Fixed(std::vector<int64_t> widths, const Options& o, const Style& s) {
-  const FrameGeometry geometry(s, DrawnOf(s, o));
-  const size_t n = widths.size();
-  PlannedColumns p;
-  for (size_t c = 0; c < n; ++c) widths[c] = geometry.filled(c, widths[c], n);
-  p.widths = std::move(widths);
-  p.aligns.assign(n, ALIGN_LEFT);
-  p.headerAligns.assign(n, ALIGN_LEFT);
-  return p;
 }
 
 int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
@@ -86,6 +80,23 @@ PlannedColumns ColumnPlan::decide(const CellStore& store) const {
 }
 
 bool ColumnPlan::fits(const CellStore& store) const { return total(decide(store)) <= fitWidth_; }
+
+size_t ColumnPlan::shownColumns(const CellStore& store) const {
+  const PlannedColumns p = decide(store);
+  std::vector<int64_t> widths;
+  size_t shown = 0;
+  for (size_t c = 0; c < store.columns(); ++c) {
+    // The header's words are whole in what the store cannot narrow below.
+    int64_t least = std::max({store.leastWidths(c).character, setting(c).declared, leastWidth_, int64_t{1}});
+    if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
+    widths.push_back(least);
+    widths.push_back(1);  // the "…" column after it
+    if (geometry_.total(widths) > fitWidth_) break;
+    widths.pop_back();
+    shown = c + 1;
+  }
+  return shown;
+}
 
 void ColumnPlan::restore(CellStore& store) {
   store.restore();
@@ -313,7 +324,7 @@ PlannedColumns ColumnPlan::startStream(const CellStore& store) {
 }
 
 std::optional<PlannedColumns> ColumnPlan::fitRow(CellStore& store, const PlannedColumns& now) {
-  // A pipe table's cells are written whole: a Markdown renderer wraps.
+  // Cells written whole never widen their columns: a reader wraps them.
   if (cellsWhole_) return std::nullopt;
   if (!fixedWidths_) return widen(store, now);
   for (size_t c = 0; c < store.lastRowCells(); ++c) {
@@ -426,6 +437,76 @@ PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& no
   }
   if (std::optional<PlannedColumns> wider = fitRow(store, next)) return *std::move(wider);
   return next;
+}
+
+// ---------------------------------------------------------------------------
+// The record view's columns.
+
+RecordPlan::RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width)
+    : geometry_(s, DrawnOf(s, frame)),
+      width_(width),
+      named_(named),
+      wraps_(frame.autoWrap || frame.truncate),
+      labelRule_(DrawnOf(s, frame).row),
+      ruleGlyph_(DisplayWidth(s.row.horizontal)),
+      mW_(frame.mW),
+      fitWidth_(fitWidth) {
+  frame_ = geometry_.total(columns(0).widths);
+}
+
+int64_t RecordPlan::nameRoom() const { return fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - frame_) / 2, 1) : 0; }
+
+void RecordPlan::setNameWidth(int64_t width) {
+  nameWidth_ = width;
+  room_ = wraps_ ? mW_ : 0;
+  if (fitWidth_ > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth_ - frame_ - nameWidth_, 1));
+}
+
+int64_t RecordPlan::labelled(int64_t valueWidth, size_t last) const {
+  if (!labelRule_) return valueWidth;
+  const int64_t label = static_cast<int64_t>(std::to_string(last).size()) + 4 + 2 * std::max<int64_t>(ruleGlyph_, 1);
+  // What the rule runs over: the columns and their padding, the junction aside.
+  const std::vector<int64_t> widths = columns(valueWidth).widths;
+  int64_t runs = 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    runs += geometry_.padBefore(c) + widths[c] + geometry_.padAfter(c, widths.size(), widths.size());
+  }
+  return label > runs ? valueWidth + label - runs : valueWidth;
+}
+
+RecordPlan::Block RecordPlan::block(int64_t widest, size_t last) {
+  switch (width_) {
+    case Width::kOfRows:
+      return {labelled(widest, last), false};
+    case Width::kFromFirst:
+      // Two columns hold any character; later values wrap in the width.
+      if (fixed_ == 0) fixed_ = room_ = std::max<int64_t>(widest, 2);
+      return {fixed_, false};
+    case Width::kRoom:
+      break;
+  }
+  if (room_ > 0) {
+    fixed_ = room_;
+    return {fixed_, false};
+  }
+  // Without a limit, the first records' width, then a quarter more than a
+  // wider one needs.
+  const int64_t need = labelled(widest, last);
+  if (started_ && need <= fixed_) return {fixed_, false};
+  const bool widened = started_;
+  fixed_ = widened ? Widened(need, mW_) : need;
+  started_ = true;
+  return {fixed_, widened};
+}
+
+PlannedColumns RecordPlan::columns(int64_t valueWidth) const {
+  PlannedColumns p;
+  p.widths = named_ ? std::vector<int64_t>{nameWidth_, valueWidth} : std::vector<int64_t>{valueWidth};
+  const size_t n = p.widths.size();
+  for (size_t c = 0; c < n; ++c) p.widths[c] = geometry_.filled(c, p.widths[c], n);
+  p.aligns.assign(n, ALIGN_LEFT);
+  p.headerAligns.assign(n, ALIGN_LEFT);
+  return p;
 }
 
 }  // namespace gridtext

@@ -15,6 +15,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/frame_geometry.h"
+#include "gridtext/output_format.h"
 #include "gridtext/table.h"
 
 namespace gridtext {
@@ -55,20 +56,17 @@ inline constexpr int64_t kWidestDeclared = INT32_MAX;
 class ColumnPlan {
  public:
   ColumnPlan(const Options& o, const Style& s);
+  ColumnPlan(const Options& o, const Style& s, const OutputFormat& f);
 
   // The limits the table's cells are measured at: mW, at least 1, and
   // fitWidth, 0 for none (as without autoWrap, unless cells are truncated,
-  // and in a pipe table).
+  // and where the format writes cells whole).
   int64_t mW() const { return mW_; }
   int64_t fitWidth() const { return fitWidth_; }
   ColumnSetting setting(size_t c) const {
     return c < settings_.size() ? settings_[c] : ColumnSetting{align_, hAlign_, 0};
   }
   size_t declaredColumns() const { return declaredColumns_; }
-
-  // A frame of fixed widths: columns of exactly these widths (evened for
-  // the frame's glyphs), flush left.
-  static PlannedColumns Fixed(std::vector<int64_t> widths, const Options& o, const Style& s);
 
   // The columns as the store holds them: ALIGN_AUTO decided from the store's
   // counts, decimal columns widened to their blocks of numbers, declared
@@ -83,6 +81,10 @@ class ColumnPlan {
   void fit(CellStore& store, bool wholeWords);
   // Every column laid out at mW again, as the cells were given.
   void restore(CellStore& store);
+  // How many leading columns show, beside a narrow "…" column, in a table
+  // that does not fit fitWidth: as many as fit, each at least as wide as
+  // its header's words and what its values cannot narrow below.
+  size_t shownColumns(const CellStore& store) const;
 
   // A streamed table's widths, once: with fixed widths, fitted with the
   // declared columns counted at their widths (whether it then fits, with
@@ -125,8 +127,8 @@ class ColumnPlan {
   size_t declaredColumns_ = 0;
   int64_t mW_ = 1, fitWidth_ = 0;
   bool truncate_ = false, fixedWidths_ = false;
-  int64_t leastWidth_ = 0;   // a pipe table's delimiter cells are at least three characters
-  bool cellsWhole_ = false;  // a pipe table's: never wrapped, so its columns never widen
+  int64_t leastWidth_ = 0;   // the format's least width of a column
+  bool cellsWhole_ = false;  // the format's: cells never wrapped, so columns never widen
   FrameGeometry geometry_;
   std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
   std::vector<int64_t> floors_;  // the least each column prints at: fixed widths
@@ -135,6 +137,72 @@ class ColumnPlan {
   // blocks; and per column fitRow's scratch: what the row needs, and the
   // block its numbers need (integer part and fraction; -1 when they fit).
   std::vector<int64_t> whole_, needs_, wantWhole_, wantFrac_;
+};
+
+// ---------------------------------------------------------------------------
+// The record view's columns. A record view is a table of two columns, the
+// names (the header's titles) and the values (values alone when the table
+// has no header), a block of lines for each record; its widths are decided
+// here by rules of its own: names take at most half of the width, values
+// the rest, no more than the limit cells wrap at, and a block is wide enough
+// for the labels of its records.
+
+class RecordPlan {
+ public:
+  // How wide the values are. kOfRows: as the widest value of the rows,
+  // which come all at once. A stream's, whose rows come a few at a time:
+  // kFromFirst, as the widest of the first rows (the kept ones; at least
+  // two, and at most the room), later values wrapped to that; kRoom, as the
+  // room values have (for rows that come one at a time from the first), or
+  // without a limit as the first rows, widened by later ones as a streamed
+  // table's columns are.
+  enum class Width { kOfRows, kFromFirst, kRoom };
+
+  // `frame`: the options the view's frame is drawn with; `fitWidth` the
+  // table's (0: no limit).
+  RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width);
+
+  // The widest a line of a name may be, 0 for no limit: half of what the
+  // frame leaves, so that values keep the rest.
+  int64_t nameRoom() const;
+  // With the names laid out that wide: the widest a line of a value may be
+  // (valueRoom, 0 for no limit), what the frame and the names leave, and no
+  // more than mW where cells wrap or are cut.
+  void setNameWidth(int64_t width);
+  int64_t valueRoom() const { return room_; }
+  Width width() const { return width_; }
+
+  // The values' width for the next records, whose widest line is `widest`
+  // and the last of which is record `last`. What a stream has written is
+  // never narrowed; `widened`: a block of a stream widens, after the last
+  // one is closed.
+  struct Block {
+    int64_t width;
+    bool widened;
+  };
+  Block block(int64_t widest, size_t last);
+
+  // A block's columns: the names and the values `valueWidth` wide (evened
+  // for the frame's glyphs), flush left.
+  PlannedColumns columns(int64_t valueWidth) const;
+
+ private:
+  // `valueWidth`, or wider where the label of record `last` needs it, with
+  // a glyph of the rule on either side.
+  int64_t labelled(int64_t valueWidth, size_t last) const;
+
+  FrameGeometry geometry_;
+  Width width_;
+  bool named_;
+  bool wraps_;         // values wrap or are cut at mW
+  bool labelRule_;     // the rule that names records is drawn
+  int64_t ruleGlyph_;  // its glyph's columns
+  int64_t mW_, fitWidth_;
+  int64_t frame_ = 0;  // the columns the frame takes with both columns empty
+  int64_t nameWidth_ = 0;
+  int64_t room_ = 0;
+  int64_t fixed_ = 0;     // a stream's value width, once its first rows are out
+  bool started_ = false;  // a stream's first block is out
 };
 
 }  // namespace gridtext

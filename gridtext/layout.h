@@ -33,6 +33,10 @@ struct RuleText {
   std::string horizontal;        // the run's glyph
   int64_t horizontalWidth = 0;
   bool marks = false;            // alignment colons at the ends of a run
+  // `cols` columns of the run's glyph appended to `out`, spaces for what a
+  // whole glyph does not fill (all, for a glyph of no width): after the
+  // glyphs, or before them.
+  void fill(std::string& out, int64_t cols, bool spacesFirst = false) const;
 };
 
 // Where a line's text stands in its column: blanks before, the text,
@@ -50,19 +54,21 @@ class Layout : public PlannedColumns {
  public:
   // The plan's columns in the style's frame, titled from the store's header.
   Layout(PlannedColumns plan, const CellStore& store, const Options& options, const Style& style);
+  // Without a header (the record view's frame).
+  Layout(PlannedColumns plan, const Options& options, const Style& style);
 
   size_t columns() const { return n_; }
   // The cells a row of `count` prints: with Options::fillRows, every column.
   size_t cellsOf(size_t count) const { return fillRows_ ? std::max(count, n_) : count; }
-  int padBefore(size_t c) const { return geometry_.padBefore(c); }
+  int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
   // Column c on a line of `count` cells (a rule's or the header's: all of
   // them): the padding after it, and whether it ends the line with no
   // blanks after its text, as where no glyph follows it.
   int padAfter(size_t c, size_t count) const { return trimsAfter(c, count) ? 0 : 1; }
-  bool trimsAfter(size_t c, size_t count) const { return geometry_.trimsAfter(c, count, n_); }
+  bool trimsAfter(size_t c, size_t count) const { return c + 1 == count && (count < n_ ? trimsShort_ : !rightEdge); }
   // Whether a line ends at the text of its last cell that shows any: with
   // no right edge and blanks between columns, what follows it is blanks.
-  bool endsAtText() const { return geometry_.trimsShort; }
+  bool endsAtText() const { return trimsShort_; }
   // What ends a line of `count` cells, its line break included.
   const std::string& endOf(size_t count) const { return count < n_ ? sepEnd : rightEnd; }
   // The whole table's width in columns.
@@ -90,7 +96,6 @@ class Layout : public PlannedColumns {
     return std::string_view(titleText).substr(from, titleEnds[at] - from);
   }
   std::vector<int64_t> titleWidths;
-  bool markdown = false;
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
@@ -113,6 +118,7 @@ class Layout : public PlannedColumns {
   // The titles of columns `from` on, at headerHeight lines each.
   void appendTitles(const CellStore& store, bool autoFmt, size_t from);
   void setEdges(const std::string& newLine, const Style& s);
+  void setFrame(const Drawn& drawn, const Options& o, const Style& s);  // blanks, frame bytes and rules
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
   // Column c's run of a rule: its alignment colons, where it has them, and
@@ -123,12 +129,15 @@ class Layout : public PlannedColumns {
   };
   Marks marksOf(const RuleText& r, size_t c) const;
 
-  size_t n_;  // columns
+  bool headerRow_;  // a header row always, empty without a header (the format's own frame)
+  size_t n_;        // columns
   bool fillRows_ = false;
+  bool trimsShort_ = false;  // the geometry's, beside the edges for the lines' placing
   FrameGeometry geometry_;
 };
 
-inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
+// Inlined into each of the printer's row loops, where it is most of the work.
+[[gnu::always_inline]] inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
   const int64_t w = widths[c];
   const int64_t a = aligns[c];
   Placed p{0, s, 0, {}, {}};
