@@ -33,11 +33,11 @@ bool ColumnPicks::WaitForWidth() const {
   return false;
 }
 
-void ColumnPicks::pickNamed(size_t i, const Header* header, std::vector<size_t>& into) {
+void ColumnPicks::pickName(size_t i, const Header* header, std::vector<size_t>& picked) {
   const size_t j = Named(header, picks_[i].name);
   if (header == nullptr || j == header->size()) return;
   named_[i] = true;
-  into.push_back(j);
+  picked.push_back(j);
 }
 
 void ColumnPicks::Place(const Header* header) {
@@ -48,7 +48,7 @@ void ColumnPicks::Place(const Header* header) {
   for (size_t i = 0; i < picks_.size(); ++i) {
     const ColumnPick& pick = picks_[i];
     if (!pick.name.empty()) {
-      pickNamed(i, header, picked_);
+      pickName(i, header, picked_);
     } else if (pick.last == 0) {
       pickedFrom_ = static_cast<size_t>(pick.first) - 1;
     } else {
@@ -66,7 +66,7 @@ std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view 
   for (size_t i = 0; i < picks_.size(); ++i) {
     const ColumnPick& pick = picks_[i];
     if (!pick.name.empty()) {
-      pickNamed(i, header, picked);
+      pickName(i, header, picked);
       continue;
     }
     const auto first = static_cast<size_t>(pick.first);

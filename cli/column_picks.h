@@ -78,11 +78,11 @@ class ColumnPicks {
   }
 
  private:
-  const std::vector<ColumnPick>& picks_;
-  // Picks the column of the header that pick i names, when it has one, and
-  // notes that a table has had it.
-  void pickNamed(size_t i, const Header* header, std::vector<size_t>& into);
+  // Adds to `picked` the column of the header that pick i names, if it has
+  // one, and notes that a table had it.
+  void pickName(size_t i, const Header* header, std::vector<size_t>& picked);
 
+  const std::vector<ColumnPick>& picks_;
   std::vector<bool> named_;  // whether a table has had the column each pick names
   bool toLastColumn_ = false;
   bool showNewColumn_ = false;
