@@ -142,10 +142,13 @@ class Readers {
     if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter, s_.maxFields);
     if (format == cli::Format::kBlank) return std::make_unique<cli::BlankReader>(s_.blankRun, s_.maxFields);
     cli::JsonOptions json{s_.header, s_.null.value_or(""), {}};
-    // A streamed table's columns are those of its first records, and those
-    // that --columns names.
+    json.flatten = s_.flatten;
     for (const cli::ColumnPick& pick : s_.columns) {
-      if (s_.stream && !pick.name.empty()) json.keys.push_back(pick.name);
+      if (pick.name.empty()) continue;
+      json.paths.push_back(pick.name);
+      // A streamed table's columns are those of its first records, and
+      // those that --columns names.
+      if (s_.stream) json.keys.push_back(pick.name);
     }
     return cli::NewJsonReader(json, tables_.Keyed());
   }
