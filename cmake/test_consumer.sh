@@ -21,6 +21,8 @@ want='+--------+-------+
 cmake -S "$src/cmake/consumer" -B "$work/sub" -DGRIDTEXT_SOURCE_DIR="$src" >/dev/null
 cmake --build "$work/sub" >/dev/null
 [ "$("$work/sub/consumer")" = "$want" ] || { echo "add_subdirectory build printed the wrong table"; exit 1; }
+[ "$("$work/sub/consumer_via_plugin")" = "$want" ] ||
+  { echo "add_subdirectory build: the library in a shared object printed the wrong table"; exit 1; }
 # The parent keeps its own output folders and options, and gets the library
 # alone: no programs built, nothing of gridtext installed into its prefix.
 [ ! -e "$work/sub/bin/consumer" ] || { echo "gridtext moved the parent's programs"; exit 1; }
@@ -56,17 +58,21 @@ fi
 cmake -S "$src/cmake/consumer" -B "$work/pkg" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/pkg" >/dev/null
 [ "$("$work/pkg/consumer")" = "$want" ] || { echo "find_package build printed the wrong table"; exit 1; }
+[ "$("$work/pkg/consumer_via_plugin")" = "$want" ] ||
+  { echo "find_package build: the static library in a shared object printed the wrong table"; exit 1; }
 
 # gridtext.pc finds the prefix from where it lies: a moved install still works.
 mv "$prefix" "$work/moved"
 pc_dir=$(dirname "$(find "$work/moved" -name gridtext.pc)")
 flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs gridtext)
-"$cxx" -std=c++20 "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
+# The flags alone are enough: they ask for C++20 themselves.
+"$cxx" "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
 [ "$("$work/pc-consumer")" = "$want" ] ||
   { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
 case $flags in *"$work/moved/"*) ;; *) echo "pkg-config gave flags outside the install: $flags"; exit 1;; esac
-# Below C++20 the installed headers say first what they need.
-if "$cxx" -std=c++17 "$src/cmake/consumer/main.cpp" $flags -o "$work/pc17" 2>"$work/pc17.err"; then
+# Below C++20 (asked for after pkg-config's flags, so that it holds) the
+# installed headers say first what they need.
+if "$cxx" $flags -std=c++17 "$src/cmake/consumer/main.cpp" -o "$work/pc17" 2>"$work/pc17.err"; then
   echo "a consumer built with -std=c++17"; exit 1
 fi
 first=$(grep -m1 'error' "$work/pc17.err" || true)

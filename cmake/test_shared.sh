@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds gridtext as a shared library (BUILD_SHARED_LIBS), installs it, checks
+# that it exports the installed headers' classes and functions and nothing
+# else, and builds and runs cmake/consumer against it with find_package and
+# with pkg-config.
+#   test_shared.sh SOURCE_DIR CXX
+set -euo pipefail
+src=$1
+cxx=${2:-c++}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+want='+--------+-------+
+|  NAME  | SPEED |
++--------+-------+
+| Alfred |    15 |
++--------+-------+'
+
+cmake -S "$src" -B "$work/build" -DBUILD_SHARED_LIBS=ON -DGRIDTEXT_BUILD_PROGRAMS=OFF \
+  -DGRIDTEXT_BUILD_TESTS=OFF -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake --build "$work/build" --parallel 4 >/dev/null
+prefix=$work/prefix
+cmake --install "$work/build" --prefix "$prefix" >/dev/null
+lib=$(find "$prefix" -name 'libgridtext.so.*.*.*')
+[ -n "$lib" ] || { echo "no shared library installed"; exit 1; }
+[ -z "$(find "$prefix" -name 'libgridtext.a')" ] || { echo "a shared build installed the static library too"; exit 1; }
+
+# Exported: gridtext's own names and the sinks' vtables and type information;
+# none of the internals, none of the standard library.
+others=$(nm -DC --defined-only "$lib" | sed 's/^[0-9a-f]* [A-Za-z] //' |
+  grep -Ev '^(gridtext::|(vtable|typeinfo|typeinfo name) for gridtext::[A-Za-z]*Sink$)' || true)
+[ -z "$others" ] || { echo "exported beyond the public names:"; echo "$others" | head; exit 1; }
+internals=$(nm -DC --defined-only "$lib" |
+  grep -E 'gridtext::(internal|CellStore|ColumnPlan|Layout|Printer|RecordView)' || true)
+[ -z "$internals" ] || { echo "internals exported:"; echo "$internals" | head; exit 1; }
+
+cmake -S "$src/cmake/consumer" -B "$work/pkg" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/pkg" >/dev/null
+for program in consumer consumer_via_plugin; do
+  [ "$("$work/pkg/$program")" = "$want" ] || { echo "find_package build: $program printed the wrong table"; exit 1; }
+done
+ldd "$work/pkg/consumer" | grep -q "$prefix" || { echo "the consumer did not link the shared library"; exit 1; }
+
+flags=$(PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name gridtext.pc)") pkg-config --cflags --libs gridtext)
+"$cxx" "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
+[ "$(LD_LIBRARY_PATH=$(dirname "$lib") "$work/pc-consumer")" = "$want" ] ||
+  { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
+echo "shared library built, exported only its public names, and linked with find_package and pkg-config"
