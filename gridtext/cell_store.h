@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "gridtext/cell.h"
+#include "gridtext/cell_measure.h"
 #include "gridtext/colour.h"
 #include "gridtext/flat_array.h"
 #include "gridtext/internal/text_case.h"
@@ -25,121 +26,6 @@
 namespace gridtext {
 
 inline constexpr int64_t kHeaderRow = -1;  // the header's row key
-
-// One line of a cell: a piece of the store's text, measured once.
-struct Line {
-  uint64_t off;    // its bytes in the text
-  uint32_t len;    // its bytes
-  int32_t width;   // its display width, "…" included when cut
-  int32_t point;   // a number as decimal alignment reads them: columns before
-                   // its point (the trimmed text's); kPointUnread when the
-                   // line is a number not yet read (PointOf); otherwise -1
-  uint32_t decimal : 1;  // a number as the default alignment reads them
-  uint32_t cut : 1;      // truncated: "…" follows its text
-  uint32_t escapes : 1;  // it holds an ESC byte
-  bool isNumber() const { return point != -1; }
-};
-inline constexpr int32_t kPointUnread = -2;
-
-// The columns of a number line before its point and from its point on, the
-// white space around the number included: it is kept, not cut.
-inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
-  const int64_t point = line.point == kPointUnread ? internal::NumberOf(s).point : line.point;
-  // A number starts and ends with an ASCII character: most lines need no trimming.
-  auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
-  if (plain(s.front()) && plain(s.back())) return {point, line.width - point};
-  std::string_view number = internal::TrimSpace(s);
-  int64_t lead = number.size() == s.size() ? 0 : DisplayWidth(s.substr(0, static_cast<size_t>(number.data() - s.data())));
-  return {lead + point, line.width - lead - point};
-}
-
-// What a decimal column needs for its numbers: the widest integer part and
-// the widest fraction (NumberParts).
-struct DecimalBlock {
-  int64_t whole = 0, fraction = 0;
-};
-
-// A cell in 12 bytes: a cell of one line is that line (a number's point
-// beside its width when both are small, else read again from the text when a
-// decimal column needs it); a cell of several lines, or of one too long for
-// these fields, points into the table of lines and says how many it has.
-// Three words, built and read by shifts: stores of bit-fields would cost a
-// read and a write apiece, and the words a stall when passed on whole.
-class Cell {
- public:
-  static constexpr uint64_t kMaxOff = (uint64_t{1} << 40) - 1;
-
-  uint64_t off() const { return w0_ | uint64_t{w1_ & 0xFF} << 32; }
-  // One line: its bytes and width; several: how many lines.
-  size_t count() const { return several() ? (w1_ >> 8) | size_t{w2_ & kWidthMask} << 24 : 1; }
-  bool several() const { return (w2_ & kSeveral) != 0; }
-  uint32_t bytes() const { return w1_ >> 8; }  // one line: its bytes
-  bool escapes() const { return (w2_ & kEscapes) != 0; }  // one of its lines holds an ESC byte
-  bool cut() const { return (w2_ & kCut) != 0; }
-  bool number() const { return !several() && (w2_ & kNumber) != 0; }  // one line, a number as decimal alignment reads them
-
-  // Whether a line fits these fields as a cell of its own.
-  static bool Holds(const Line& l) {
-    return l.off <= kMaxOff && l.len < (1u << 24) && static_cast<uint32_t>(l.width) <= kWidthMask;
-  }
-  static Cell Of(const Line& l) {  // one that Holds
-    const auto w = static_cast<uint32_t>(l.width);
-    // A number's point beside its width, when both are small.
-    const bool pointed = l.point >= 0 && w < kPointedWidth && static_cast<uint32_t>(l.point) < kPointedPoint;
-    Cell c;
-    c.w0_ = static_cast<uint32_t>(l.off);
-    c.w1_ = static_cast<uint32_t>(l.off >> 32) | l.len << 8;
-    c.w2_ = (pointed ? w | static_cast<uint32_t>(l.point) << 12 : w) |
-            (l.point >= 0 || l.point == kPointUnread ? kNumber : 0) | (l.decimal ? kDecimal : 0) |
-            (l.cut ? kCut : 0) | (l.escapes ? kEscapes : 0) | (pointed ? kPointed : 0);
-    return c;
-  }
-  static Cell Lines(uint64_t first, size_t count, bool escapes) {
-    Cell c;
-    c.w0_ = static_cast<uint32_t>(first);
-    c.w1_ = static_cast<uint32_t>(first >> 32) | static_cast<uint32_t>(count << 8);
-    c.w2_ = static_cast<uint32_t>(count >> 24) | kSeveral | (escapes ? kEscapes : 0);
-    return c;
-  }
-  Line line() const {  // a cell of one line, as a Line
-    const uint32_t field = w2_ & kWidthMask;
-    const bool pointed = (w2_ & kPointed) != 0;
-    const int32_t point = (w2_ & kNumber) == 0 ? -1 : pointed ? static_cast<int32_t>(field >> 12) : kPointUnread;
-    return Line{off(), w1_ >> 8, static_cast<int32_t>(pointed ? field & (kPointedWidth - 1) : field), point,
-                (w2_ & kDecimal) != 0, cut(), escapes()};
-  }
-  void setOff(uint64_t off) {
-    w0_ = static_cast<uint32_t>(off);
-    w1_ = (w1_ & ~0xFFu) | static_cast<uint32_t>(off >> 32);
-  }
-
- private:
-  static constexpr uint32_t kWidthMask = (1u << 25) - 1;  // w2's width, or a count's high bits
-  static constexpr uint32_t kNumber = 1u << 25, kDecimal = 1u << 26, kCut = 1u << 27, kEscapes = 1u << 28,
-                            kSeveral = 1u << 29, kPointed = 1u << 30;
-  static constexpr uint32_t kPointedWidth = 1u << 12, kPointedPoint = 1u << 13;
-
-  uint32_t w0_ = 0;  // the offset's low 32 bits
-  uint32_t w1_ = 0;  // its high 8, then a line's bytes (or a count's low bits)
-  uint32_t w2_ = 0;  // width (and point), then the flags
-};
-static_assert(sizeof(Cell) == 12);
-inline constexpr size_t kMaxLines = (size_t{1} << 49) - 1;
-
-// What printing puts right after a line's text: the ellipsis of a cut, and a
-// reset when a colour is still set at its end (`closes`, ColourCarry's).
-inline std::string_view TailOf(const Line& l, bool closes) {
-  static constexpr std::string_view kTails[] = {"", "\x1b[0m", "\u2026", "\u2026\x1b[0m"};
-  return kTails[(l.cut ? 2 : 0) + (closes ? 1 : 0)];
-}
-
-// A data row: the next `count` stored cells, after those of the rows before
-// it. Its height is its tallest cell's, its bytes its lines' (RowBytes).
-struct Row {
-  uint32_t count : 31 = 0;  // cells
-  uint32_t extras : 1 = 0;  // printing adds to some of its lines (extraBytes)
-};
-static_assert(sizeof(Row) == 4);
 
 // How cells are measured, fixed for the store's life.
 struct Measuring {
@@ -198,13 +84,9 @@ class CellStore {
   void dropLaidOut();
   // Every column laid out at mW again, as it was measured.
   void restore();
-  // What column c cannot narrow below, at the least: its widest word, which
-  // wrapping keeps whole, and its widest character (or escape sequence, as
-  // wrapping measures it), which nothing splits; a header's as its title has
-  // them.
-  struct Least {
-    int64_t word = 0, character = 0;
-  };
+  // What column c cannot narrow below, at the least (LeastOf): its widest
+  // word and its widest character; a header's as its title has them.
+  using Least = gridtext::Least;
   Least leastWidths(size_t c) const;
 
   // Streaming. Columns 0 .. n-1 at least.
@@ -290,7 +172,6 @@ class CellStore {
   mutable std::vector<Least> least_;
   mutable uint64_t blocksAt_ = UINT64_MAX, leastAt_ = UINT64_MAX;  // appended_ when read
   void redoBlock(size_t c);  // keepLaidOut's: blocks_[c] again, over the column's cells as laid out
-  Least leastOf(std::string_view s, bool header) const;  // one cell's
   uint64_t appended_ = 0;  // rows and header cells appended, and drops, so far
 
   struct Measured {
@@ -312,15 +193,17 @@ class CellStore {
   // The cell whose text is stored at [base, base + len), laid out in lines
   // as asked; its lines go to the line table, its text stays where it is.
   Measured layOut(size_t base, size_t len, int64_t own, bool header, const Request& r);
+  // Its three ways, each adding its lines to the line table and returning
+  // their width: one line cut to `limit`; its own lines, as they are; wrapped.
+  int64_t cutToLine(size_t base, std::string_view stored, int64_t own, bool header, int64_t limit, bool escapes);
+  int64_t ownLines(size_t base, std::string_view stored, bool escapes);
+  int64_t wrapped(size_t base, std::string_view stored, int64_t own, bool header, const Request& r, bool escapes);
   Cell storeLine(std::string_view line, int64_t width, bool escapes);  // its text stored first
   Cell cellOf(const Line& l);  // in the line table when too long for a Cell's fields
   void addLine(size_t off, std::string_view line, bool escapes);       // a piece of stored text
   size_t extraBytes(const Cell& cell) { return extraBytes(cell, carry_); }
-  // Whether a header's title measures otherwise than its text (U+0345 is 0
-  // columns wide, its capital 1), and if so its code points upper-cased in
-  // titled_ (escape sequences as they are, as Title keeps them), each
-  // byte's offset in s in titledAt_ (and s's size after them).
-  bool titled(std::string_view s);
+  // Whether a header's title measures otherwise than its text, in titled_.
+  bool titled(std::string_view s) { return how_.titles && titled_.Of(s); }
   Measured asCell(size_t firstLine, Measured m);
   int64_t widthWithTitles(const Cell& cell, int64_t width) const;
   // The width a cell laid out at `limit` has; `forced` as in Request.
@@ -369,8 +252,7 @@ class CellStore {
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
   std::string markdown_;           // measure's scratch: a cell written for Markdown
-  std::string titled_;             // titled's
-  std::vector<uint32_t> titledAt_;
+  TitledText titled_;              // titled's
   internal::ColourCarry carry_;    // extraBytes's scratch
   std::vector<uint64_t> breaks_;   // with ownLines: where reflowing turned a '\n' of the text into ' ', in order
   void keepBreaks(size_t base, std::string_view str);

@@ -13,45 +13,6 @@
 namespace gridtext {
 namespace {
 
-// A line kept as a cell of its own reads back as it went in, whatever the
-// compiler's layout of the fields: its point beside a small width, or to be
-// read again from the text.
-TEST(Cell, HoldsALineWhole) {
-  struct Case {
-    Line line;
-    int32_t point;  // as it reads back
-  } cases[] = {
-      {{0, 0, 0, -1, 0, 0, 0}, -1},
-      {{12345, 7, 7, 3, 1, 0, 1}, 3},
-      {{Cell::kMaxOff, (1u << 24) - 1, (1 << 25) - 1, -1, 0, 1, 1}, -1},
-      {{1ull << 35, 40, 4095, 8191, 1, 0, 0}, 8191},       // the widest that keep their point
-      {{1ull << 35, 40, 4096, 5, 1, 0, 0}, kPointUnread},  // too wide to keep it
-      {{99, 9000, 9000, 8192, 0, 0, 0}, kPointUnread},
-      {{5, 3, 3, kPointUnread, 0, 1, 0}, kPointUnread},
-  };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(Cell::Holds(c.line));
-    const Cell cell = Cell::Of(c.line);
-    const Line back = cell.line();
-    EXPECT_FALSE(cell.several());
-    EXPECT_EQ(cell.count(), 1u);
-    EXPECT_EQ(back.off, c.line.off);
-    EXPECT_EQ(back.len, c.line.len);
-    EXPECT_EQ(back.width, c.line.width);
-    EXPECT_EQ(back.point, c.point);
-    EXPECT_EQ(back.decimal, c.line.decimal);
-    EXPECT_EQ(back.cut, c.line.cut);
-    EXPECT_EQ(back.escapes, c.line.escapes);
-  }
-  EXPECT_FALSE(Cell::Holds({Cell::kMaxOff + 1, 1, 1, -1, 0, 0, 0}));
-  EXPECT_FALSE(Cell::Holds({0, 1u << 24, 1, -1, 0, 0, 0}));
-  EXPECT_FALSE(Cell::Holds({0, 1, 1 << 25, -1, 0, 0, 0}));
-  const Cell lines = Cell::Lines(77, (size_t{1} << 40) + 3, true);
-  EXPECT_TRUE(lines.several());
-  EXPECT_EQ(lines.off(), 77u);
-  EXPECT_EQ(lines.count(), (size_t{1} << 40) + 3);
-}
-
 // What a column cannot narrow below, against a plain reading of its words:
 // short printable text takes a path of its own, longer or other text the
 // general one.

@@ -60,6 +60,16 @@ void CheckRules(const Style& s, const Options& o) {
   }
 }
 
+// A block of a table, whole or streamed: its top rule and its header, then
+// its rows, then its bottom rule.
+void OpenBlock(Printer& p, const Layout& l) {
+  if (l.topRule.draw) p.printLine(l.topRule);
+  p.printHeading();
+}
+void CloseBlock(Printer& p, const Layout& l) {
+  if (l.bottomRule.draw) p.printLine(l.bottomRule);
+}
+
 void CheckGlyphs(const Style& s, const Options& o) {
   for (const std::string* g : {&s.left, &s.separator, &s.right}) CheckGlyph(*g);
   CheckRules(s, o);
@@ -124,7 +134,7 @@ void Table::setHeader(const Cells& keys) {
     store_->setHeader(keys);
     return;
   }
-  if (stream_ || records_ || ended_) throw std::logic_error("gridtext: the header of a streamed table is written already");
+  if (phase_ != Phase::kCollecting) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
   // Records wait for their first row: no width but the names' is fixed.
   if (options_.stream == 0 && expanded_ != Expanded::kAlways) startStream(true);
@@ -136,18 +146,21 @@ void Table::append(const Cells& row) {
     store_->append(row);
     return;
   }
-  if (ended_) throw std::logic_error("gridtext: a streamed table is rendered already");
-  if (!stream_ && !records_ && expanded_ == Expanded::kAlways) startRecords(true);
-  if (records_) {
-    store_->append(row);
-    records_->printRows(*store_, *out);
-    store_->dropRows();
-    return;
-  }
-  if (!stream_) {
-    store_->append(row);
-    if (store_->rows().size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
-    return;
+  if (phase_ == Phase::kCollecting && expanded_ == Expanded::kAlways) startRecords(true);
+  switch (phase_) {
+    case Phase::kEnded:
+      throw std::logic_error("gridtext: a streamed table is rendered already");
+    case Phase::kStreamingRecords:
+      store_->append(row);
+      records_->printRows(*store_, *out);
+      store_->dropRows();
+      return;
+    case Phase::kCollecting:
+      store_->append(row);
+      if (store_->rows().size() >= std::max<size_t>(options_.stream, 1)) startStream(true);
+      return;
+    case Phase::kStreamingTable:
+      break;
   }
   if (row.size() > store_->columns()) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
@@ -205,15 +218,13 @@ void Table::startStream(bool rowsFollow) {
   }
   stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_),
                                      options_.newLine);
+  phase_ = Phase::kStreamingTable;
   Stream& s = *stream_;
-  Printer& p = s.printer;
-  p.repeatHeading(repeatHeader());
-  // A pipe table of no columns is no table, as in Render.
-  if (!(style_.markdown && store.columns() == 0)) {
-    out->SizeHint(p.sizeBound());
-    if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
-    p.printHeading();
-    p.printRows();
+  s.printer.repeatHeading(repeatHeader());
+  if (drawsTable(store.columns())) {
+    out->SizeHint(s.printer.sizeBound());
+    OpenBlock(s.printer, s.layout);
+    s.printer.printRows();
   }
   store.startStreaming();
 }
@@ -224,12 +235,10 @@ void Table::streamRow() {
     // The next block is made whole before this one is closed.
     Layout wider = s.layout;
     wider.widen(std::move(*next), options_.newLine);
-    Printer& p = s.printer;
-    if (s.layout.bottomRule.draw) p.printLine(s.layout.bottomRule);
+    CloseBlock(s.printer, s.layout);
     s.layout = std::move(wider);
-    p.startBlock();
-    if (s.layout.topRule.draw) p.printLine(s.layout.topRule);
-    p.printHeading();
+    s.printer.startBlock();
+    OpenBlock(s.printer, s.layout);
   }
   s.printer.printRows();
   store_->dropRows();
@@ -241,11 +250,14 @@ void Table::startRecords(bool rowsFollow) {
   using Width = RecordView::Width;
   const Width width = !rowsFollow ? Width::kOfRows : store_->rows().empty() ? Width::kRoom : Width::kFromFirst;
   records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, width);
+  phase_ = Phase::kStreamingRecords;
   // Without rows the header stays: should none come, it prints as a table.
   if (store_->rows().empty()) return;
   records_->printRows(*store_, *out);
   store_->dropRows();
 }
+
+bool Table::drawsTable(size_t columns) const { return !(style_.markdown && columns == 0); }
 
 void Table::Render() {
   render();
@@ -254,21 +266,20 @@ void Table::Render() {
 
 void Table::render() {
   if (streams_) {
-    if (ended_) return;
-    if (!stream_ && !records_) startStream(false);  // no rows follow: the table of them all
-    if (records_ && !records_->printedAny()) {
+    if (phase_ == Phase::kEnded) return;
+    if (phase_ == Phase::kCollecting) startStream(false);  // no rows follow: the table of them all
+    if (phase_ == Phase::kStreamingRecords && !records_->printedAny()) {
       // Records chosen, but no row came: the header alone, as a table.
       records_.reset();
       expanded_ = Expanded::kNever;
       startStream(false);
     }
-    ended_ = true;
-    if (records_) {
+    const Phase was = std::exchange(phase_, Phase::kEnded);
+    if (was == Phase::kStreamingRecords) {
       records_->printEnd(*out);
-      return;
+    } else if (drawsTable(stream_->layout.columns())) {
+      CloseBlock(stream_->printer, stream_->layout);
     }
-    if (style_.markdown && stream_->layout.columns() == 0) return;
-    if (stream_->layout.bottomRule.draw) stream_->printer.printLine(stream_->layout.bottomRule);
     return;
   }
   if (fitWidth_ > 0 && expanded_ != Expanded::kAlways) {
@@ -289,18 +300,16 @@ void Table::render() {
     records.printEnd(*out);
     return;
   }
-  // A pipe table of no columns is no table: nothing to read back.
-  if (style_.markdown && store_->columns() == 0) return;
+  if (!drawsTable(store_->columns())) return;
   const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
   p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
-  if (layout.topRule.draw) p.printLine(layout.topRule);
-  p.printHeading();
+  OpenBlock(p, layout);
   p.printRows();
-  if (layout.bottomRule.draw) p.printLine(layout.bottomRule);
+  CloseBlock(p, layout);
 }
 
 }  // namespace gridtext

@@ -356,6 +356,9 @@ class Table {
   void streamRow();     // the one row kept, made to fit the columns and written
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
+  // Whether a table of these columns is drawn at all: a pipe table of none
+  // is no table, with nothing to read back.
+  bool drawsTable(size_t columns) const;
   // Options::repeatHeader, or 0 where a repeated header would be a row.
   size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
 
@@ -372,11 +375,15 @@ class Table {
   std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store
   std::optional<Shape> fitted_;      // the cells the last fit saw
   bool streams_ = false;             // Options::stream or columnWidths
-  bool ended_ = false;               // a streamed table's Render is done
-  std::unique_ptr<Stream> stream_;   // once it has started
+  // Where the table is: collecting its cells (every table until Render, a
+  // streamed one until it starts), streaming as a table or as records, or
+  // ended (a streamed table's Render is done).
+  enum class Phase : uint8_t { kCollecting, kStreamingTable, kStreamingRecords, kEnded };
+  Phase phase_ = Phase::kCollecting;
+  std::unique_ptr<Stream> stream_;   // streaming as a table
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
-  std::unique_ptr<RecordView> records_;  // a streamed record view, once it has started
+  std::unique_ptr<RecordView> records_;  // streaming as records
 };
 
 // Returns an empty table that renders to `out`, with the default settings or
