@@ -2,7 +2,7 @@
 # Builds gridtext as a shared library (BUILD_SHARED_LIBS), installs it, checks
 # that it exports the installed headers' classes and functions and nothing
 # else, and builds and runs cmake/consumer against it with find_package and
-# with pkg-config.
+# with pkg-config, and the example programs.
 #   test_shared.sh SOURCE_DIR CXX
 set -euo pipefail
 src=$1
@@ -44,4 +44,11 @@ flags=$(PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name gridtext.pc)") pkg-con
 "$cxx" "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
 [ "$(LD_LIBRARY_PATH=$(dirname "$lib") "$work/pc-consumer")" = "$want" ] ||
   { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
+# The example programs need nothing the library keeps to itself.
+cmake -S "$src/examples/library" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/examples" >/dev/null
+for name in processes string_test markdown_report records; do
+  "$work/examples/$name" | cmp -s - "$src/examples/library/expected/$name.out" ||
+    { echo "example $name, on the shared library, wrote otherwise"; exit 1; }
+done
 echo "shared library built, exported only its public names, and linked with find_package and pkg-config"

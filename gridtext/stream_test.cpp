@@ -67,6 +67,38 @@ TEST(Stream, WritesAsRowsArrive) {
   EXPECT_THROW(t.Append({"4"}), std::logic_error);
 }
 
+// streamAtOnce starts a stream without declared widths: the header is out
+// as it is set, each row as it comes; with widths declared it changes
+// nothing, as they stream already.
+TEST(Stream, AtOnceWithoutDeclaredWidths) {
+  StringSink out;
+  Table t = NewWriter(out, Options{.streamAtOnce = true});
+  t.SetHeader({"n", "name"});
+  EXPECT_EQ(out.Text(),
+            "+---+------+\n"
+            "| N | NAME |\n"
+            "+---+------+\n");
+  t.Append({"1", "ant"});
+  EXPECT_EQ(out.Text(),
+            "+---+------+\n"
+            "| N | NAME |\n"
+            "+---+------+\n"
+            "| 1 | ant  |\n");
+  t.Render();
+  const Rows rows = {{"1", "ant"}, {"22", "centipede"}, {"3", "bee"}};
+  for (const std::vector<int64_t>& widths : {std::vector<int64_t>{}, std::vector<int64_t>{3, 4}}) {
+    StringSink once, declared;
+    Table a = NewWriter(once, Options{.streamAtOnce = true, .columnWidths = widths});
+    Table b = NewWriter(declared, Options{.columnWidths = widths.empty() ? std::vector<int64_t>{1, 1} : widths});
+    for (Table* x : {&a, &b}) {
+      x->SetHeader({"n", "name"});
+      for (const auto& r : rows) x->Append(r);
+      x->Render();
+    }
+    EXPECT_EQ(once.Text(), declared.Text());
+  }
+}
+
 // A streamed table chooses ALIGN_AUTO's alignments from the rows it holds
 // when it starts, and keeps them.
 TEST(Stream, AlignsAutomaticallyFromWhatItHoldsAtItsStart) {

@@ -96,7 +96,7 @@ Table::Table(Sink& sink, Options o)
   m.truncate = options_.truncate && !markdown;
   m.markdown = markdown;
   fitWidth_ = plan_->fitWidth();
-  streams_ = options_.stream > 0 || !options_.columnWidths.empty();
+  streams_ = options_.stream > 0 || options_.streamAtOnce || !options_.columnWidths.empty();
   expanded_ = markdown ? Expanded::kNever : options_.expanded;
   // The record view reads each cell's own lines again.
   m.ownLines = expanded_ != Expanded::kNever;

@@ -187,14 +187,20 @@ struct Options {
   // where they must be, in what room is left; a word that nothing breaks
   // (a value, a character wider than the column) widens the table past its
   // limit by what it needs. A Markdown table's cells are never wrapped and
-  // its columns never widen. 0 keeps the whole table until Render.
+  // its columns never widen. 0 keeps the whole table until Render, unless
+  // streamAtOnce or columnWidths asks for a stream.
   size_t stream = 0;
+  // A stream that starts at once, as stream = 0 cannot ask: the header is
+  // written as it is set (without one, the table starts with its first
+  // row), its widths the header's and the declared ones, later rows
+  // widening them as above. With stream = N > 0 too, N rows are kept first.
+  bool streamAtOnce = false;
   // The least widths of columns 0, 1, ..., in columns of text (padding
   // aside): a declared column is as wide as its cells make it but no
-  // narrower, and fitting does not narrow it below its width. The table
-  // streams, `stream` being how many rows it keeps before it starts, which
-  // may be 0: a header is then written as it is set (without one, the table
-  // starts with its first row).
+  // narrower, and fitting does not narrow it below its width. Declaring
+  // widths also makes the table stream, as streamAtOnce does: a table's
+  // widths are only declared ahead of its rows when the rows are to be
+  // written as they come.
   std::vector<int64_t> columnWidths = {};
   // A streamed table keeps the widths it starts with: declared widths are
   // exact (fitting narrows only the other columns), once rows may follow
@@ -374,7 +380,7 @@ class Table {
   std::unique_ptr<CellStore> store_;  // the cells, as measured
   std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store
   std::optional<Shape> fitted_;      // the cells the last fit saw
-  bool streams_ = false;             // Options::stream or columnWidths
+  bool streams_ = false;             // Options::stream, streamAtOnce or columnWidths
   // Where the table is: collecting its cells (every table until Render, a
   // streamed one until it starts), streaming as a table or as records, or
   // ended (a streamed table's Render is done).
