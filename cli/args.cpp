@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "cli/visible.h"
+#include "gridtext/text.h"
 
 namespace cli {
 namespace {
@@ -80,7 +80,7 @@ const option kLong[] = {
 // message one line and the terminal unsteered.
 std::string Quoted(std::string_view s) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + s.
-  std::string shown = VisibleInMessage(s);
+  std::string shown = gridtext::SafeMessage(s);
   std::string q;
   q.reserve(shown.size() + 2);
   q += '\'';

@@ -83,7 +83,7 @@ struct Parsed {
 
 // Parses argv[1..argc-1]. Never prints or exits; getopt's own messages are
 // turned off and its state is reset, so it may be called again. Values that
-// a message repeats are shown as cli::VisibleInMessage shows them.
+// a message repeats are shown as gridtext::SafeMessage shows them.
 Parsed ParseArgs(int argc, char* const* argv);
 
 // The format `file` is read in: the one an option gives, else the one its

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/visible.h"
+#include "gridtext/text.h"
 
 namespace cli {
 namespace {
@@ -54,11 +54,11 @@ std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view 
   if (picks_.empty()) {
     for (size_t j = 0; j < n; ++j) picked.push_back(j);
   }
-  const auto where = [&] { return VisibleInMessage(file) + ": "; };
+  const auto where = [&] { return gridtext::SafeMessage(file) + ": "; };
   for (const ColumnPick& pick : picks_) {
     if (!pick.name.empty()) {
       const size_t j = Named(header, pick.name);
-      if (header == nullptr || j == header->size()) return where() + "no column '" + VisibleInMessage(pick.name) + "'";
+      if (header == nullptr || j == header->size()) return where() + "no column '" + gridtext::SafeMessage(pick.name) + "'";
       picked.push_back(j);
       continue;
     }

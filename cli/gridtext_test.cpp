@@ -660,6 +660,63 @@ TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
                "+------+--------+\n");
 }
 
+// The library's safeText setting and the command are one implementation: a
+// table made with it prints, byte for byte, what the command prints of the
+// same hostile cells, in the table and the record view, wrapped or not.
+TEST_F(GridtextTest, PrintsWhatTheLibrarysSafeTextSettingPrints) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"k", "v\xff"},
+      {"title", "\x1b]0;pwned\x07 after"},
+      {"bytes", "\xff\xfe\tTAB\rCR"},
+      {"bidi", "\xe2\x80\xae" "abc \xe2\x81\xa6x"},
+      {"colour", "\x1b[31mred\nstill red\x1b[0m \x1b[38:5:2mgreen\x1b[K"},
+      {"modes", "\x1b[10m\x1b[2J\x1b[?25l\xc2\x9b" "6n"},
+  };
+  std::string csv;
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) {
+      csv += cell == row[0] ? "\"" : ",\"";
+      csv += cell;
+      csv += '"';
+    }
+    csv += '\n';
+  }
+  const std::string file = File(csv);
+  struct Case {
+    std::vector<std::string> args;
+    int64_t width;  // -w, 0 for none
+    std::string style;
+    bool expanded;
+  } cases[] = {
+      {{}, 0, "", false},
+      {{"-w", "6", "--style=light"}, 6, "light", false},
+      {{"-x"}, 0, "", true},
+      {{"-x", "-w", "8", "--style=rounded"}, 8, "rounded", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-c", file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    // The command's settings for a table read from a pipe.
+    gridtext::Options o;
+    o.safeText = true;
+    o.autoFmt = false;
+    o.fillRows = true;
+    o.align = gridtext::ALIGN_AUTO;
+    o.autoWrap = c.width > 0;
+    o.mW = c.width > 0 ? c.width : INT32_MAX;
+    if (!c.style.empty()) o.style = gridtext::StyleNamed(c.style);
+    if (c.expanded) o.expanded = gridtext::Expanded::kAlways;
+    gridtext::StringSink out;
+    gridtext::Table t = gridtext::NewWriter(out, o);
+    t.SetHeader(rows[0]);
+    for (size_t r = 1; r < rows.size(); ++r) t.Append(rows[r]);
+    t.Render();
+    ASSERT_EQ(out.Text().find("\x1b]"), std::string::npos);
+    ExpectPrints(Run(args), out.Text());
+  }
+}
+
 // What GNU tools write for a terminal reaches it as its colour alone: the
 // erase after each colour is dropped, colon forms become semicolon forms,
 // and the table is the one of the same text without colour.

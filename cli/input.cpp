@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cli/visible.h"
+#include "gridtext/text.h"
 
 namespace cli {
 namespace {
@@ -118,7 +118,7 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
   const bool streaming = waits.beforeWait != nullptr;
   for (const std::string& file : files) {
     const bool isStdin = file == "-";
-    const std::string name = isStdin ? "standard input" : VisibleInMessage(file);
+    const std::string name = isStdin ? "standard input" : gridtext::SafeMessage(file);
     int fd = isStdin ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return name + ": " + std::strerror(errno);
     stream.StartFile();

@@ -96,7 +96,7 @@ inline constexpr size_t kTextCheckBytes = 32 * 1024;
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>", "NAME:LINE: unterminated quoted field" or
 // "NAME:LINE:COL: " and a fault the reader found, where the
-// name of "-" is "standard input" and others are shown as VisibleInMessage
+// name of "-" is "standard input" and others are shown as gridtext::SafeMessage
 // shows them; nothing is read after it. Returns "" too, reading no more, once
 // onRecord stops the reading or the interrupt ends it. A file that is not
 // text, as `bytes` asks, fails before any of its records is read:

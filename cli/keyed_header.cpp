@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/tables.h"
-#include "cli/visible.h"
+#include "gridtext/text.h"
 
 namespace cli {
 
@@ -15,8 +15,8 @@ bool KeyedHeader::AddKeyed(Fields keys, Fields fields, int64_t line) {
   if (settled_) {
     if (settings_.stream && fields.size() > count_) {
       if (!showNewColumn_) return tables_.Add(fields.first(count_), line);  // not shown
-      return tables_.StopStream(VisibleInMessage(tables_.File()) + ":" + std::to_string(line) + ": new key '" +
-                                VisibleInMessage(keys[count_]) + "', not among the " + std::to_string(count_) +
+      return tables_.StopStream(gridtext::SafeMessage(tables_.File()) + ":" + std::to_string(line) + ": new key '" +
+                                gridtext::SafeMessage(keys[count_]) + "', not among the " + std::to_string(count_) +
                                 " columns the streamed table was made for");
     }
     return tables_.Add(fields, line);

@@ -21,10 +21,10 @@
 #include "cli/signals.h"
 #include "cli/tables.h"
 #include "cli/tsv_reader.h"
-#include "cli/visible.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/terminal.h"
+#include "gridtext/text.h"
 
 #ifndef GRIDTEXT_VERSION
 #define GRIDTEXT_VERSION "unknown"
@@ -221,7 +221,7 @@ int PrintTables(const cli::Settings& s) {
     if (s.format) {
       Report("--json: this gridtext was built without JSON support (simdjson)");
     } else {
-      Report(cli::VisibleInMessage(file), ": this gridtext was built without JSON support (simdjson)");
+      Report(gridtext::SafeMessage(file), ": this gridtext was built without JSON support (simdjson)");
     }
     return 2;
   }

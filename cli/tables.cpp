@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "cli/visible.h"
+#include "gridtext/text.h"
 #include "gridtext/util.h"
 
 namespace cli {
@@ -151,14 +151,14 @@ template <class Cells>
   for (size_t k = 0; k < m; ++k) {
     const size_t j = picks_.Column(k);
     std::string_view cell = j < n ? fields[j] : std::string_view();
-    if (titles || (!raw && NeedsVisible(cell))) [[unlikely]] {
+    if (titles || (!raw && gridtext::NeedsSafeCell(cell))) [[unlikely]] {
       if (!made) {
         made_.clear();
         made_.reserve(m);  // the views into it must not move
         made = true;
       }
-      made_.push_back(titles ? gridtext::Title(cell) : Visible(cell));
-      if (titles && !raw) made_.back() = Visible(made_.back());
+      made_.push_back(titles ? gridtext::Title(cell) : gridtext::SafeCell(cell));
+      if (titles && !raw) made_.back() = gridtext::SafeCell(made_.back());
       cell = made_.back();
     }
     row[k] = cell;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli/tables.h"
-#include "cli/visible.h"
+#include "gridtext/text.h"
 
 namespace cli {
 
@@ -33,7 +33,7 @@ bool Tables::StopStream(std::string message) {
 
 bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
   if (fields.size() > t_.widest && picks_.ToLastColumn()) {
-    return StopStream(VisibleInMessage(file_) + ":" + std::to_string(line) + ": " + std::to_string(fields.size()) +
+    return StopStream(gridtext::SafeMessage(file_) + ":" + std::to_string(line) + ": " + std::to_string(fields.size()) +
                       " fields, more than the " + std::to_string(t_.widest) + " the streamed table was made for");
   }
   putRecord(fields, plain);

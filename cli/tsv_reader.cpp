@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "gridtext/ascii_scan.h"
+#include "gridtext/text.h"
 
 namespace cli {
 
@@ -57,10 +57,9 @@ ReadResult TsvReader::Read(std::string_view text, bool last, int64_t firstLine,
     return !stopped;
   };
   // Line feeds and delimiters, sixteen bytes at a time.
-  namespace scan = gridtext::internal::scan;
   for (; end - p >= 16 && !stopped; p += 16) {
-    const uint32_t found = scan::ByteMask16(p, '\n', delimiter_);
-    odd = ~(scan::PrintableMask16(p) | found) & 0xFFFF;
+    const uint32_t found = gridtext::ByteMask16(p, '\n', delimiter_);
+    odd = ~(gridtext::PrintableMask16(p) | found) & 0xFFFF;
     for (uint32_t f = found; f != 0; f &= f - 1) {
       if (!step(p + std::countr_zero(f))) break;
     }

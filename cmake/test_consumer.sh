@@ -2,7 +2,8 @@
 # Builds cmake/consumer against gridtext pulled in with add_subdirectory, then
 # against the package installed from this build, with CMake and with
 # pkg-config, and runs it each time; checks what the install holds and that
-# a consumer built below C++20 is told first what the headers need.
+# a consumer built below C++20 is told first what the headers need; builds
+# the gridtext command from a copy of cli/ against the install.
 #   test_consumer.sh SOURCE_DIR BUILD_DIR PROGRAMS_BUILT(ON|OFF) CXX DEMOS_INSTALLED(ON|OFF)
 set -euo pipefail
 src=$1
@@ -53,6 +54,21 @@ if [ "$demos_on" = ON ]; then
   installed 'bin/slice'
 else
   [ -z "$demos" ] || { echo "installed without GRIDTEXT_INSTALL_DEMOS: $demos"; exit 1; }
+fi
+
+if [ "$programs" = ON ]; then
+  # The command builds from its own sources and the install alone, and
+  # prints what the command built with the library's build tree prints.
+  mkdir -p "$work/cli-src/cli"
+  cp "$src"/cli/CMakeLists.txt "$src"/cli/*.h "$src"/cli/*.cpp "$work/cli-src/cli/"
+  rm -f "$work"/cli-src/cli/*_test.cpp
+  cmake -S "$src/cmake/cli_consumer" -B "$work/cli" -DCLI_DIR="$work/cli-src/cli" \
+    -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/cli" >"$work/cli.log" 2>&1 || { cat "$work/cli.log"; echo "the command did not build against the install"; exit 1; }
+  hostile=$(printf 'k\tv\n\033]0;pwned\007\t\377\r \342\200\256 \033[31mred\n')
+  [ "$(printf '%s\n' "$hostile" | "$work/cli/bin/gridtext" --style=light)" = \
+    "$(printf '%s\n' "$hostile" | "$prefix/bin/gridtext" --style=light)" ] ||
+    { echo "the command built against the install prints otherwise"; exit 1; }
 fi
 
 cmake -S "$src/cmake/consumer" -B "$work/pkg" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

@@ -2,7 +2,7 @@
 // is cut into pieces for the streaming reader. Checks that the records read
 // whole and read in pieces agree (records and the line of an open quote), and
 // that writing the records back as CSV and reading that gives them again;
-// and that each field's visible form is what NeedsVisible says, and stays as
+// and that each field's safe form is what NeedsSafeCell says, and stays as
 // it is when shown again.
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/input.h"
-#include "cli/visible.h"
+#include "gridtext/text.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& r : records) {
     GRIDTEXT_CHECK(!r.empty());
     for (const std::string& field : r) {
-      const std::string shown = cli::Visible(field);
-      GRIDTEXT_CHECK(cli::NeedsVisible(field) == (shown != field));
-      GRIDTEXT_CHECK(cli::Visible(shown) == shown);
+      const std::string shown = gridtext::SafeCell(field);
+      GRIDTEXT_CHECK(gridtext::NeedsSafeCell(field) == (shown != field));
+      GRIDTEXT_CHECK(gridtext::SafeCell(shown) == shown);
     }
   }
 

@@ -1,6 +1,7 @@
 // Byte scans of the fast paths, sixteen bytes at a time: which bytes are
-// printable ASCII, which equal a given byte, how many do. Internal to
-// gridtext and its command; may change between releases.
+// printable ASCII, which equal a given byte, how many do. Installed because
+// the inline functions of gridtext/text.h are made of them; those are the
+// interface, and these may change between releases.
 //
 // Each routine has a portable version, always compiled, and an SSE2 one
 // where the target has SSE2 and the build has not turned SIMD off

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "gridtext/internal/escapes.h"
+#include "gridtext/internal/sgr.h"
 
 namespace gridtext::internal {
 namespace {
@@ -48,18 +49,16 @@ void Rendition::SetColour(Colour& colour, std::string_view text) {
 }
 
 void Rendition::Apply(std::string_view params) {
-  // The `ansi` grammar: groups of one to three digits split by ';', read one
-  // at a time (a sequence may hold any number of them).
-  size_t at = 0;
-  auto next = [&](unsigned& v) {
-    if (at > params.size()) return false;
-    v = 0;
-    while (at < params.size() && params[at] != ';') v = v * 10 + static_cast<unsigned>(params[at++] - '0');
-    ++at;
-    return true;
-  };
-  unsigned v = 0;
-  while (next(v)) {
+  // ESC "[m" resets, as ESC "[0m" does.
+  if (params.empty()) {
+    *this = Rendition();
+    return;
+  }
+  // A malformed item ends the sequence, as terminals read it.
+  SgrReader reader(params);
+  SgrItem item;
+  while (reader.Next(&item) == SgrReader::kItem) {
+    const unsigned v = item.code < 0 ? 0 : static_cast<unsigned>(item.code);
     if (v == 0) {
       *this = Rendition();
     } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
@@ -77,18 +76,13 @@ void Rendition::Apply(std::string_view params) {
     } else if (v == 59) {
       ul_[0] = 0;
     } else if (v == 38 || v == 48 || v == 58) {
-      // An indexed or a direct colour, its numbers in the parameters after;
-      // a malformed one ends the sequence, as terminals read it.
-      unsigned kind = 0;
-      if (!next(kind) || (kind != 5 && kind != 2)) return;
+      // An indexed or a direct colour, its numbers in the item.
       std::string s;
       AppendNumber(s, v);
-      s += kind == 5 ? ";5" : ";2";
-      for (int k = kind == 5 ? 1 : 3; k > 0; --k) {
-        unsigned part = 0;
-        if (!next(part)) return;
+      s += item.kind == 5 ? ";5" : ";2";
+      for (int k = 0; k < (item.kind == 5 ? 1 : 3); ++k) {
         s += ';';
-        AppendNumber(s, part);
+        AppendNumber(s, static_cast<unsigned>(item.parts[k]));
       }
       SetColour(v == 38 ? fg_ : v == 48 ? bg_ : ul_, s);
     } else if (v == 10) {

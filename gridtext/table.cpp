@@ -15,6 +15,8 @@
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
 #include "gridtext/record_view.h"
+#include "gridtext/text.h"
+#include "gridtext/util.h"
 
 namespace gridtext {
 
@@ -83,6 +85,12 @@ Table::Table(Sink& sink, Options o)
       options_(std::move(o)),
       style_(options_.style ? *options_.style : GlyphStyle(options_.pCenter, options_.pRow, options_.pColumn)) {
   CheckGlyphs(style_, options_);
+  // Safe text is made of a title, not a title of safe text, which would
+  // upper-case "\xff" and take the '_' of "^_" for a space.
+  if (options_.safeText && options_.autoFmt) {
+    titleFirst_ = true;
+    options_.autoFmt = false;
+  }
   plan_ = std::make_unique<ColumnPlan>(options_, style_);
   // The record view wraps at the limits the plan clamped.
   options_.mW = plan_->mW();
@@ -128,8 +136,66 @@ void Table::Append(const std::vector<std::string>& row) { append(row); flushIfAs
 void Table::Append(std::span<const std::string_view> row) { append(row); flushIfAsked(streams_); }
 void Table::Append(std::initializer_list<std::string_view> row) { append(row); flushIfAsked(streams_); }
 
+namespace {
+
+// A row's cells as Options::safeText shows them: those SafeCell changes, or
+// all when they are titles, made again; views of them and of the others.
+class SafeRow {
+ public:
+  template <class Cells>
+  static bool Needed(const Cells& cells, bool titles) {
+    if (titles) return true;
+    for (const auto& c : cells) {
+      if (NeedsSafeCell(c)) return true;
+    }
+    return false;
+  }
+
+  template <class Cells>
+  SafeRow(const Cells& cells, bool titles) {
+    made_.reserve(cells.size());  // the views into it must not move
+    views_.reserve(cells.size());
+    for (const auto& c : cells) {
+      std::string_view v(c);
+      if (titles) {
+        made_.push_back(SafeCell(Title(v)));
+        v = made_.back();
+      } else if (NeedsSafeCell(v)) {
+        made_.push_back(SafeCell(v));
+        v = made_.back();
+      }
+      views_.push_back(v);
+    }
+  }
+  std::span<const std::string_view> cells() const { return views_; }
+
+ private:
+  std::vector<std::string> made_;
+  std::vector<std::string_view> views_;
+};
+
+}  // namespace
+
 template <class Cells>
 void Table::setHeader(const Cells& keys) {
+  if (options_.safeText && SafeRow::Needed(keys, titleFirst_)) {
+    storeHeader(SafeRow(keys, titleFirst_).cells());
+  } else {
+    storeHeader(keys);
+  }
+}
+
+template <class Cells>
+void Table::append(const Cells& row) {
+  if (options_.safeText && SafeRow::Needed(row, false)) {
+    storeRow(SafeRow(row, false).cells());
+  } else {
+    storeRow(row);
+  }
+}
+
+template <class Cells>
+void Table::storeHeader(const Cells& keys) {
   if (!streams_) {
     store_->setHeader(keys);
     return;
@@ -141,7 +207,7 @@ void Table::setHeader(const Cells& keys) {
 }
 
 template <class Cells>
-void Table::append(const Cells& row) {
+void Table::storeRow(const Cells& row) {
   if (!streams_) {
     store_->append(row);
     return;
@@ -177,10 +243,10 @@ void Table::append(const Cells& row) {
 
 template <class Rows>
 void Table::appendBulk(const Rows& rows) {
-  if (streams_) {
+  if (streams_ || options_.safeText) {
     for (const auto& row : rows) {
       append(row);
-      flushIfAsked(true);
+      flushIfAsked(streams_);
     }
     return;
   }

@@ -253,6 +253,14 @@ struct Options {
   // view it names every column. Nothing is stored for them. Off, a short
   // row ends after its last cell, and a row without cells prints nothing.
   bool fillRows = false;
+  // Every cell, header included, shown as gridtext::SafeCell (text.h) and
+  // the gridtext command show it, for text from outside: controls as
+  // `cat -v` shows them, invalid UTF-8 as \xhh, bidirectional and invisible
+  // format characters as <U+XXXX>, only colours passing, and those closed
+  // at each line's end. With autoFmt a header is titled first and its title
+  // made safe (a column is then as wide as that safe title, not as the raw
+  // text). A row costs a copy of the cells that change.
+  bool safeText = false;
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -353,10 +361,16 @@ class Table {
   Table(Sink& sink, Options options);
   template <class Rows>
   void appendBulk(const Rows& rows);
+  // SetHeader and Append: the cells made safe where Options::safeText asks,
+  // then stored.
   template <class Cells>
   void setHeader(const Cells& keys);
   template <class Cells>
   void append(const Cells& row);
+  template <class Cells>
+  void storeHeader(const Cells& keys);
+  template <class Cells>
+  void storeRow(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths set, and what is kept written
   void streamRow();     // the one row kept, made to fit the columns and written
@@ -376,6 +390,7 @@ class Table {
   Sink* out;                         // not owned; must outlive the table
   Options options_;                  // as given, but for the clamped limits below
   Style style_;                      // options_.style, or the frame of pCenter, pRow and pColumn
+  bool titleFirst_ = false;          // safeText with autoFmt: headers titled as they come, then made safe
   int64_t fitWidth_;                 // 0 without autoWrap
   std::unique_ptr<CellStore> store_;  // the cells, as measured
   std::unique_ptr<ColumnPlan> plan_;  // the columns' widths and alignments, decided from the store

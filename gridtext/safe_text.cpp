@@ -1,17 +1,19 @@
-#include "cli/visible.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "gridtext/ascii_scan.h"
+#include "gridtext/colour.h"
 #include "gridtext/internal/escapes.h"
+#include "gridtext/internal/sgr.h"
 #include "gridtext/internal/utf8.h"
+#include "gridtext/text.h"
 
-namespace cli {
+namespace gridtext {
 namespace {
 
-namespace scan = gridtext::internal::scan;
+using internal::SgrItem;
+using internal::SgrReader;
 
 struct Range {
   char32_t lo, hi;
@@ -36,40 +38,6 @@ bool ShownAsCodePoint(char32_t cp) {
   return cp <= (it - 1)->hi;
 }
 
-// One field of an SGR sequence's parameters: a number of up to three digits,
-// as the width rules read them (-1 when the field is empty), and the byte
-// that ends it: ';' before the next parameter, ':' before the next part of
-// the same one, or 0 at the end.
-struct SgrField {
-  int value;
-  char end;
-};
-
-// Reads the fields of `p`, the bytes between ESC '[' and 'm', in order.
-class SgrFields {
- public:
-  explicit SgrFields(std::string_view p) : p_(p), more_(!p.empty()) {}
-  bool more() const { return more_; }
-  // The next field; false when it has more than three digits or the
-  // parameters end without one.
-  bool Next(SgrField* f) {
-    if (!more_) return false;
-    size_t k = 0;
-    f->value = -1;
-    for (; at_ < p_.size() && p_[at_] >= '0' && p_[at_] <= '9'; ++at_, ++k) {
-      if (k < 3) f->value = (f->value < 0 ? 0 : f->value * 10) + (p_[at_] - '0');
-    }
-    f->end = at_ < p_.size() ? p_[at_++] : '\0';
-    more_ = f->end != '\0';
-    return k <= 3;
-  }
-
- private:
-  std::string_view p_;
-  size_t at_ = 0;
-  bool more_;
-};
-
 // The SGR parameters that ESC[0m undoes, but for 38, 48 and 58, which take
 // a colour after them: the others switch character sets, fonts or modes that
 // outlive the table.
@@ -92,59 +60,29 @@ void AppendParameter(std::string& out, int v, bool* first) {
 // (each 0 to 255), and a colon form is one whose semicolon form means the
 // same: 38:5:N, 38:2::R:G:B and 38:2:R:G:B (48 and 58 alike), 4:0 to 4:5.
 bool SgrParameters(std::string_view p, std::string* out) {
-  SgrFields fields(p);
+  SgrReader reader(p);
   bool first = true;
   auto put = [&](int v) {
     if (out != nullptr) AppendParameter(*out, v, &first);
   };
-  // A colour component: 0 to 255, ending its part with `end` (';' or ':'),
-  // or ending the parameter when it is the last.
-  auto component = [&](char end, bool last) {
-    SgrField f;
-    if (!fields.Next(&f) || f.value < 0 || f.value > 255) return false;
-    if (last ? f.end == ':' : f.end != end) return false;
-    put(f.value);
-    return true;
-  };
-  SgrField f;
-  while (fields.more()) {
-    if (!fields.Next(&f) || f.value < 0) return false;
-    if (f.value == 38 || f.value == 48 || f.value == 58) {
-      const char sep = f.end;
-      SgrField kind;
-      if (sep == '\0' || !fields.Next(&kind) || kind.end != sep) return false;
-      put(f.value);
-      put(kind.value);
-      if (kind.value == 5) {
-        if (!component(sep, true)) return false;
-      } else if (kind.value != 2) {
-        return false;
-      } else if (sep == ':') {
-        // 38:2::R:G:B names no colour space; 38:2:R:G:B is the common
-        // shorthand. Which one it is shows only once the parameter ends.
-        SgrField parts[4];
-        int n = 0;
-        do {
-          if (n == 4 || !fields.Next(&parts[n])) return false;
-        } while (parts[n++].end == ':');
-        if (n < 3 || (n == 4 && parts[0].value >= 0)) return false;
-        for (int i = n - 3; i < n; ++i) {
-          if (parts[i].value < 0 || parts[i].value > 255) return false;
-        }
-        for (int i = n - 3; i < n; ++i) put(parts[i].value);
-      } else if (!component(';', false) || !component(';', false) || !component(';', true)) {
-        return false;
+  SgrItem item;
+  for (SgrReader::Step step; (step = reader.Next(&item)) != SgrReader::kEnd;) {
+    if (step == SgrReader::kMalformed || item.code < 0) return false;
+    if (item.kind != 0) {
+      const int parts = item.kind == 5 ? 1 : 3;
+      for (int i = 0; i < parts; ++i) {
+        if (item.parts[i] < 0 || item.parts[i] > 255) return false;
       }
-    } else if (f.value == 4 && f.end == ':') {
-      SgrField style;
-      if (!fields.Next(&style) || style.value < 0 || style.value > 5 || style.end == ':') {
-        return false;
-      }
-      put(style.value == 0 ? 24 : 4);
-    } else if (f.end == ':' || !ResetUndoes(f.value)) {
+      put(item.code);
+      put(item.kind);
+      for (int i = 0; i < parts; ++i) put(item.parts[i]);
+    } else if (item.hasSub) {
+      if (item.code != 4 || item.sub < 0 || item.sub > 5) return false;
+      put(item.sub == 0 ? 24 : 4);
+    } else if (!ResetUndoes(item.code)) {
       return false;
     } else {
-      put(f.value);
+      put(item.code);
     }
   }
   return true;
@@ -198,7 +136,7 @@ Kind PieceAt(std::string_view s, size_t i, bool message, size_t* len) {
   if (c < 0x80) {
     if (c == '\n' && !message) return Kind::kKeep;
     if (c == 0x1b && !message) {
-      if (size_t n = ColourSequenceAt(s, i); n > 0) {
+      if (size_t n = SafeColourLengthAt(s, i); n > 0) {
         *len = n;
         return Kind::kKeep;
       }
@@ -207,7 +145,7 @@ Kind PieceAt(std::string_view s, size_t i, bool message, size_t* len) {
     return Kind::kShow;
   }
   size_t next = i;
-  char32_t cp = gridtext::internal::DecodeAt(s, &next);
+  char32_t cp = internal::DecodeAt(s, &next);
   *len = next - i;
   // A byte that decodes alone as U+FFFD is no code point; U+FFFD itself takes three.
   if (*len == 1) return Kind::kShow;
@@ -230,10 +168,10 @@ void AppendShown(std::string& out, std::string_view piece, bool message) {
       AppendCaret(out, c);
     }
   } else if (piece.size() == 1) {
-    gridtext::internal::AppendHex(out, c);
+    internal::AppendHex(out, c);
   } else {
     size_t at = 0;
-    char32_t cp = gridtext::internal::DecodeAt(piece, &at);
+    char32_t cp = internal::DecodeAt(piece, &at);
     if (cp < 0xa0) {
       out += "M-";
       AppendCaret(out, static_cast<unsigned char>(cp - 0x80));
@@ -250,10 +188,10 @@ void AppendShown(std::string& out, std::string_view piece, bool message) {
 size_t FirstShown(std::string_view s, bool message) {
   size_t i = 0;
   // Printable ASCII, the common case, sixteen bytes at a time.
-  if (s.size() <= gridtext::internal::kShortText && scan::ShortPrintable(s.data(), s.size())) {
+  if (s.size() <= internal::kShortText && internal::scan::ShortPrintable(s.data(), s.size())) {
     return s.size();
   }
-  while (s.size() - i >= 16 && scan::PrintableMask16(s.data() + i) == 0xFFFF) i += 16;
+  while (s.size() - i >= 16 && internal::scan::PrintableMask16(s.data() + i) == 0xFFFF) i += 16;
   while (i < s.size()) {
     size_t len;
     if (PieceAt(s, i, message, &len) == Kind::kShow) return i;
@@ -281,32 +219,41 @@ std::string Shown(std::string_view s, bool message) {
 
 }  // namespace
 
-size_t ColourSequenceAt(std::string_view s, size_t pos) {
-  // Only colours pass: an erase-line ESC[2K would wipe the cells already
-  // printed on its line.
-  size_t n = gridtext::internal::ColourLengthAt(s, pos);
-  if (n == 0) return 0;
-  // Numbers of up to three digits between ';': plain parameters, the common
-  // case, are checked here, and a colour after 38, 48 or 58 by SgrParameters.
-  int p = 0;
-  for (size_t i = pos + 2; i < pos + n; ++i) {
-    if (s[i] >= '0' && s[i] <= '9') {
-      p = p * 10 + (s[i] - '0');
-      continue;
-    }
-    if (p == 38 || p == 48 || p == 58) {
-      return SgrParameters(s.substr(pos + 2, n - 3), nullptr) ? n : 0;
-    }
-    if (!ResetUndoes(p)) return 0;
-    p = 0;
-  }
-  return n;
+// An `ansi` sequence ending in 'm' whose parameters SgrParameters accepts.
+// Only colours pass: an erase-line ESC[2K would wipe the cells already
+// printed on its line.
+size_t SafeColourLengthAt(std::string_view s, size_t pos) {
+  const size_t n = internal::ColourLengthAt(s, pos);
+  return n > 0 && SgrParameters(s.substr(pos + 2, n - 3), nullptr) ? n : 0;
 }
 
-bool NeedsVisibleSlowly(std::string_view cell) { return FirstShown(cell, false) != cell.size(); }
+bool NeedsSafeCellSlowly(std::string_view text) { return FirstShown(text, false) != text.size(); }
 
-std::string Visible(std::string_view cell) { return Shown(cell, false); }
+std::string SafeCell(std::string_view text) { return Shown(text, false); }
 
-std::string VisibleInMessage(std::string_view text) { return Shown(text, true); }
+std::string SafeMessage(std::string_view text) { return Shown(text, true); }
 
-}  // namespace cli
+std::string SafeText(std::string_view text) {
+  std::string cell = Shown(text, false);
+  if (cell.find('\x1b') == std::string::npos) return cell;
+  // Each line as a table writes a line of a cell: what the lines before
+  // left set, the line, and a reset where a colour may still be set.
+  std::string out;
+  out.reserve(cell.size() + 16);
+  internal::ColourCarry carry;
+  // A line feed at the end starts no line.
+  for (size_t from = 0; from < cell.size();) {
+    const size_t end = std::min(cell.find('\n', from), cell.size());
+    const std::string_view line = std::string_view(cell).substr(from, end - from);
+    const internal::ColourCarry::Line l = carry.Next(line);
+    out += l.prefix;
+    out += line;
+    if (l.closes) out += internal::kColourReset;
+    if (end == cell.size()) break;
+    out += '\n';
+    from = end + 1;
+  }
+  return out;
+}
+
+}  // namespace gridtext

@@ -1,5 +1,3 @@
-#include "cli/visible.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -8,12 +6,15 @@
 #include <string_view>
 
 #include "gridtext/internal.h"
+#include "gridtext/sink.h"
+#include "gridtext/table.h"
+#include "gridtext/text.h"
 #include "gridtext/util.h"
 #include "gtest/gtest.h"
 
 namespace {
 
-TEST(Visible, ShowsControlsAndKeepsColours) {
+TEST(SafeCell, ShowsControlsAndKeepsColours) {
   struct Case {
     std::string_view in, want;
   } cases[] = {
@@ -68,12 +69,12 @@ TEST(Visible, ShowsControlsAndKeepsColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
-    EXPECT_EQ(cli::Visible(c.in), c.want);
-    EXPECT_EQ(cli::NeedsVisible(c.in), c.in != c.want);
+    EXPECT_EQ(gridtext::SafeCell(c.in), c.want);
+    EXPECT_EQ(gridtext::NeedsSafeCell(c.in), c.in != c.want);
   }
 }
 
-TEST(Visible, MessagesStayOneLineWithoutColour) {
+TEST(SafeCell, MessagesStayOneLineWithoutColour) {
   struct Case {
     std::string_view in, want;
   } cases[] = {
@@ -85,13 +86,57 @@ TEST(Visible, MessagesStayOneLineWithoutColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
-    EXPECT_EQ(cli::VisibleInMessage(c.in), c.want);
+    EXPECT_EQ(gridtext::SafeMessage(c.in), c.want);
   }
+}
+
+// Text a caller prints itself: a colour left set is closed at each line's
+// end and set again on the next line, as a table does within a cell.
+TEST(SafeText, ClosesColoursAtEachLineEnd) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"plain\ntext", "plain\ntext"},
+      {"\x1b[31mred\nstill\n", "\x1b[31mred\x1b[0m\n\x1b[31mstill\x1b[0m\n"},
+      {"\x1b[1mb\x1b[0m\nx", "\x1b[1mb\x1b[0m\nx"},
+      {"\x1b]0;t\x07\x1b[38:5:2m\xff", "^[]0;t^G\x1b[38;5;2m\\xff\x1b[0m"},
+      {"a\x1b[4:3mb\tc\x1b[m\x1b[K", "a\x1b[4mb c\x1b[m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    EXPECT_EQ(gridtext::SafeText(c.in), c.want);
+  }
+}
+
+// With titles, a header is titled and then made safe: "^_" keeps its '_'
+// and "\xff" (U+FFFD in a title) its case; in the table and the record view.
+TEST(SafeText, TheTableSettingMakesTitlesSafe) {
+  gridtext::Options o;
+  o.safeText = true;
+  gridtext::StringSink out;
+  gridtext::Table t = gridtext::NewWriter(out, o);
+  t.SetHeader({"a_b", "x\x1f"});
+  t.Append({"\x1b]0;t\x07", "\xff"});
+  t.Render();
+  EXPECT_EQ(out.Text(),
+            "+----------+------+\n"
+            "|   A B    | X^_  |\n"
+            "+----------+------+\n"
+            "| ^[]0;t^G | \\xff |\n"
+            "+----------+------+\n");
+  o.expanded = gridtext::Expanded::kAlways;
+  gridtext::StringSink records;
+  gridtext::Table r = gridtext::NewWriter(records, o);
+  r.SetHeader({"a_b", "x\x1f"});
+  r.Append({"\x1b]0;t\x07", "\xff"});
+  r.Render();
+  EXPECT_NE(records.Text().find("| X^_ | \\xff"), std::string::npos) << records.Text();
+  EXPECT_NE(records.Text().find("| A B | ^[]0;t^G"), std::string::npos) << records.Text();
 }
 
 // Every scalar value alone, against the list of what is shown written out
 // again here: a C0, C1 or listed code point changes, any other is kept.
-TEST(Visible, ShowsExactlyTheListedCodePoints) {
+TEST(SafeCell, ShowsExactlyTheListedCodePoints) {
   auto listed = [](char32_t cp) {
     const std::pair<char32_t, char32_t> ranges[] = {
         {0x0000, 0x0009}, {0x000B, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C},
@@ -109,7 +154,7 @@ TEST(Visible, ShowsExactlyTheListedCodePoints) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     std::string s;
     gridtext::internal::AppendUtf8(s, cp);
-    std::string shown = cli::Visible(s);
+    std::string shown = gridtext::SafeCell(s);
     ASSERT_EQ(shown != s, listed(cp)) << std::hex << static_cast<uint32_t>(cp);
     if (cp >= 0xA0 && shown != s) {
       char want[16];
@@ -121,18 +166,18 @@ TEST(Visible, ShowsExactlyTheListedCodePoints) {
 
 // What comes out is valid UTF-8 without a control but line feeds and colours,
 // and showing it again changes nothing; on random bytes.
-TEST(Visible, OutputIsValidUtf8AndStaysAsItIs) {
+TEST(SafeCell, OutputIsValidUtf8AndStaysAsItIs) {
   std::mt19937 rng(17);
   for (int n = 0; n < 100000; ++n) {
     std::string s(rng() % 24, 'a');
     for (char& c : s) c = static_cast<char>(rng() % 3 == 0 ? rng() : 0x80 + rng() % 0x50);
-    std::string shown = cli::Visible(s);
+    std::string shown = gridtext::SafeCell(s);
     for (size_t i = 0; i < shown.size();) {
       size_t at = i;
       char32_t cp = gridtext::internal::DecodeAt(shown, &i);
       ASSERT_FALSE(cp == 0xFFFD && i == at + 1) << testing::PrintToString(s);
       if (cp == 0x1b) {
-        size_t len = cli::ColourSequenceAt(shown, at);
+        size_t len = gridtext::SafeColourLengthAt(shown, at);
         ASSERT_GT(len, 0u) << testing::PrintToString(s);
         i = at + len;
         continue;
@@ -140,13 +185,13 @@ TEST(Visible, OutputIsValidUtf8AndStaysAsItIs) {
       ASSERT_TRUE(cp == '\n' || (cp >= 0x20 && cp != 0x7f && (cp < 0x80 || cp >= 0xa0)))
           << testing::PrintToString(s);
     }
-    ASSERT_EQ(cli::Visible(shown), shown) << testing::PrintToString(s);
+    ASSERT_EQ(gridtext::SafeCell(shown), shown) << testing::PrintToString(s);
   }
 }
 
 // The quick test against the transform itself, on random texts rich in the
 // bytes that matter, at every length around the eight-byte blocks.
-TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
+TEST(SafeCell, NeedsSafeCellIsExactlyWhetherSafeCellChangesTheCell) {
   const char alphabet[] = {'a',    ' ',    '~',    '\x1f', '\x20', '\x7f', '\x7e', '\x80',
                            '\xc2', '\x9b', '\x9f', '\xa0', '\x1b', '[',    '3',    ';',
                            ':',    '8',    '5',    'm',    'K',    '\n',   '\t',   '\0'};
@@ -157,7 +202,7 @@ TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
     for (char& c : s) {
       if (rng() % 6 == 0) c = alphabet[rng() % sizeof alphabet];
     }
-    ASSERT_EQ(cli::NeedsVisible(s), cli::Visible(s) != s) << testing::PrintToString(s);
+    ASSERT_EQ(gridtext::NeedsSafeCell(s), gridtext::SafeCell(s) != s) << testing::PrintToString(s);
   }
 }
 
@@ -165,7 +210,7 @@ TEST(Visible, NeedsVisibleIsExactlyWhetherVisibleChangesTheCell) {
 // rules leave out of the width whose parameters ESC[0m undoes; anything else
 // would reach the terminal as a live escape, be measured as nothing while it
 // shows, or leave the terminal changed.
-TEST(Visible, ColourSequencesAreThoseTheWidthRulesKnow) {
+TEST(SafeCell, ColourSequencesAreThoseTheWidthRulesKnow) {
   const char alphabet[] = {'0', '1', '9', ';', 'm', 'K', '|', 'J', '['};
   // The parameters the alphabet can spell that ESC[0m undoes.
   auto undone = [](std::string_view s) {
@@ -182,7 +227,7 @@ TEST(Visible, ColourSequencesAreThoseTheWidthRulesKnow) {
   size_t checked = 0;
   auto visit = [&](auto& self, size_t depth) -> void {
     std::string s = "\x1b[" + tail;
-    size_t n = cli::ColourSequenceAt(s, 0);
+    size_t n = gridtext::SafeColourLengthAt(s, 0);
     // A sequence is accepted whole or not at all: a colour, which measures nothing.
     bool whole = n == s.size();
     EXPECT_EQ(whole, gridtext::DisplayWidth(s) == 0 && s.back() == 'm' && undone(s))
