@@ -7,15 +7,17 @@
 
 namespace gridtext::internal {
 
-// Appends `cell` written for one cell of a pipe table: '\' as "\\", '|' as
-// "\|", and each line break as "<br>", so that the cell stays on its row.
-// Line breaks are "\n", "\r\n" and a lone "\r", since a Markdown reader ends
-// a line at each. Everything else passes as it is: a reader gives the text
-// back, trimmed of the white space at its ends as it trims every cell, when
-// it holds no other inline Markdown (code spans, emphasis, entities, HTML).
-// A written cell may end in '\': what follows it before the next '|' must be
-// a space, as a reader takes "\|" for a pipe of the text whatever stands
-// before it.
+// Appends `cell` written for one cell of a pipe table, so that a GFM renderer
+// (cmark-gfm, GitHub) shows the text it holds: each line break ("\n",
+// "\r\n" or a lone "\r", as a reader ends a line at each) as "<br>", '|' as
+// "\|", and a '\' before each character that GFM could read as markup where
+// it stands: '*', '_' and '~' runs that could open or close emphasis or
+// strikethrough with another, '`' where two runs could make a code span,
+// '[' and ']' that could bracket a link, '<' that could start a tag or an
+// autolink, '&' that could start an entity, and a '\' before punctuation.
+// Where GFM reads nothing, nothing is added ("orbit_years", "AT&T", "a*b").
+// A renderer trims the white space at a cell's ends. A written cell may end
+// in '\': what follows it before the next '|' must be a space.
 void MarkdownCell(std::string_view cell, std::string& out);
 
 }  // namespace gridtext::internal

@@ -18,11 +18,17 @@ TEST(MarkdownCell, EscapesAndJoinsLines) {
       {"", ""},
       {"plain text", "plain text"},
       {"a|b", "a\\|b"},
-      {"a\\b", "a\\\\b"},
+      {"a\\b", "a\\b"},      // a '\' before a letter is text
+      {"a\\*", "a\\\\*"},  // before punctuation it would escape it
       {"\\|", "\\\\\\|"},
       {"one\ntwo\n", "one<br>two<br>"},
       {"a\r\nb\rc\n\rd", "a<br>b<br>c<br><br>d"},
-      {"*em* `c|d` &amp;", "*em* `c\\|d` &amp;"},  // other Markdown passes through
+      // Markup where GFM reads it, and the same characters where it reads none.
+      {"*em* `c|d` &amp;", "\\*em\\* \\`c\\|d\\` \\&amp;"},
+      {"orbit_years AT&T a*b it`s", "orbit_years AT&T a*b it`s"},
+      {"[l](u) <b> x<3 [", "\\[l\\](u) \\<b> x<3 ["},
+      {"~~s~~ www.a http://b", "\\~\\~s\\~\\~ www\\.a http\\://b"},
+      {"a\\\nb", "a\\\\<br>b"},  // a '\' before a line break's <br>
   };
   for (const auto& c : cases) {
     // Appends, keeping what the output held.

@@ -1181,10 +1181,10 @@ TEST(Table, WritesMarkdownAReaderReadsBack) {
   md.rowLine = true;
   md.mW = 2;
   EXPECT_EQ(Rendered(md, {}, {{"a|b", "c\\d"}, {"x\ny", ""}}),
-            "|        |      |\n"
-            "|--------|------|\n"
-            "| a\\|b   | c\\\\d |\n"
-            "| x<br>y |      |\n");
+            "|        |     |\n"
+            "|--------|-----|\n"
+            "| a\\|b   | c\\d |\n"
+            "| x<br>y |     |\n");
   md.columnAlign = {ALIGN_RIGHT};
   EXPECT_EQ(Rendered(md, {"h"}, {{""}}), "| H |\n|--:|\n|   |\n");
   // No columns: no table to read back.
