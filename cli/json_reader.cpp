@@ -193,8 +193,9 @@ ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
       r.lines = std::count(text.begin(), text.end(), '\n');
     }
   }
-  if (const size_t nl = text.substr(0, r.consumed).rfind('\n'); nl != std::string_view::npos) {
-    column_ = r.consumed - nl - 1;
+  // memrchr: on an array on one line this runs over every byte read.
+  if (const void* nl = memrchr(text.data(), '\n', r.consumed); nl != nullptr) {
+    column_ = r.consumed - static_cast<size_t>(static_cast<const char*>(nl) - text.data()) - 1;
   } else {
     column_ += r.consumed;
   }
