@@ -31,6 +31,7 @@ enum : int {
   kRaw,
   kStream,
   kStreamWait,
+  kStrict,
   kRepeatHeader,
   kNull,
   kFlatten,
@@ -71,6 +72,7 @@ const option kLong[] = {
     {"text", no_argument, nullptr, 'a'},
     {"stream", optional_argument, nullptr, kStream},
     {"stream-wait", required_argument, nullptr, kStreamWait},
+    {"strict", no_argument, nullptr, kStrict},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -315,6 +317,9 @@ bool StreamOption(int c, const char* arg, Settings& s, std::string& error) {
     case kStream:
       s.stream = arg == nullptr ? std::optional<size_t>(kStreamRows) : ParseCount(arg);
       if (!s.stream) error = "invalid number of rows: " + Quoted(arg);
+      return true;
+    case kStrict:
+      s.strict = true;
       return true;
     case kStreamWait: {
       const std::optional<size_t> ms = ParseCount(arg);
@@ -590,15 +595,17 @@ std::string_view Usage() {
       "      --stream[=N]       write each table as its records arrive: its column\n"
       "                         widths and alignments come from its header and\n"
       "                         first N records (default 1000; with 0, the first);\n"
-      "                         a later record that needs wider columns starts a\n"
-      "                         new block of the table, header again, within the\n"
-      "                         width limit. A later record with more fields is\n"
-      "                         bad; a bad record, or SIGINT, SIGTERM or SIGHUP\n"
-      "                         (Ctrl-C), ends the table written so far with its\n"
-      "                         bottom rule\n"
+      "                         a later record that needs wider columns, or has\n"
+      "                         more fields or a new key (new columns at the end),\n"
+      "                         starts a new block of the table, header again,\n"
+      "                         within the width limit; a bad record, or SIGINT,\n"
+      "                         SIGTERM or SIGHUP (Ctrl-C), ends the table written\n"
+      "                         so far with its bottom rule\n"
       "      --stream-wait=MS   start a table before its N records have come once\n"
       "                         a pipe, terminal or socket has had nothing for MS\n"
       "                         milliseconds (default 200; 0: only on N records)\n"
+      "      --strict           with --stream, a later record with more fields or\n"
+      "                         a new key is bad, not new columns\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"

@@ -72,6 +72,9 @@ struct Settings {
   // --stream-wait: milliseconds of quiet on a pipe, terminal or socket after
   // which a streamed table starts with the records it has; 0: never.
   int streamWait = 200;
+  // --strict: with --stream, a later record with more fields than the
+  // table was made for, or a new key, is bad rather than new columns.
+  bool strict = false;
   gridtext::Options layout;  // the frame (style, row lines); the rest is set per table
 };
 

@@ -168,8 +168,9 @@ TEST_F(JsonTest, ReportsMalformedJsonOnOneLine) {
       {{"--json", "--stream=1", lines}, "",
        "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n",
        "gridtext: " + lines + ":3:8: expected a string key\n"},
-      // A key that the streamed table was not made for is a bad record.
-      {{"--json", "--stream=1"}, "{\"a\":1}\n{\"a\":2}\n{\"b\":3}\n",
+      // With --strict, a key that the streamed table was not made for is a
+      // bad record.
+      {{"--json", "--stream=1", "--strict"}, "{\"a\":1}\n{\"a\":2}\n{\"b\":3}\n",
        "+---+\n| a |\n+---+\n| 1 |\n| 2 |\n+---+\n",
        "gridtext: standard input:3: new key 'b', not among the 1 columns the streamed table was "
        "made for\n"},

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -252,14 +253,18 @@ TEST_F(StreamTest, ClosesTheTableBeforeReportingABadRecord) {
     std::optional<std::string> in;
     std::string out, err;
   } cases[] = {
-      {{"--stream=1", wide}, {}, numbers,
+      // With --strict, and in a Markdown table, more fields than the table
+      // was made for are a bad record.
+      {{"--stream=1", "--strict", wide}, {}, numbers,
+       "gridtext: " + wide + ":3: 3 fields, more than the 2 the streamed table was made for\n"},
+      {{"--stream=1", "--style=markdown", wide}, {}, "| a | b |\n|--:|--:|\n| 1 | 2 |\n",
        "gridtext: " + wide + ":3: 3 fields, more than the 2 the streamed table was made for\n"},
       {{"--stream=0", "-c"}, "a,b\n1,2\n3,\"4\n5,6\n", numbers,
        "gridtext: standard input:3: unterminated quoted field\n"},
       // Before the table has started: it is written with the records before.
       {{"--stream", "-c"}, "a,b\n1,2\n\"\n", numbers,
        "gridtext: standard input:3: unterminated quoted field\n"},
-      {{"--stream=0", "-H"}, "1\t2\n3\t4\t5\n", "+---+---+\n| 1 | 2 |\n+---+---+\n",
+      {{"--stream=0", "-H", "--strict"}, "1\t2\n3\t4\t5\n", "+---+---+\n| 1 | 2 |\n+---+---+\n",
        "gridtext: standard input:2: 3 fields, more than the 2 the streamed table was made for\n"},
       {{"--stream=0", good, "/tmp"}, {}, numbers, "gridtext: /tmp: Is a directory\n"},
   };
@@ -487,6 +492,152 @@ TEST_F(StreamTest, RepeatsTheHeader) {
   talk.Send("3\n");
   EXPECT_EQ(talk.Next(page + "| 3 |\n"), page + "| 3 |\n");
   EXPECT_EQ(talk.Finish().out, "+---+\n");
+}
+
+// A record with more fields, or a JSON record with a new key, widens a
+// streamed table as a wider value does: the block so far closed, a new one
+// with the columns added at the end, the new key its header (fields past a
+// TSV header have none); every record shown once and in order. A closed
+// --columns list shows only its columns; an open range takes new ones in.
+TEST_F(StreamTest, TakesNewColumnsMidStream) {
+  struct Step {
+    std::string send, want;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<Step> steps;
+    std::string end;
+  } cases[] = {
+      {{"--stream=0"},
+       {{"a\tb\n1\t2\n", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n"},
+        {"3\t4\t5\n", "+---+---+\n+---+---+---+\n| a | b |   |\n+---+---+---+\n| 3 | 4 | 5 |\n"},
+        {"6\n", "| 6 |   |   |\n"}},
+       "+---+---+---+\n"},
+      {{"--stream=0", "-k", "2-"},
+       {{"a\tb\n1\t2\n", "+---+\n| b |\n+---+\n| 2 |\n"}, {"3\t4\t5\n", "+---+\n+---+---+\n| b |   |\n+---+---+\n| 4 | 5 |\n"}},
+       "+---+---+\n"},
+      {{"--stream=0", "-k", "2,1"},
+       {{"a\tb\n1\t2\n", "+---+---+\n| b | a |\n+---+---+\n| 2 | 1 |\n"}, {"3\t4\t5\n", "| 4 | 3 |\n"}},
+       "+---+---+\n"},
+#ifdef GRIDTEXT_JSON
+      {{"-j", "--stream=0"},
+       {{"{\"level\":\"info\",\"msg\":\"up\"}\n", "+-------+-----+\n| level | msg |\n+-------+-----+\n| info  | up  |\n"},
+        {"{\"msg\":\"slow\",\"ms\":340,\"level\":\"warn\"}\n",
+         "+-------+-----+\n"
+         "+-------+-------+-----+\n| level | msg   |  ms |\n+-------+-------+-----+\n| warn  | slow  | 340 |\n"},
+        {"{\"level\":\"info\",\"msg\":\"ok\"}\n", "| info  | ok    |     |\n"}},
+       "+-------+-------+-----+\n"},
+      // A key that --columns does not name is nothing to the table.
+      {{"-j", "--stream=0", "-k", "msg"},
+       {{"{\"level\":\"info\",\"msg\":\"up\"}\n", "+-----+\n| msg |\n+-----+\n| up  |\n"},
+        {"{\"msg\":\"ok\",\"ms\":340}\n", "| ok  |\n"}},
+       "+-----+\n"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Conversation talk(c.args);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.send);
+      talk.Send(step.send);
+      ASSERT_EQ(talk.Next(step.want), step.want);
+    }
+    Result r = talk.Finish();
+    EXPECT_EQ(r.out, c.end);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, 0);
+  }
+}
+
+// The cells of a framed table's text lines, trimmed; its rules left out.
+std::vector<std::vector<std::string>> TextLines(const std::string& out) {
+  std::vector<std::vector<std::string>> lines;
+  size_t from = 0;
+  while (from < out.size()) {
+    const size_t end = out.find('\n', from);
+    const std::string line = out.substr(from, end - from);
+    from = end + 1;
+    if (!line.starts_with("|")) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1; at < line.size();) {
+      const size_t bar = line.find('|', at);
+      std::string cell = line.substr(at, bar - at);
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+      at = bar + 1;
+    }
+    lines.push_back(cells);
+  }
+  return lines;
+}
+
+// Over random inputs whose later records bring more fields (TSV) or new
+// keys (JSON lines), streamed with any N: status 0, each block's header
+// the keys so far, and every record's values once, in order, under their
+// columns.
+TEST_F(StreamTest, ShowsEveryRecordWhateverColumnsItBrings) {
+  std::mt19937 random(31);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool json = below(2) == 0;
+#ifndef GRIDTEXT_JSON
+    if (json) continue;
+#endif
+    size_t keys = 1 + static_cast<size_t>(below(3));
+    std::string in = json ? "" : "k0";
+    for (size_t k = 1; k < keys && !json; ++k) {
+      in += "\tk";
+      in += std::to_string(k);
+    }
+    if (!json) in += "\n";
+    std::vector<std::vector<std::string>> records;
+    for (int r = below(12); r >= 0; --r) {
+      if (below(4) == 0) keys += 1 + static_cast<size_t>(below(2));
+      const size_t n = json ? 1 + static_cast<size_t>(below(static_cast<int>(keys))) : keys - static_cast<size_t>(below(2));
+      std::vector<std::string> values;
+      std::string line = json ? "{" : "";
+      for (size_t k = 0; k < std::max<size_t>(n, 1); ++k) {
+        values.push_back(std::string(1 + static_cast<size_t>(below(9)), static_cast<char>('a' + below(26))));
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a
+        // literal + a string.
+        if (k > 0) line += json ? "," : "\t";
+        if (json) {
+          line += "\"k";
+          line += std::to_string(k);
+          line += "\":\"";
+        }
+        line += values.back();
+        if (json) line += "\"";
+      }
+      in += line + (json ? "}\n" : "\n");
+      records.push_back(values);
+    }
+    const std::vector<std::string> args = {json ? "-j" : "--no-fit", "--stream=" + std::to_string(below(4))};
+    SCOPED_TRACE(in);
+    const Result r = Run(args, Options{.in = in});
+    ASSERT_EQ(r.code, 0) << r.err;
+    SCOPED_TRACE(r.out);
+    // Text lines: a header, then rows, a header again at each block.
+    const std::vector<std::vector<std::string>> lines = TextLines(r.out);
+    size_t next = 0;
+    for (const auto& cells : lines) {
+      if (!cells.empty() && cells[0] == "k0") {
+        // The keys so far; past a TSV header, empty.
+        for (size_t k = 0; k < cells.size(); ++k) {
+          const bool named = cells[k].size() > 1 && cells[k][0] == 'k' && cells[k].substr(1) == std::to_string(k);
+          ASSERT_TRUE(named || (!json && cells[k].empty())) << cells[k];
+        }
+        continue;
+      }
+      ASSERT_LT(next, records.size());
+      const std::vector<std::string>& want = records[next++];
+      ASSERT_GE(cells.size(), want.size());
+      for (size_t k = 0; k < cells.size(); ++k) ASSERT_EQ(cells[k], k < want.size() ? want[k] : "") << k;
+    }
+    EXPECT_EQ(next, records.size());
+  }
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ bool KeyedHeader::AddKeyed(Fields keys, Fields fields, int64_t line) {
   if (settled_) {
     if (settings_.stream && fields.size() > count_) {
       if (!showNewColumn_) return tables_.Add(fields.first(count_), line);  // not shown
+      if (GrowsColumns(settings_)) {
+        tables_.AddKeys(keys.subspan(count_));
+        count_ = keys.size();
+        return tables_.Add(fields, line);
+      }
       return tables_.StopStream(gridtext::SafeMessage(tables_.File()) + ":" + std::to_string(line) + ": new key '" +
                                 gridtext::SafeMessage(keys[count_]) + "', not among the " + std::to_string(count_) +
                                 " columns the streamed table was made for");

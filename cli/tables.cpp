@@ -134,6 +134,8 @@ gridtext::Table Tables::makeTable(size_t streamAt) {
     o.headerColumnAlign.clear();
   }
   o.stream = streamAt;
+  // A later record with more fields, or a new key, adds columns.
+  o.growColumns = GrowsColumns(settings_);
   return gridtext::NewWriter(out_, std::move(o));
 }
 
@@ -181,9 +183,22 @@ void Tables::put(const Cells& fields, bool header) {
     // cells: one is enough, the table fills the rest.
     static constexpr std::string_view kEmpty[] = {{}};
     t_.table->SetHeader(cells.empty() ? std::span<const std::string_view>(kEmpty) : cells);
+    t_.headerCells = std::max<size_t>(cells.size(), 1);
   } else {
     t_.table->Append(cells);
   }
+}
+
+void Tables::AddKeys(Fields keys) {
+  for (std::string_view k : keys) {
+    t_.header.text += k;
+    t_.header.ends.push_back(t_.header.text.size());
+  }
+  t_.widest = std::max(t_.widest, t_.header.size());
+  if (!t_.table) return;  // made with them
+  const std::span<const std::string_view> cells = shown(t_.header, true);
+  if (cells.size() > t_.headerCells) t_.table->SetHeader(cells.subspan(t_.headerCells));
+  t_.headerCells = std::max(t_.headerCells, cells.size());
 }
 
 void Tables::putRecord(Fields fields, bool plain) {

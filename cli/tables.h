@@ -38,6 +38,11 @@
 
 namespace cli {
 
+// Whether a streamed table takes a later record with more fields, or a new
+// key, as new columns; the record is bad with --strict, and in a Markdown
+// table, which cannot gain a column mid-document.
+inline bool GrowsColumns(const Settings& s) { return !s.strict && !s.markdown; }
+
 class Tables {
  public:
   // `layout` holds the settings every table shares (frame, wrapping, fitting,
@@ -86,6 +91,9 @@ class Tables {
   const std::string& File() const { return file_; }
   void HeaderNext() { headerNext_ = true; }
   bool StopStream(std::string message);
+  // With --stream, keys first seen after the header was settled: the
+  // header's columns after its own, shown as --columns shows them.
+  void AddKeys(Fields keys);
 
  private:
   // The table being made: its header, how wide its records have been, and
@@ -99,6 +107,7 @@ class Tables {
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
+    size_t headerCells = 0;   // header cells the gridtext table has
     RecordSpool kept;         // records of a table not yet made (see keeps)
   };
 

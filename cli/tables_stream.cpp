@@ -10,6 +10,8 @@ namespace cli {
 
 bool Tables::start(bool rowsFollow) {
   if (!checkPicks(true)) return false;
+  // A last range to the last column stays open, for columns to come.
+  if (GrowsColumns(settings_) && !picks_.WaitForWidth()) picks_.Place(t_.hasHeader ? &t_.header : nullptr);
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
   ++tablesWritten_;
   t_.started = true;
@@ -32,7 +34,9 @@ bool Tables::StopStream(std::string message) {
 }
 
 bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
-  if (fields.size() > t_.widest && picks_.ToLastColumn()) {
+  if (fields.size() > t_.widest && GrowsColumns(settings_)) {
+    t_.widest = fields.size();
+  } else if (fields.size() > t_.widest && picks_.ToLastColumn()) {
     return StopStream(gridtext::SafeMessage(file_) + ":" + std::to_string(line) + ": " + std::to_string(fields.size()) +
                       " fields, more than the " + std::to_string(t_.widest) + " the streamed table was made for");
   }

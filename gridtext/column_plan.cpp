@@ -375,4 +375,54 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   return next;
 }
 
+PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& now) {
+  const size_t from = now.widths.size(), n = store.columns();
+  const PlannedColumns all = decide(store);
+  PlannedColumns next = now;
+  next.widths.resize(n, 0);
+  next.aligns.assign(all.aligns.begin(), all.aligns.end());
+  next.headerAligns.assign(all.headerAligns.begin(), all.headerAligns.end());
+  std::copy(now.aligns.begin(), now.aligns.end(), next.aligns.begin());
+  std::copy(now.headerAligns.begin(), now.headerAligns.end(), next.headerAligns.begin());
+  if (!next.leftOut.empty()) next.leftOut.resize(n, false);
+  const bool decimal = !all.decInt.empty();
+  if (decimal) {
+    next.decInt.resize(n, 0);
+    next.decFrac.resize(n, 0);
+    whole_.resize(n, 0);
+    wantWhole_.resize(n, -1);
+    wantFrac_.resize(n, -1);
+  }
+  needs_.resize(n, 0);
+  if (narrowed_.size() < n && !narrowed_.empty()) narrowed_.resize(n);
+  if (!floors_.empty()) floors_.resize(n, 0);
+  // The room the limit leaves the new columns, shared among them.
+  const int64_t share = fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - total(next)) / int64_t(n - from), 1) : kNoLimit;
+  for (size_t c = from; c < n; ++c) {
+    int64_t title = 0;
+    if (c < store.headerCells().size()) {
+      const Cell& h = store.headerCells()[c];
+      for (size_t i = 0; i < h.count(); ++i) title = std::max<int64_t>(title, store.lineOf(h, i).width);
+    }
+    int64_t width = std::max(std::min(all.widths[c], share), std::max(title, leastWidth_));
+    if (c < store.lastRowCells() && store.rowWidth(c) > width) {
+      const int64_t wrapped = store.wrapCell(c, width, false);
+      if (wrapped > width) {
+        width = wrapped;
+        store.wrapCell(c, width, true);
+      }
+    }
+    if (c < floors_.size()) floors_[c] = width;
+    if (decimal && next.aligns[c] == ALIGN_DECIMAL) {
+      next.decFrac[c] = all.decFrac[c];
+      whole_[c] = all.decInt[c];
+      width = std::max(width, all.decInt[c] + all.decFrac[c]);
+      next.decInt[c] = width - next.decFrac[c];
+    }
+    next.widths[c] = geometry_.filled(c, width, n);
+  }
+  if (std::optional<PlannedColumns> wider = fitRow(store, next)) return *std::move(wider);
+  return next;
+}
+
 }  // namespace gridtext

@@ -100,6 +100,13 @@ class ColumnPlan {
   // with fixed widths wrapped (and cut) to them; otherwise the next block
   // when the row needs wider columns, its cells laid out again in them.
   std::optional<PlannedColumns> fitRow(CellStore& store, const PlannedColumns& now);
+  // A streamed row, appended last, with more cells than the block's
+  // columns (`now`), or header cells past them, set after placeholders for
+  // the columns it has: the next block, `now` with the new columns at the
+  // end, aligned by what their cell holds, as wide as their header and cell
+  // within what the limit leaves (the cell wrapped in it, but for what
+  // nothing breaks), and the row fitted to them all.
+  PlannedColumns addColumns(CellStore& store, const PlannedColumns& now);
 
  private:
   class Narrowing;

@@ -53,17 +53,49 @@ void Layout::widen(PlannedColumns wider, const std::string& newLine) {
   setFrameBytes(newLine);
 }
 
+void Layout::addColumns(PlannedColumns wider, const CellStore& store, const Options& o, const Style& s) {
+  const size_t from = n_;
+  static_cast<PlannedColumns&>(*this) = std::move(wider);
+  n_ = widths.size();
+  const size_t height = std::max(headerHeight, static_cast<size_t>(store.headerHeight()));
+  if (height > headerHeight) {
+    // Every column's titles take the new height, the lines past their own
+    // empty.
+    std::vector<size_t> ends(height * from);
+    std::vector<int64_t> titleWidthsThen(height * from, 0);
+    for (size_t c = 0; c < from; ++c) {
+      for (size_t line = 0; line < height; ++line) {
+        const bool own = line < headerHeight;
+        const size_t was = c * headerHeight + (own ? line : headerHeight - 1);
+        ends[c * height + line] = headerHeight == 0 ? 0 : titleEnds[was];
+        if (own) titleWidthsThen[c * height + line] = titleWidths[was];
+      }
+    }
+    titleEnds = std::move(ends);
+    titleWidths = std::move(titleWidthsThen);
+    headerHeight = height;
+  }
+  appendTitles(store, o.autoFmt, from);
+  setEdges(o.newLine, s);
+  blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
+  setFrameBytes(o.newLine);
+}
+
 void Layout::setTitles(const CellStore& store, bool autoFmt) {
   if (store.headerCells().empty() && !markdown) return;
   // A pipe table has a header row, empty when the table has no header.
   headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), markdown ? 1 : 0);
+  appendTitles(store, autoFmt, 0);
+}
+
+void Layout::appendTitles(const CellStore& store, bool autoFmt, size_t from) {
   // Column after column, line after line, in one string: a table of many
   // columns keeps no string for each.
   titleEnds.resize(headerHeight * n_);
   titleWidths.resize(headerHeight * n_);
   internal::ColourCarry carry;
   std::string title;
-  for (size_t c = 0; c < n_; ++c) {
+  for (size_t c = from; c < n_; ++c) {
     carry.Clear();
     for (size_t line = 0; line < headerHeight; ++line) {
       const size_t at = c * headerHeight + line;

@@ -70,6 +70,10 @@ class Layout : public PlannedColumns {
   // A streamed table's next block: the plan's next columns, none narrower
   // than now, and the blanks and frame bytes that follow from them.
   void widen(PlannedColumns wider, const std::string& newLine);
+  // A streamed table's next block with columns added at the end: the titles
+  // of the new ones from the store's header cells in their columns (none
+  // where it has none), those of the others as they were.
+  void addColumns(PlannedColumns wider, const CellStore& store, const Options& options, const Style& style);
 
   // Line `line` of a cell in column c of a row of `count` cells.
   Placed place(std::string_view s, const Line& line, size_t c, size_t count) const;
@@ -106,6 +110,8 @@ class Layout : public PlannedColumns {
 
  private:
   void setTitles(const CellStore& store, bool autoFmt);
+  // The titles of columns `from` on, at headerHeight lines each.
+  void appendTitles(const CellStore& store, bool autoFmt, size_t from);
   void setEdges(const std::string& newLine, const Style& s);
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;

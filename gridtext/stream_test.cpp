@@ -773,3 +773,153 @@ TEST(Stream, WritesBlocksThatAreTablesOfTheRowsInOrder) {
 
 }  // namespace
 }  // namespace gridtext
+
+namespace gridtext {
+namespace {
+
+// With growColumns a started stream takes a wider row, or new header cells,
+// as a wider cell: a new block with the columns added at the end, its header
+// shown (empty where none was set); without, such a row is refused.
+TEST(Stream, GainsColumnsWhenAsked) {
+  Options o;
+  o.stream = 1;
+  o.autoFmt = false;
+  o.growColumns = true;
+  StringSink out;
+  Table t = NewWriter(out, o);
+  t.SetHeader({"a", "b"});
+  t.Append({"1", "x"});
+  t.SetHeader({"cc"});
+  t.Append({"2", "y", "z"});
+  t.Append({"3", "w", "v", "four"});
+  t.Append({"5"});
+  t.Render();
+  EXPECT_EQ(out.Text(),
+            "+---+---+\n"
+            "| a | b |\n"
+            "+---+---+\n"
+            "| 1 | x |\n"
+            "+---+---+\n"
+            "+---+---+----+\n"
+            "| a | b | cc |\n"
+            "+---+---+----+\n"
+            "| 2 | y | z  |\n"
+            "+---+---+----+\n"
+            "+---+---+----+------+\n"
+            "| a | b | cc |      |\n"
+            "+---+---+----+------+\n"
+            "| 3 | w | v  | four |\n"
+            "| 5 |\n"
+            "+---+---+----+------+\n");
+  // Off, and in a Markdown table, the row is refused and the table goes on.
+  for (const bool markdown : {false, true}) {
+    Options off = o;
+    off.growColumns = markdown;
+    if (markdown) off.style = StyleNamed("markdown");
+    StringSink text;
+    Table u = NewWriter(text, off);
+    u.SetHeader({"a"});
+    u.Append({"1"});
+    EXPECT_THROW(u.Append({"2", "3"}), std::invalid_argument);
+    if (markdown) {
+      EXPECT_THROW(u.SetHeader({"b"}), std::logic_error);
+    }
+    u.Append({"4"});
+    u.Render();
+    EXPECT_EQ(text.Text(), markdown ? "| a |\n|---|\n| 1 |\n| 4 |\n" : "+---+\n| a |\n+---+\n| 1 |\n| 4 |\n+---+\n");
+  }
+}
+
+// A property over random streams whose later rows bring more cells, some
+// with new header cells: every block is a table of its own, blocks never
+// lose a column and their columns never narrow, the last block's header
+// shows every header cell, and every row's cells come once and in order.
+TEST(Stream, GainedColumnsKeepEveryRowInOrder) {
+  CellMaker make(41);
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    Options o;
+    o.style = *StyleNamed("ascii");
+    o.autoFmt = false;
+    o.growColumns = true;
+    o.stream = 1 + static_cast<size_t>(make.Below(3));
+    o.autoWrap = make.Below(3) != 0;
+    o.mW = 4 + make.Below(20);
+    if (make.Below(2) == 0) o.fitWidth = 20 + make.Below(60);
+    std::vector<std::string> header;
+    const bool named = make.Below(4) != 0;
+    size_t columns = 1 + static_cast<size_t>(make.Below(3));
+    if (named) {
+      for (size_t c = 0; c < columns; ++c) header.push_back("h" + std::to_string(c));
+    }
+    StringSink out;
+    Table t = NewWriter(out, o);
+    if (named) t.SetHeader(header);
+    Rows rows(static_cast<size_t>(make.Below(9)));
+    for (auto& r : rows) {
+      if (make.Below(4) == 0) {
+        const size_t more = 1 + static_cast<size_t>(make.Below(2));
+        // Header cells past the columns, as new keys bring.
+        if (named && header.size() == columns && make.Below(2) == 0) {
+          std::vector<std::string> keys;
+          for (size_t k = 0; k < more; ++k) keys.push_back("h" + std::to_string(header.size() + k));
+          header.insert(header.end(), keys.begin(), keys.end());
+          t.SetHeader(keys);
+        }
+        columns += more;
+      }
+      r.resize(1 + static_cast<size_t>(make.Below(columns)));
+      r.resize(std::max(r.size(), columns));  // the widest so far at least once
+      if (make.Below(3) == 0) r.resize(1 + static_cast<size_t>(make.Below(columns)));
+      for (auto& c : r) c = RealCell(make);
+      t.Append(r);
+    }
+    t.Render();
+    if (!named && rows.empty()) continue;
+    const std::string text = out.Text();
+    SCOPED_TRACE(text);
+    const std::vector<Block> blocks = BlocksOf(text, *o.style, true);
+    size_t rowsSeen = 0;
+    std::vector<std::string> columnText(columns);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const Block& block = blocks[b];
+      // Rules and full rows as wide as the block; a short row ends early.
+      for (const std::string& line : block.lines) ASSERT_LE(DisplayWidth(line), block.total) << line;
+      for (const size_t i : {size_t{0}, block.lines.size() - 1}) ASSERT_EQ(DisplayWidth(block.lines[i]), block.total);
+      if (b > 0) {
+        ASSERT_GE(block.widths.size(), blocks[b - 1].widths.size());
+        for (size_t c = 0; c < blocks[b - 1].widths.size(); ++c) ASSERT_GE(block.widths[c], blocks[b - 1].widths[c]);
+      }
+      size_t i = 1;
+      if (named) {
+        // The header's lines, down to its rule: a fitted start may wrap them.
+        std::vector<std::string> names(block.widths.size());
+        for (; block.lines[i][0] != '+'; ++i) {
+          const std::vector<std::string> pieces = PiecesOf(block.lines[i], block.widths, true);
+          for (size_t c = 0; c < names.size(); ++c) names[c] += pieces[c];
+        }
+        ++i;
+        if (b + 1 == blocks.size()) {
+          for (size_t c = 0; c < std::min(header.size(), names.size()); ++c) ASSERT_EQ(names[c], header[c]);
+        }
+      }
+      for (; i + 1 < block.lines.size(); ++i) {
+        const std::vector<std::string> pieces = PiecesOf(block.lines[i], block.widths, true);
+        for (size_t c = 0; c < pieces.size(); ++c) columnText[c] += Unspaced({pieces[c]});
+        ++rowsSeen;
+      }
+    }
+    std::vector<std::string> want(columns);
+    for (const auto& r : rows) {
+      for (size_t c = 0; c < r.size(); ++c) want[c] += Unspaced({r[c]});
+    }
+    for (size_t c = 0; c < columns; ++c) {
+      // A cell cut by truncation or colour aside, the text is whole.
+      ASSERT_EQ(columnText[c], internal::StripAnsi(want[c])) << c;
+    }
+    ASSERT_GE(rowsSeen, rows.size());
+  }
+}
+
+}  // namespace
+}  // namespace gridtext

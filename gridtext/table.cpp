@@ -200,6 +200,12 @@ void Table::storeHeader(const Cells& keys) {
     store_->setHeader(keys);
     return;
   }
+  const bool grows = options_.growColumns && !style_.markdown;
+  if (grows) {
+    for (const auto& k : keys) headerKeys_.emplace_back(k);
+    // Streaming, they are for the columns a row adds.
+    if (phase_ == Phase::kStreamingTable || phase_ == Phase::kStreamingRecords) return;
+  }
   if (phase_ != Phase::kCollecting) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
   // Records wait for their first row: no width but the names' is fixed.
@@ -228,12 +234,17 @@ void Table::storeRow(const Cells& row) {
     case Phase::kStreamingTable:
       break;
   }
-  if (row.size() > store_->columns()) {
+  const bool grows = options_.growColumns && !style_.markdown;
+  if (row.size() > store_->columns() && !grows) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
   }
   store_->append(row, plan_->narrowed());  // measured as a whole table measures it
   try {
+    if (row.size() > stream_->layout.columns() || headerKeys_.size() > stream_->layout.columns()) {
+      growBlock();
+      return;
+    }
     streamRow();
   } catch (...) {
     store_->dropRows();  // a row that throws is not added
@@ -308,6 +319,28 @@ void Table::streamRow() {
   }
   s.printer.printRows();
   store_->dropRows();
+}
+
+void Table::growBlock() {
+  CellStore& store = *store_;
+  const size_t from = stream_->layout.columns();
+  if (headerKeys_.size() > from) {
+    // The header's new cells in their columns, after placeholders.
+    std::vector<std::string_view> keys(headerKeys_.size());
+    for (size_t c = from; c < keys.size(); ++c) keys[c] = headerKeys_[c];
+    store.setHeader(std::span<const std::string_view>(keys));
+    store.ensureColumns(keys.size());
+  }
+  Layout next = stream_->layout;
+  next.addColumns(plan_->addColumns(store, stream_->layout), store, options_, style_);
+  CloseBlock(stream_->printer, stream_->layout);
+  // A printer of its own: its room is sized for the columns it prints.
+  stream_ = std::make_unique<Stream>(*out, store, std::move(next), options_.newLine);
+  Printer& p = stream_->printer;
+  p.repeatHeading(repeatHeader());
+  OpenBlock(p, stream_->layout);
+  p.printRows();
+  store.dropRows();
 }
 
 void Table::startRecords(bool rowsFollow) {

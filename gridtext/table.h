@@ -248,6 +248,16 @@ struct Options {
   // view and a Markdown table (where a header again would be a row) ignore
   // it.
   size_t repeatHeader = 0;
+  // A streamed table that has started takes rows with more cells than its
+  // columns, and SetHeader's cells past them: as a wider cell does, such a
+  // row closes the block written so far with its bottom rule and begins a
+  // new one, the top rule and the header again, with the new columns at
+  // the end, their header cells those SetHeader added (empty without), as
+  // wide as their header and cells within what fitWidth leaves (cells
+  // wrapped in that room, but for what nothing breaks), aligned as their
+  // cells read. Off, such a row throws std::invalid_argument, and so does
+  // SetHeader (std::logic_error). A Markdown table never gains a column.
+  bool growColumns = false;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
   // view it names every column. Nothing is stored for them. Off, a short
@@ -347,8 +357,9 @@ class Table {
   // A streamed table writes, once it has started, only what it still keeps
   // and the bottom rule; that ends it, and a later Render writes nothing.
   // Once it has started, a row with more cells than its columns throws
-  // std::invalid_argument and is not added; SetHeader then, and Append after
-  // the end, throw std::logic_error.
+  // std::invalid_argument and is not added, unless Options::growColumns;
+  // SetHeader then (without it), and Append after the end, throw
+  // std::logic_error.
   void Render();
 
  private:
@@ -374,6 +385,9 @@ class Table {
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths set, and what is kept written
   void streamRow();     // the one row kept, made to fit the columns and written
+  // The row kept, wider than the block's columns (or a header is): the
+  // next block, with columns added, begun and the row written.
+  void growBlock();
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
   // Whether a table of these columns is drawn at all: a pipe table of none
@@ -402,6 +416,7 @@ class Table {
   enum class Phase : uint8_t { kCollecting, kStreamingTable, kStreamingRecords, kEnded };
   Phase phase_ = Phase::kCollecting;
   std::unique_ptr<Stream> stream_;   // streaming as a table
+  std::vector<std::string> headerKeys_;  // with growColumns: the header, for columns added
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
   std::unique_ptr<RecordView> records_;  // streaming as records
