@@ -70,7 +70,9 @@ int64_t CellStore::wrapped(size_t base, std::string_view stored, int64_t own, bo
   // code points here.
   const bool byTitle = header && r.fitting && titled(stored);
   const int64_t lim = byTitle ? r.limit : std::min(own, r.limit);
-  int64_t width = lim;
+  // Narrowed to fit, a cell is as wide as its lines: a limit that two-column
+  // characters or a header's words leave a column short of is no width.
+  int64_t width = r.fitting ? 0 : lim;
   // Scratch space kept across cells (and tables) of this thread.
   thread_local internal::LineWrapper wrapper;
   auto TitledOffset = [&](size_t raw) {

@@ -112,6 +112,9 @@ int64_t ColumnPlan::narrowColumn(CellStore& store, size_t c, CellStore::Request 
   }
   store.keepLaidOut();
   if (narrowed_.size() <= c) narrowed_.resize(store.columns());
+  // Later cells are laid out at the width the column took, which its lines
+  // may leave narrower than the limit.
+  r.limit = std::min(r.limit, width);
   narrowed_[c].push_back(r);
   return width;
 }

@@ -61,7 +61,9 @@ struct Number {
   bool decimal = false;  // whether it is -?(\d{1,3}(,\d{3})*|\d+)(\.\d+)? too
 };
 
-// The number that `line` reads as, white space around it aside.
+// The number that `line` reads as, white space and colour sequences around
+// it aside (a number is a number whatever colour it wears).
+Number NumberOfColoured(std::string_view line);
 inline Number NumberOf(std::string_view line) {
   if (line.empty()) return {};
   const auto lead = static_cast<unsigned char>(line.front());
@@ -74,7 +76,8 @@ inline Number NumberOf(std::string_view line) {
     } else if (last == ' ' || (last >= '\t' && last <= '\r') || last >= 0x80) {
       number = TrimSpace(line);
     } else {
-      return {};
+      if (last != 'm') return {};
+      number = line;  // perhaps coloured
     }
   } else if (lead == ' ' || (lead >= '\t' && lead <= '\r')) {
     number = TrimSpace(line);
@@ -84,10 +87,13 @@ inline Number NumberOf(std::string_view line) {
     if (!IsWhiteSpace(DecodeAt(line, &pos))) return {};
     number = TrimSpace(line);
   } else {
-    return {};
+    return lead == 0x1b ? NumberOfColoured(line) : Number{};
   }
   Number n;
   n.point = NumberPoint(number);
+  if (n.point < 0 && !number.empty() && (number.front() == '\x1b' || number.back() == 'm')) {
+    return NumberOfColoured(line);
+  }
   // The default alignment's numbers are these without a '+', a fraction
   // alone or an exponent: the same digits and groups otherwise.
   if (n.point >= 0) {

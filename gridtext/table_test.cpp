@@ -435,12 +435,12 @@ TEST(Table, HonoursEverySetting) {
 // narrower limit a value or a wide character overruled, and never wider
 // than the wrapping width but for a value.
 TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
-  // Another cell makes the column 19 wide: "#include <cstdint>" fits it.
+  // Another cell makes the column 18 wide: "#include <cstdint>" fits it.
   const std::string paths = RenderWith(Options{.fitWidth = 45}, {"path", "code"},
                                        {{"/a/very/long/path/name/here.h", "#include <cstdint>"},
                                         {"/b", "\"gridtext/column_plan.h\""},
                                         {"/c", "// Words are measured as they stand, colour sequences included"}});
-  EXPECT_NE(paths.find("| #include <cstdint>  |"), std::string::npos) << paths;
+  EXPECT_NE(paths.find("| #include <cstdint> |"), std::string::npos) << paths;
   // The frame and a number exactly: the words beside it break at its width.
   EXPECT_EQ(RenderWith(Options{.fitWidth = 11}, {"h"}, {{"-10.654"}, {"abcdefghijklmnopqrstu"}}),
             "+---------+\n"
@@ -451,6 +451,24 @@ TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
             "| hijklmn |\n"
             "| opqrstu |\n"
             "+---------+\n");
+  // Broken two-column characters leave the column as wide as its lines; a
+  // header wrapped at its spaces is centred in the width its lines take.
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 9}, {"h"}, {{"\u6F22\u5B57\u6F22\u5B57\u6F22"}}),
+            "+------+\n"
+            "|  H   |\n"
+            "+------+\n"
+            "| \u6F22\u5B57 |\n"
+            "| \u6F22\u5B57 |\n"
+            "| \u6F22   |\n"
+            "+------+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 14}, {"first name here", "b"}, {{"x", "y"}}),
+            "+-------+---+\n"
+            "| FIRST | B |\n"
+            "| NAME  |   |\n"
+            "| HERE  |   |\n"
+            "+-------+---+\n"
+            "| x     | y |\n"
+            "+-------+---+\n");
   // Narrowed from a long word's width, words are wrapped at mW again.
   EXPECT_EQ(RenderWith(Options{.mW = 4, .fitWidth = 20}, {"h"}, {{"aa bb cc dd ee ff"}, {"abcdefghijklmnopqrstuvwxyz"}}),
             "+------+\n"
@@ -470,6 +488,28 @@ TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
             "| uvwx |\n"
             "| yz   |\n"
             "+------+\n");
+}
+
+// A number is a number whatever colour it wears: right-justified by
+// default, and lined up on its point in a decimal column.
+TEST(Table, AlignsColouredNumbersAsNumbers) {
+  const Rows rows = {{"\x1b[32m12\x1b[0m"}, {"\x1b[32m1234\x1b[0m"}, {"1.5"}};
+  EXPECT_EQ(RenderWith(Options{}, {"n"}, rows),
+            "+------+\n"
+            "|  N   |\n"
+            "+------+\n"
+            "|   \x1b[32m12\x1b[0m |\n"
+            "| \x1b[32m1234\x1b[0m |\n"
+            "|  1.5 |\n"
+            "+------+\n");
+  EXPECT_EQ(RenderWith(Options{.align = ALIGN_AUTO}, {"n"}, rows),
+            "+--------+\n"
+            "|      N |\n"
+            "+--------+\n"
+            "|   \x1b[32m12\x1b[0m   |\n"
+            "| \x1b[32m1234\x1b[0m   |\n"
+            "|    1.5 |\n"
+            "+--------+\n");
 }
 
 // Long words break where they bend; values, keys and headers never.
@@ -495,12 +535,12 @@ TEST(Table, FitsToAWidth) {
   const Rows rows = {{"one two three four five six", "alpha beta gamma delta", "x"}};
   const std::vector<std::string> header = {"a", "b", "c"};
   EXPECT_EQ(RenderWith(Options{.fitWidth = 40}, header, rows),
-            "+-----------------+----------------+---+\n"
-            "|        A        |       B        | C |\n"
-            "+-----------------+----------------+---+\n"
-            "| one two three   | alpha beta     | x |\n"
-            "| four five six   | gamma delta    |   |\n"
-            "+-----------------+----------------+---+\n");
+            "+---------------+-------------+---+\n"
+            "|       A       |      B      | C |\n"
+            "+---------------+-------------+---+\n"
+            "| one two three | alpha beta  | x |\n"
+            "| four five six | gamma delta |   |\n"
+            "+---------------+-------------+---+\n");
   // Down to the widest words while that is enough; a table that fits is left alone.
   EXPECT_EQ(RenderWith(Options{.fitWidth = 21}, header, rows),
             "+-------+-------+---+\n"
@@ -675,7 +715,8 @@ std::vector<std::string> ReferencePieces(const std::vector<std::string>* header,
         const auto& cell = data[r][y];
         // A blank line is as wide as its column.
         std::string s = size_t(x) < cell.size() ? cell[size_t(x)] : std::string(size_t(cs[int64_t(y)]), ' ');
-        bool number = testing_support::DecimalPoint(internal::TrimSpace(s)) >= 0;
+        // A number whatever its colour.
+        bool number = testing_support::DecimalPoint(internal::TrimSpace(internal::StripAnsi(s))) >= 0;
         pieces.insert(pieces.end(), {"|", " ", number ? PadLeft(s, " ", cs[int64_t(y)]) : PadRight(s, " ", cs[int64_t(y)]), " "});
       }
       pieces.push_back("|");
@@ -1161,14 +1202,14 @@ TEST(Table, FitsAHeaderByItsTitle) {
   // U+0345 is 0 columns wide and its title U+0399 1: before, the column was
   // measured narrow, wrapped as one line and never narrowed.
   EXPECT_EQ(Rendered(Options{.fitWidth = 14}, {"\u0345\u0345 \u0345\u0345 \u0345\u0345", "b"}, {{"a", "x y z"}}),
-            "+------+-----+\n"
-            "|  \u0399\u0399  |  B  |\n"
-            "|  \u0399\u0399  |     |\n"
-            "|  \u0399\u0399  |     |\n"
-            "+------+-----+\n"
-            "| a    | x y |\n"
-            "|      | z   |\n"
-            "+------+-----+\n");
+            "+----+-----+\n"
+            "| \u0399\u0399 |  B  |\n"
+            "| \u0399\u0399 |     |\n"
+            "| \u0399\u0399 |     |\n"
+            "+----+-----+\n"
+            "| a  | x y |\n"
+            "|    | z   |\n"
+            "+----+-----+\n");
 }
 
 TEST(Table, WritesMarkdownAReaderReadsBack) {
