@@ -17,7 +17,7 @@ size_t Named(const Header* header, std::string_view name) {
 
 }  // namespace
 
-ColumnPicks::ColumnPicks(const std::vector<ColumnPick>& picks) : picks_(picks) {
+ColumnPicks::ColumnPicks(const std::vector<ColumnPick>& picks) : picks_(picks), named_(picks.size(), false) {
   toLastColumn_ = picks_.empty();
   showNewColumn_ = picks_.empty();
   for (const ColumnPick& pick : picks_) {
@@ -38,9 +38,13 @@ void ColumnPicks::Place(const Header* header) {
   // are whatever the width; the range's take what each record has.
   picked_.clear();
   pickedFrom_ = picks_.empty() ? 0 : SIZE_MAX;
-  for (const ColumnPick& pick : picks_) {
+  for (size_t i = 0; i < picks_.size(); ++i) {
+    const ColumnPick& pick = picks_[i];
     if (!pick.name.empty()) {
-      picked_.push_back(Named(header, pick.name));
+      const size_t j = Named(header, pick.name);
+      if (header == nullptr || j == header->size()) continue;
+      named_[i] = true;
+      picked_.push_back(j);
     } else if (pick.last == 0) {
       pickedFrom_ = static_cast<size_t>(pick.first) - 1;
     } else {
@@ -55,10 +59,12 @@ std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view 
     for (size_t j = 0; j < n; ++j) picked.push_back(j);
   }
   const auto where = [&] { return gridtext::SafeMessage(file) + ": "; };
-  for (const ColumnPick& pick : picks_) {
+  for (size_t i = 0; i < picks_.size(); ++i) {
+    const ColumnPick& pick = picks_[i];
     if (!pick.name.empty()) {
       const size_t j = Named(header, pick.name);
-      if (header == nullptr || j == header->size()) return where() + "no column '" + gridtext::SafeMessage(pick.name) + "'";
+      if (header == nullptr || j == header->size()) continue;
+      named_[i] = true;
       picked.push_back(j);
       continue;
     }
@@ -73,6 +79,20 @@ std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view 
   if (fix) {
     picked_ = std::move(picked);
     pickedFrom_ = SIZE_MAX;
+  }
+  return {};
+}
+
+std::string ColumnPicks::Unnamed(size_t tables, std::string_view file) const {
+  for (size_t i = 0; i < picks_.size(); ++i) {
+    if (picks_[i].name.empty() || named_[i] || tables == 0) continue;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + s.
+    std::string message = tables == 1 ? gridtext::SafeMessage(file) + ": " : std::string();
+    message += "no column '";
+    message += gridtext::SafeMessage(picks_[i].name);
+    message += '\'';
+    if (tables > 1) message += " in any of the " + std::to_string(tables) + " tables";
+    return message;
   }
   return {};
 }

@@ -50,13 +50,22 @@ class ColumnPicks {
 
   // Picks by the header (null: none) before the table's width is known:
   // names found in it, a last range to the last column taking what each
-  // record has. A name it lacks picks past it, an error for Check.
+  // record has. A name it lacks picks nothing in this table: another
+  // table may have it (Unnamed).
   void Place(const Header* header);
   // Checks the picks against a table of n columns and its header (null:
-  // none); "" when every column they name is there, else the message,
-  // beginning "FILE: ", `file` shown as messages show it. With `fix`,
-  // the picks are then those of n columns.
+  // none); "" when every column they number is there, else the message,
+  // beginning "FILE: ", `file` shown as messages show it. A name the header
+  // lacks picks nothing, as for Place. With `fix`, the picks are then those
+  // of n columns.
   std::string Check(size_t n, const Header* header, std::string_view file, bool fix);
+  // Whether picks are given and none of them is placed: the table shows
+  // none of its columns.
+  bool None() const { return !picks_.empty() && picked_.empty() && pickedFrom_ == SIZE_MAX; }
+  // After every table: "" when each name picks a column of one table at
+  // least, else the message for the first that none has, after `tables`
+  // tables, the last from `file` ("FILE: no column 'x'" after one).
+  std::string Unnamed(size_t tables, std::string_view file) const;
   // Frees the room of the picks placed.
   void Release() { picked_ = std::vector<size_t>(); }
 
@@ -70,6 +79,7 @@ class ColumnPicks {
 
  private:
   const std::vector<ColumnPick>& picks_;
+  std::vector<bool> named_;  // whether a table has had the column each pick names
   bool toLastColumn_ = false;
   bool showNewColumn_ = false;
   std::vector<size_t> picked_;    // the columns, in order, before a range to the last

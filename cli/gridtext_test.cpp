@@ -624,6 +624,35 @@ TEST_F(GridtextTest, ReadsANulAsTextPastTheFirstBlockOrWithA) {
                "+-------------+\n| \\xff\\xfeh^@ |\n+-------------+\n+-------------+\n");
 }
 
+// Over files of different headers, each table shows the named columns it
+// has; one with none of them is left out, saying so; a name that no table
+// has is a usage error, and then nothing is printed.
+TEST_F(GridtextTest, PicksTheNamedColumnsEachTableHas) {
+  const std::string a = File("a,b\n1,2\n", ".csv"), b = File("a,c\n3,4\n", ".csv"), c = File("x\n5\n", ".csv");
+  const std::string leftOut = ": none of the columns --columns picks; its table is left out\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out, err;
+  } cases[] = {
+      {{a, b, "-k", "b"}, 0, "+---+\n| b |\n+---+\n| 2 |\n+---+\n", "gridtext: " + b + leftOut},
+      {{a, b, c, "-k", "c,a"}, 0, "+---+\n| a |\n+---+\n| 1 |\n+---+\n\n+---+---+\n| c | a |\n+---+---+\n| 4 | 3 |\n+---+---+\n",
+       "gridtext: " + c + leftOut},
+      {{"--stream=0", c, a, "-k", "b"}, 0, "+---+\n| b |\n+---+\n| 2 |\n+---+\n", "gridtext: " + c + leftOut},
+      {{a, b, "-k", "b,1-2"}, 0, "+---+---+---+\n| b | a | b |\n+---+---+---+\n| 2 | 1 | 2 |\n+---+---+---+\n\n"
+                                  "+---+---+\n| a | c |\n+---+---+\n| 3 | 4 |\n+---+---+\n", ""},
+      {{a, b, "-k", "c,zz"}, 2, "", "gridtext: no column 'zz' in any of the 2 tables\n"},
+      {{c, "-k", "zz"}, 2, "", "gridtext: " + c + ": no column 'zz'\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.args));
+    Result r = Run(k.args);
+    EXPECT_EQ(r.code, k.code);
+    EXPECT_EQ(r.out, k.out);
+    EXPECT_EQ(r.err, k.err);
+  }
+}
+
 // Whatever a terminal would obey, or draw otherwise than measured, is shown.
 TEST_F(GridtextTest, ShowsEveryKindOfByteUnlessRaw) {
   const std::string file = File(

@@ -201,7 +201,11 @@ int ReadAndWrite(const cli::Settings& s, const std::vector<std::string>& files, 
     if (!s.stream) throw;
     return closeStreamed("out of memory");
   }
-  if (tables.Error().empty() && out.Error() == 0 && tables.Finish()) tables.Render();
+  if (tables.Error().empty() && out.Error() == 0 && tables.Finish() && tables.NamesFound()) tables.Render();
+  // A table left out says so, unless the picks themselves are wrong.
+  if (tables.Status() != 2) {
+    for (const std::string& note : tables.Notes()) Report(note);
+  }
   return End(out, tables.Error(), tables.Status());
 }
 

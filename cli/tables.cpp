@@ -71,9 +71,25 @@ bool Tables::checkPicks(bool fix) {
 }
 
 void Tables::ensureTable() {
-  if (t_.table || keeps()) return;
-  t_.table.emplace(makeTable(0));
+  if (t_.table || t_.leftOut || keeps()) return;
   picks_.Place(&t_.header);
+  if (picks_.None()) {
+    leaveOut();
+    return;
+  }
+  t_.table.emplace(makeTable(0));
+}
+
+void Tables::leaveOut() {
+  t_.leftOut = true;
+  t_.kept.drain([](const RecordSpool::Record&) {});
+  notes_.push_back(gridtext::SafeMessage(t_.file) + ": none of the columns --columns picks; its table is left out");
+}
+
+bool Tables::NamesFound() {
+  if (!error_.empty()) return false;
+  std::string error = picks_.Unnamed(tablesEnded_, lastFile_);
+  return error.empty() || fail(std::move(error), 2);
 }
 
 bool Tables::Add(Fields fields, int64_t line, bool plain) {
@@ -106,6 +122,7 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
   if (t_.started) return streamRecord(fields, line, plain);
   t_.widest = std::max(t_.widest, fields.size());
   ++t_.rows;
+  if (t_.leftOut) return true;
   // A streamed table's records are kept until it starts, with the record
   // that makes its N (with 0, its first) or on a pause (Settle).
   if (stream) {
@@ -224,8 +241,13 @@ bool Tables::Finish() {
   if (settings_.stream) return endStreamed();
   if (!t_.hasHeader && t_.rows == 0) return true;
   if (!checkPicks(!t_.table)) return false;
-  if (!t_.table) madeOfKept(0);
-  tables_.push_back(std::move(*t_.table));
+  ++tablesEnded_;
+  lastFile_ = t_.file;
+  if (!t_.table && !t_.leftOut && picks_.None()) leaveOut();
+  if (!t_.leftOut) {
+    if (!t_.table) madeOfKept(0);
+    tables_.push_back(std::move(*t_.table));
+  }
   t_ = Current();
   // Scratch as large as the widest row, not needed while the table renders.
   row_ = std::vector<std::string_view>();

@@ -73,8 +73,18 @@ class Tables {
   bool Settle();
 
   // Ends the table being made, and with --stream writes it
-  // to its end. Returns false when --columns names a column that it lacks.
+  // to its end. Returns false when --columns numbers a column that it lacks.
+  // A table that has none of the columns --columns picks is left out, with
+  // a note (Notes).
   bool Finish();
+
+  // Once every table is finished: false when --columns names a column that
+  // no table has, with Error() saying so.
+  bool NamesFound();
+
+  // Lines for standard error that do not stop the run: "FILE: none of the
+  // columns --columns picks; its table is left out".
+  const std::vector<std::string>& Notes() const { return notes_; }
 
   // Without --stream: writes every table in order, a blank line between two.
   void Render();
@@ -107,6 +117,7 @@ class Tables {
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
+    bool leftOut = false;     // none of its columns picked: its records dropped
     size_t headerCells = 0;   // header cells the gridtext table has
     RecordSpool kept;         // records of a table not yet made (see keeps)
   };
@@ -147,6 +158,8 @@ class Tables {
   // --stream: writes the table being made or written to its end.
   bool endStreamed();
   bool fail(std::string message, int status);
+  // The table being made has none of the columns picked: it is not shown.
+  void leaveOut();
 
   const Settings& settings_;
   gridtext::Sink& out_;
@@ -161,6 +174,9 @@ class Tables {
   std::vector<std::string> made_;      // shown's: the text it made
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
   size_t tablesWritten_ = 0;
+  size_t tablesEnded_ = 0;   // left out or not
+  std::string lastFile_;     // the last ended table's
+  std::vector<std::string> notes_;
   KeyedHeader keyed_;
 };
 

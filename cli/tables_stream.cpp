@@ -10,6 +10,11 @@ namespace cli {
 
 bool Tables::start(bool rowsFollow) {
   if (!checkPicks(true)) return false;
+  if (picks_.None()) {
+    leaveOut();
+    t_.started = true;
+    return true;
+  }
   // A last range to the last column stays open, for columns to come.
   if (GrowsColumns(settings_) && !picks_.WaitForWidth()) picks_.Place(t_.hasHeader ? &t_.header : nullptr);
   if (tablesWritten_ > 0) out_.Write(layout_.newLine);
@@ -29,11 +34,12 @@ bool Tables::Settle() {
 
 bool Tables::StopStream(std::string message) {
   if (!t_.started && !start(false)) return false;
-  t_.table->Render();
+  if (t_.table) t_.table->Render();
   return fail(std::move(message), 1);
 }
 
 bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
+  if (t_.leftOut) return true;
   if (fields.size() > t_.widest && GrowsColumns(settings_)) {
     t_.widest = fields.size();
   } else if (fields.size() > t_.widest && picks_.ToLastColumn()) {
@@ -47,7 +53,9 @@ bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
 bool Tables::endStreamed() {
   if (!t_.started && !t_.hasHeader && t_.rows == 0) return true;
   if (!t_.started && !start(false)) return false;
-  t_.table->Render();
+  ++tablesEnded_;
+  lastFile_ = t_.file;
+  if (t_.table) t_.table->Render();
   t_ = Current();
   return true;
 }
