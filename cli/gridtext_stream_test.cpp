@@ -156,6 +156,31 @@ class StreamTest : public testing_support::CommandTest {
   static Result Run(std::vector<std::string> args, Options options = {}) { return RunDetached(args, options); }
 };
 
+// A conversation: each record sent, what the command prints then, and what
+// closing its input prints; it ends with status 0 and says nothing.
+struct Step {
+  std::string send, want;
+};
+struct Talk {
+  std::vector<std::string> args;
+  std::vector<Step> steps;
+  std::string end;  // what closing the input prints
+};
+
+void Converse(const Talk& c) {
+  SCOPED_TRACE(testing::PrintToString(c.args));
+  Conversation talk(c.args);
+  for (const Step& step : c.steps) {
+    SCOPED_TRACE(testing::PrintToString(step.send));
+    talk.Send(step.send);
+    ASSERT_EQ(talk.Next(step.want), step.want);
+  }
+  Result r = talk.Finish();
+  EXPECT_EQ(r.out, c.end);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.code, 0);
+}
+
 // Each record sent is answered with its row before the next is sent, once
 // the table has started: with the first record after the header with
 // --stream=0 (or --stream=1), after N records with --stream=N. A record
@@ -163,14 +188,7 @@ class StreamTest : public testing_support::CommandTest {
 // starts one with the header again, within the width limit; what the limit
 // leaves no room for wraps in what room is left, a value whole.
 TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
-  struct Step {
-    std::string send, want;
-  };
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<Step> steps;
-    std::string end;  // what closing the input prints
-  } cases[] = {
+  const Talk cases[] = {
       {{"--stream=0"},
        {{"name\tn\nab\t1", ""},
         // A line break that comes on its own still ends its record at once.
@@ -227,19 +245,7 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
        "+------+-----+\n"},
 #endif
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    Conversation talk(c.args);
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(testing::PrintToString(step.send));
-      talk.Send(step.send);
-      ASSERT_EQ(talk.Next(step.want), step.want);
-    }
-    Result r = talk.Finish();
-    EXPECT_EQ(r.out, c.end);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.code, 0);
-  }
+  for (const Talk& c : cases) Converse(c);
 }
 
 // A bad record, or a failed read, ends the table written so far with its
@@ -500,14 +506,7 @@ TEST_F(StreamTest, RepeatsTheHeader) {
 // TSV header have none); every record shown once and in order. A closed
 // --columns list shows only its columns; an open range takes new ones in.
 TEST_F(StreamTest, TakesNewColumnsMidStream) {
-  struct Step {
-    std::string send, want;
-  };
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<Step> steps;
-    std::string end;
-  } cases[] = {
+  const Talk cases[] = {
       {{"--stream=0"},
        {{"a\tb\n1\t2\n", "+---+---+\n| a | b |\n+---+---+\n| 1 | 2 |\n"},
         {"3\t4\t5\n", "+---+---+\n+---+---+---+\n| a | b |   |\n+---+---+---+\n| 3 | 4 | 5 |\n"},
@@ -534,19 +533,7 @@ TEST_F(StreamTest, TakesNewColumnsMidStream) {
        "+-----+\n"},
 #endif
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    Conversation talk(c.args);
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(step.send);
-      talk.Send(step.send);
-      ASSERT_EQ(talk.Next(step.want), step.want);
-    }
-    Result r = talk.Finish();
-    EXPECT_EQ(r.out, c.end);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.code, 0);
-  }
+  for (const Talk& c : cases) Converse(c);
 }
 
 // The cells of a framed table's text lines, trimmed; its rules left out.
