@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <queue>
+#include <string>
 #include <span>
 #include <utility>
 
 #include "gridtext/cell_store.h"
 #include "gridtext/cut.h"
+#include "gridtext/util.h"
 #include "gridtext/widening.h"
 
 namespace gridtext {
@@ -30,17 +32,6 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s)
     setting.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
     setting.declared = c < o.columnWidths.size() ? std::clamp<int64_t>(o.columnWidths[c], 1, kWidestDeclared) : 0;
   }
-}
-
-PlannedColumns ColumnPlan::Fixed(std::vector<int64_t> widths, const Options& o, const Style& s) {
-  const FrameGeometry geometry(s, DrawnOf(s, o));
-  const size_t n = widths.size();
-  PlannedColumns p;
-  for (size_t c = 0; c < n; ++c) widths[c] = geometry.filled(c, widths[c], n);
-  p.widths = std::move(widths);
-  p.aligns.assign(n, ALIGN_LEFT);
-  p.headerAligns.assign(n, ALIGN_LEFT);
-  return p;
 }
 
 int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
@@ -426,6 +417,76 @@ PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& no
   }
   if (std::optional<PlannedColumns> wider = fitRow(store, next)) return *std::move(wider);
   return next;
+}
+
+// ---------------------------------------------------------------------------
+// The record view's columns.
+
+RecordPlan::RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width)
+    : geometry_(s, DrawnOf(s, frame)),
+      width_(width),
+      named_(named),
+      wraps_(frame.autoWrap || frame.truncate),
+      labelRule_(DrawnOf(s, frame).row),
+      ruleGlyph_(DisplayWidth(s.row.horizontal)),
+      mW_(frame.mW),
+      fitWidth_(fitWidth) {
+  frame_ = geometry_.total(columns(0).widths);
+}
+
+int64_t RecordPlan::nameRoom() const { return fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - frame_) / 2, 1) : 0; }
+
+void RecordPlan::setNameWidth(int64_t width) {
+  nameWidth_ = width;
+  room_ = wraps_ ? mW_ : 0;
+  if (fitWidth_ > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth_ - frame_ - nameWidth_, 1));
+}
+
+int64_t RecordPlan::labelled(int64_t valueWidth, size_t last) const {
+  if (!labelRule_) return valueWidth;
+  const int64_t label = static_cast<int64_t>(std::to_string(last).size()) + 4 + 2 * std::max<int64_t>(ruleGlyph_, 1);
+  // What the rule runs over: the columns and their padding, the junction aside.
+  const std::vector<int64_t> widths = columns(valueWidth).widths;
+  int64_t runs = 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    runs += geometry_.padBefore(c) + widths[c] + geometry_.padAfter(c, widths.size(), widths.size());
+  }
+  return label > runs ? valueWidth + label - runs : valueWidth;
+}
+
+RecordPlan::Block RecordPlan::block(int64_t widest, size_t last) {
+  switch (width_) {
+    case Width::kOfRows:
+      return {labelled(widest, last), false};
+    case Width::kFromFirst:
+      // Two columns hold any character; later values wrap in the width.
+      if (fixed_ == 0) fixed_ = room_ = std::max<int64_t>(widest, 2);
+      return {fixed_, false};
+    case Width::kRoom:
+      break;
+  }
+  if (room_ > 0) {
+    fixed_ = room_;
+    return {fixed_, false};
+  }
+  // Without a limit, the first records' width, then a quarter more than a
+  // wider one needs.
+  const int64_t need = labelled(widest, last);
+  if (started_ && need <= fixed_) return {fixed_, false};
+  const bool widened = started_;
+  fixed_ = widened ? Widened(need, mW_) : need;
+  started_ = true;
+  return {fixed_, widened};
+}
+
+PlannedColumns RecordPlan::columns(int64_t valueWidth) const {
+  PlannedColumns p;
+  p.widths = named_ ? std::vector<int64_t>{nameWidth_, valueWidth} : std::vector<int64_t>{valueWidth};
+  const size_t n = p.widths.size();
+  for (size_t c = 0; c < n; ++c) p.widths[c] = geometry_.filled(c, p.widths[c], n);
+  p.aligns.assign(n, ALIGN_LEFT);
+  p.headerAligns.assign(n, ALIGN_LEFT);
+  return p;
 }
 
 }  // namespace gridtext

@@ -66,10 +66,6 @@ class ColumnPlan {
   }
   size_t declaredColumns() const { return declaredColumns_; }
 
-  // A frame of fixed widths: columns of exactly these widths (evened for
-  // the frame's glyphs), flush left.
-  static PlannedColumns Fixed(std::vector<int64_t> widths, const Options& o, const Style& s);
-
   // The columns as the store holds them: ALIGN_AUTO decided from the store's
   // counts, decimal columns widened to their blocks of numbers, declared
   // columns to their widths, each evened for the frame's glyphs.
@@ -135,6 +131,72 @@ class ColumnPlan {
   // blocks; and per column fitRow's scratch: what the row needs, and the
   // block its numbers need (integer part and fraction; -1 when they fit).
   std::vector<int64_t> whole_, needs_, wantWhole_, wantFrac_;
+};
+
+// ---------------------------------------------------------------------------
+// The record view's columns. A record view is a table of two columns, the
+// names (the header's titles) and the values (values alone when the table
+// has no header), a block of lines for each record; its widths are decided
+// here by rules of its own: names take at most half of the width, values
+// the rest, no more than the limit cells wrap at, and a block is wide enough
+// for the labels of its records.
+
+class RecordPlan {
+ public:
+  // How wide the values are. kOfRows: as the widest value of the rows,
+  // which come all at once. A stream's, whose rows come a few at a time:
+  // kFromFirst, as the widest of the first rows (the kept ones; at least
+  // two, and at most the room), later values wrapped to that; kRoom, as the
+  // room values have (for rows that come one at a time from the first), or
+  // without a limit as the first rows, widened by later ones as a streamed
+  // table's columns are.
+  enum class Width { kOfRows, kFromFirst, kRoom };
+
+  // `frame`: the options the view's frame is drawn with; `fitWidth` the
+  // table's (0: no limit).
+  RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width);
+
+  // The widest a line of a name may be, 0 for no limit: half of what the
+  // frame leaves, so that values keep the rest.
+  int64_t nameRoom() const;
+  // With the names laid out that wide: the widest a line of a value may be
+  // (valueRoom, 0 for no limit), what the frame and the names leave, and no
+  // more than mW where cells wrap or are cut.
+  void setNameWidth(int64_t width);
+  int64_t valueRoom() const { return room_; }
+  Width width() const { return width_; }
+
+  // The values' width for the next records, whose widest line is `widest`
+  // and the last of which is record `last`. What a stream has written is
+  // never narrowed; `widened`: a block of a stream widens, after the last
+  // one is closed.
+  struct Block {
+    int64_t width;
+    bool widened;
+  };
+  Block block(int64_t widest, size_t last);
+
+  // A block's columns: the names and the values `valueWidth` wide (evened
+  // for the frame's glyphs), flush left.
+  PlannedColumns columns(int64_t valueWidth) const;
+
+ private:
+  // `valueWidth`, or wider where the label of record `last` needs it, with
+  // a glyph of the rule on either side.
+  int64_t labelled(int64_t valueWidth, size_t last) const;
+
+  FrameGeometry geometry_;
+  Width width_;
+  bool named_;
+  bool wraps_;         // values wrap or are cut at mW
+  bool labelRule_;     // the rule that names records is drawn
+  int64_t ruleGlyph_;  // its glyph's columns
+  int64_t mW_, fitWidth_;
+  int64_t frame_ = 0;  // the columns the frame takes with both columns empty
+  int64_t nameWidth_ = 0;
+  int64_t room_ = 0;
+  int64_t fixed_ = 0;     // a stream's value width, once its first rows are out
+  bool started_ = false;  // a stream's first block is out
 };
 
 }  // namespace gridtext

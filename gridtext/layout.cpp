@@ -39,6 +39,18 @@ Layout::Layout(PlannedColumns plan, const CellStore& store, const Options& o, co
   geometry_ = FrameGeometry(s, drawn);
   setEdges(o.newLine, s);
   setTitles(store, o.autoFmt);
+  setFrame(drawn, o, s);
+}
+
+Layout::Layout(PlannedColumns plan, const Options& o, const Style& s)
+    : PlannedColumns(std::move(plan)), markdown(s.markdown), n_(widths.size()), fillRows_(o.fillRows) {
+  const Drawn drawn = DrawnOf(s, o);
+  geometry_ = FrameGeometry(s, drawn);
+  setEdges(o.newLine, s);
+  setFrame(drawn, o, s);
+}
+
+void Layout::setFrame(const Drawn& drawn, const Options& o, const Style& s) {
   blanks.assign(static_cast<size_t>(n_ > 0 ? *std::max_element(widths.begin(), widths.end()) : 0), ' ');
   setFrameBytes(o.newLine);
   topRule = rule(s.top, drawn.top, false);
@@ -177,6 +189,12 @@ Layout::Marks Layout::marksOf(const RuleText& r, size_t c) const {
 void Layout::segment(const RuleText& r, size_t c, std::string& out) const {
   run(r, c, out);
   out += c + 1 < n_ ? r.junction : r.right;
+}
+
+void RuleText::fill(std::string& out, int64_t cols, bool spacesFirst) const {
+  if (!spacesFirst || cols <= 0 || horizontalWidth <= 0) return Fill(out, horizontal, horizontalWidth, cols);
+  Spaces(out, cols % horizontalWidth);
+  internal::AppendRepeated(out, horizontal, static_cast<uint64_t>(cols / horizontalWidth));
 }
 
 void Layout::run(const RuleText& r, size_t c, std::string& out) const {

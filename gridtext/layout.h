@@ -33,6 +33,10 @@ struct RuleText {
   std::string horizontal;        // the run's glyph
   int64_t horizontalWidth = 0;
   bool marks = false;            // alignment colons at the ends of a run
+  // `cols` columns of the run's glyph appended to `out`, spaces for what a
+  // whole glyph does not fill (all, for a glyph of no width): after the
+  // glyphs, or before them.
+  void fill(std::string& out, int64_t cols, bool spacesFirst = false) const;
 };
 
 // Where a line's text stands in its column: blanks before, the text,
@@ -50,6 +54,8 @@ class Layout : public PlannedColumns {
  public:
   // The plan's columns in the style's frame, titled from the store's header.
   Layout(PlannedColumns plan, const CellStore& store, const Options& options, const Style& style);
+  // Without a header (the record view's frame).
+  Layout(PlannedColumns plan, const Options& options, const Style& style);
 
   size_t columns() const { return n_; }
   // The cells a row of `count` prints: with Options::fillRows, every column.
@@ -113,6 +119,7 @@ class Layout : public PlannedColumns {
   // The titles of columns `from` on, at headerHeight lines each.
   void appendTitles(const CellStore& store, bool autoFmt, size_t from);
   void setEdges(const std::string& newLine, const Style& s);
+  void setFrame(const Drawn& drawn, const Options& o, const Style& s);  // blanks, frame bytes and rules
   void setFrameBytes(const std::string& newLine);
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
   // Column c's run of a rule: its alignment colons, where it has them, and
@@ -128,7 +135,8 @@ class Layout : public PlannedColumns {
   FrameGeometry geometry_;
 };
 
-inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
+// Inlined into each of the printer's row loops, where it is most of the work.
+[[gnu::always_inline]] inline Placed Layout::place(std::string_view s, const Line& line, size_t c, size_t count) const {
   const int64_t w = widths[c];
   const int64_t a = aligns[c];
   Placed p{0, s, 0, {}, {}};

@@ -141,12 +141,12 @@ class Printer::PieceByPiece {
 };
 
 Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine)
-    : out_(out), store_(store), layout_(layout), newLine_(newLine) {
+    : out_(out), store_(&store), layout_(layout), newLine_(newLine) {
   if (layout.leftEdge) leftEdge_.set(layout.leftV);
   sepEdge_.set(layout.sepV);
   // The scratch is sized before anything is written: the widest piece a
   // data line makes is its column's width and the most bytes a row holds.
-  size_t widest = layout.blanks.size(), rowBytes = 0;
+  size_t rowBytes = 0;
   bool extras = false;
   const Cell* cells = store.cellsFrom(0);
   for (const Row& row : store.rows()) {
@@ -158,6 +158,19 @@ Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const 
   }
   size_t title = 0;
   for (size_t at = 0; at < layout.titleEnds.size(); ++at) title = std::max(title, layout.title(at).size());
+  reserveScratch(layout.blanks.size(), rowBytes, title);
+  if (extras) carries_.resize(layout.columns());
+}
+
+Printer::Printer(Sink& out, const Layout& layout, const std::string& newLine)
+    : out_(out), store_(nullptr), layout_(layout), newLine_(newLine) {
+  if (layout.leftEdge) leftEdge_.set(layout.leftV);
+  sepEdge_.set(layout.sepV);
+  reserveScratch(layout.blanks.size(), 0, 0);
+}
+
+void Printer::reserveScratch(size_t widest, size_t rowBytes, size_t title) {
+  const Layout& layout = layout_;
   size_t piece = std::max(widest + rowBytes, widest + title + layout.sepV.size() + layout.rightV.size() + 2);
   size_t run = 0, left = 0, junction = 0, end = 0;
   for (const RuleText* r : {&layout.topRule, &layout.headerRule, &layout.rowRule, &layout.bottomRule}) {
@@ -166,14 +179,13 @@ Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const 
     piece = std::max(piece, run + std::max(r->junction.size(), r->right.size()));
     left = std::max(left, r->left.size());
     junction = std::max(junction, r->junction.size());
-    end = std::max(end, r->right.size() + newLine.size());
+    end = std::max(end, r->right.size() + newLine_.size());
   }
   piece_.reserve(piece);
   run_.reserve(run);
   ruleLeft_.text.reserve(left);
   ruleJunction_.text.reserve(junction);
   ruleEnd_.reserve(end);
-  if (extras) carries_.resize(layout.columns());
 }
 
 size_t Printer::sizeBound() const {
@@ -186,8 +198,8 @@ size_t Printer::sizeBound() const {
     total += layout_.titleText.size();
   }
   size_t printed = 0;
-  const Cell* cells = store_.cellsFrom(0);
-  for (const Row& row : store_.rows()) {
+  const Cell* cells = store_->cellsFrom(0);
+  for (const Row& row : store_->rows()) {
     const size_t height = heightOf(row, cells);
     cells += row.count;
     printed += height > 0;
@@ -202,8 +214,8 @@ size_t Printer::sizeBound() const {
     const size_t heading = layout_.headerHeight + 1;
     if (repeatEvery_ > heading) {
       Int128 lines = Int128(3 + heading) + Int128(printed) * 2;  // rules included
-      cells = store_.cellsFrom(0);
-      for (const Row& row : store_.rows()) {
+      cells = store_->cellsFrom(0);
+      for (const Row& row : store_->rows()) {
         lines += Int128(heightOf(row, cells));
         cells += row.count;
       }
@@ -215,14 +227,19 @@ size_t Printer::sizeBound() const {
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
 }
 
-template <class Out, class Place>
+template <bool kEndsWithText, class Out, class Place>
 inline void Printer::composeLine(Out& out, const Frame& frame, size_t count, Place place) const {
   out.left(frame.left);
   for (size_t c = 0; c < count; ++c) {
     if (c > 0) out.separator(frame.separator);
     const Placed p = place(c);
     if (frame.padded) {
-      out.cell(layout_.padBefore(c), p, layout_.padAfter(c, count));
+      const int after = layout_.padAfter(c, count);
+      // A line that ends with its text has no blank before a last cell
+      // that shows none.
+      const bool none =
+          kEndsWithText && after == 0 && p.before == 0 && p.text.empty() && p.lead.empty() && p.tail.empty();
+      out.cell(none ? 0 : layout_.padBefore(c), p, after);
     } else {
       out.cell(0, p, 0);
     }
@@ -280,8 +297,8 @@ void Printer::printHeading() {
 }
 
 void Printer::printRows() {
-  const Cell* cells = store_.cellsFrom(0);
-  for (const Row& row : store_.rows()) {
+  const Cell* cells = store_->cellsFrom(0);
+  for (const Row& row : store_->rows()) {
     // A row without cells prints nothing, and no rule for it either.
     if (layout_.cellsOf(row.count) > 0) {
       if (printedRow_ && repeatEvery_ > 0 && sinceHeading_ >= repeatEvery_ && layout_.headerHeight > 0) {
@@ -308,22 +325,134 @@ void Printer::printRow(const Row& row, const Cell* cells) {
     // Sized before the first row unless only a streamed row needs it.
     if (carries_.size() < row.count) carries_.resize(layout_.columns());
     for (size_t c = 0; c < row.count; ++c) carries_[c].Clear();
-    printRowLines<true>(row, height);
+    printRowLines<true, false>(row, height);
   } else {
-    printRowLines<false>(row, height);
+    printRowLines<false, false>(row, height);
   }
+}
+
+size_t Printer::laidBytes(LaidCells cells, bool& extras) {
+  size_t bytes = 0;
+  extras = false;
+  Line cut{};
+  cut.cut = 1;
+  for (const std::span<const LaidLine>& cell : cells) {
+    if (cell.empty() || !cell[0].colours) {
+      // Without colour, a cut line's ellipsis is all printing adds.
+      for (const LaidLine& l : cell) {
+        bytes += l.size + (l.cut ? TailOf(cut, false).size() : 0);
+        extras = extras || l.cut;
+      }
+      continue;
+    }
+    extras = true;
+    boundCarry_.Clear();
+    for (const LaidLine& l : cell) {
+      const internal::ColourCarry::Line c = boundCarry_.Next(l.text());
+      Line line{};
+      line.cut = l.cut;
+      bytes += l.size + c.prefix.size() + TailOf(line, c.closes).size();
+    }
+  }
+  return bytes;
+}
+
+size_t Printer::laidRowBound(LaidCells cells) {
+  size_t tallest = 0;
+  for (const std::span<const LaidLine>& cell : cells) tallest = std::max(tallest, cell.size());
+  bool extras;
+  return heightOf(tallest, cells.size()) * layout_.lineBound[layout_.cellsOf(cells.size())] + laidBytes(cells, extras);
+}
+
+void Printer::printLaidRow(LaidCells cells) {
+  size_t tallest = 0;
+  for (const std::span<const LaidLine>& cell : cells) tallest = std::max(tallest, cell.size());
+  const size_t height = heightOf(tallest, cells.size());
+  if (height == 0) return;
+  bool extras;
+  const size_t bytes = laidBytes(cells, extras);
+  // Room for the widest piece made piece by piece: a column's blanks and
+  // all the row's text.
+  piece_.reserve(layout_.blanks.size() + bytes);
+  laid_ = cells;
+  laidBytes_ = bytes;
+  const Row row{static_cast<uint32_t>(cells.size()), extras};
+  if (extras) {
+    if (carries_.size() < cells.size()) carries_.resize(layout_.columns());
+    for (size_t c = 0; c < cells.size(); ++c) carries_[c].Clear();
+    printRowLines<true, true>(row, height);
+  } else {
+    printRowLines<false, true>(row, height);
+  }
+}
+
+size_t Printer::labelRuleBound(const RuleText& r, std::string_view label) {
+  // The label stands in for glyphs of the run, or past them. Records name
+  // themselves with a rule or two of one frame: the last one's bytes are kept.
+  if (&r != boundRule_) {
+    const int64_t lead = std::max<int64_t>(r.horizontalWidth, 1);
+    boundRule_ = &r;
+    boundRuleBytes_ = layout_.ruleBytes(r) + 1 + static_cast<size_t>(lead) * std::max<size_t>(r.horizontal.size(), 1) +
+                      newLine_.size();
+  }
+  return boundRuleBytes_ + label.size();
+}
+
+void Printer::printLabelRule(const RuleText& r, std::string_view label) {
+  const size_t bound = labelRuleBound(r, label);
+  if (!r.draw) {
+    run_.clear();
+    run_.push_back('-');
+    run_.append(label);
+    const Frame frame{noEdge_, noEdge_, newLine_, false};
+    write<false>(bound, Grouping::kEachColumn, [&](auto out) {
+      composeLine(out, frame, 1, [&](size_t) { return Placed{0, run_, 0}; });
+      return out;
+    });
+    return;
+  }
+  ruleLeft_.set(r.left);
+  ruleJunction_.set(r.junction);
+  ruleEnd_.assign(r.right);
+  ruleEnd_ += newLine_;
+  const size_t n = layout_.columns();
+  auto runOf = [&](size_t c) { return layout_.padBefore(c) + layout_.widths[c] + layout_.padAfter(c, n); };
+  const bool named = n > 1;
+  const int64_t names = named ? runOf(0) : 0, values = runOf(n - 1);
+  const int64_t lead = std::max<int64_t>(r.horizontalWidth, 1);
+  const int64_t used = lead + static_cast<int64_t>(label.size());
+  // The junction stands where the columns meet when the label leaves room
+  // before it; what a glyph two columns wide cannot fill goes beside the
+  // label, not into a gap before the junction.
+  const bool junction = named && used < names;
+  const int64_t rest = junction ? names - used : names + (named ? DisplayWidth(r.junction) : 0) + values - used;
+  const Frame frame{ruleLeft_, ruleJunction_, ruleEnd_, false};
+  write<false>(bound, Grouping::kEachColumn, [&](auto out) {
+    composeLine(out, frame, junction ? 2 : 1, [&](size_t c) {
+      run_.clear();
+      if (c == 0) {
+        r.fill(run_, lead);
+        run_ += label;
+        r.fill(run_, rest, true);
+      } else {
+        r.fill(run_, values);
+      }
+      return Placed{0, run_, 0};
+    });
+    return out;
+  });
 }
 
 // How many of the row's `count` cells line `line` prints: where it ends at
 // the text of its last cell that shows any, those after it are left out.
+template <bool kLaid>
 size_t Printer::lineCells(size_t line, size_t count) const {
   if (!layout_.endsAtText()) return count;
   for (; count > 0; --count) {
-    if (count > rowHas_) continue;  // filled: empty
-    const Cell& cell = rowCells_[count - 1];
-    if (line >= cell.count()) continue;
-    const Line l = store_.lineOf(cell, line);
-    if (l.cut || !Blank(store_.textOf(l))) break;
+    if (count > has<kLaid>()) continue;  // filled: empty
+    if (line >= linesOf<kLaid>(count - 1)) continue;
+    const Line l = lineAt<kLaid>(count - 1, line);
+    if (l.cut || !Blank(textAt<kLaid>(count - 1, line, l))) break;
   }
   return count;
 }
@@ -332,14 +461,13 @@ size_t Printer::lineCells(size_t line, size_t count) const {
 // nothing at all at the end of a line that keeps no trailing blanks. With
 // kExtras, lines are asked in order, each once, as the colour carried
 // follows them.
-template <bool kExtras>
+template <bool kExtras, bool kLaid>
 inline Placed Printer::placeAt(size_t line, size_t c, size_t count) {
-  if (c < rowHas_ && line < rowCells_[c].count()) {
-    const Cell& cell = rowCells_[c];
-    const Line l = store_.lineOf(cell, line);
-    Placed p = layout_.place({store_.textData() + l.off, l.len}, l, c, count);
+  if (c < has<kLaid>() && line < linesOf<kLaid>(c)) {
+    const Line l = lineAt<kLaid>(c, line);
+    Placed p = layout_.place(textAt<kLaid>(c, line, l), l, c, count);
     if constexpr (kExtras) {
-      if (cell.escapes() || l.cut) {
+      if (colours<kLaid>(c) || l.cut) {
         const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
         p.lead = colour.prefix;
         p.tail = TailOf(l, colour.closes);
@@ -351,7 +479,7 @@ inline Placed Printer::placeAt(size_t line, size_t c, size_t count) {
   return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(layout_.widths[c])), 0};
 }
 
-template <bool kExtras>
+template <bool kExtras, bool kLaid>
 void Printer::printRowLines(const Row& row, size_t height) {
   // No line of a cell is wider than its column, nor holds more bytes than
   // the row's text and what printing adds: where the sink has room for all
@@ -360,15 +488,15 @@ void Printer::printRowLines(const Row& row, size_t height) {
   const size_t lineBound = layout_.lineBound[cellCount];
   size_t bound = SIZE_MAX;
   if (lineBound <= kQuarter / height) {
-    const size_t bytes = store_.rowBytes(row, rowCells_, boundCarry_);
+    const size_t bytes = kLaid ? laidBytes_ : store_->rowBytes(row, rowCells_, boundCarry_);
     if (bytes <= kQuarter) bound = height * lineBound + bytes;
   }
   write<kExtras>(bound, Grouping::kEachPart, [&](auto out) {
     for (size_t line = 0; line < height; ++line) {
-      const size_t count = lineCells(line, cellCount);
+      const size_t count = lineCells<kLaid>(line, cellCount);
       // A line that prints no cell has no left edge either.
       const Frame frame{count > 0 ? leftEdge_ : noEdge_, sepEdge_, layout_.endOf(count), true};
-      composeLine(out, frame, count, [&](size_t c) { return placeAt<kExtras>(line, c, count); });
+      composeLine<kLaid>(out, frame, count, [&](size_t c) { return placeAt<kExtras, kLaid>(line, c, count); });
     }
     return out;
   });

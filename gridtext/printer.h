@@ -6,6 +6,8 @@
 #define GRIDTEXT_PRINTER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +19,30 @@
 
 namespace gridtext {
 
+// A line of a cell as its caller laid it out (the record view's names and
+// values): a view of its text, its columns, whether it was cut ("…"
+// follows), and whether its cell holds colour sequences, which its lines
+// carry on from one to the next.
+struct LaidLine {
+  const char* data;
+  uint32_t size : 31;  // lines are shorter than 2 GiB, and no wider
+  uint32_t cut : 1;
+  uint32_t width : 31;
+  uint32_t colours : 1;
+  std::string_view text() const { return {data, size}; }
+  static LaidLine Of(std::string_view text, int64_t width, bool cut, bool colours) {
+    return {text.data(), static_cast<uint32_t>(text.size()), cut, static_cast<uint32_t>(width), colours};
+  }
+};
+
 // One Render's writing, or a streamed table's: the layout, and the sink the
 // table writes to. It keeps references to all it is given; a stream's next
 // block may bring a layout of other widths, not other glyphs.
 class Printer {
  public:
   Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine);
+  // For rows laid out by the caller only (printLaidRow).
+  Printer(Sink& out, const Layout& layout, const std::string& newLine);
 
   // At least the bytes the table takes: each line's frame and column widths,
   // and all stored text for what a line's text holds beyond its width.
@@ -42,6 +62,19 @@ class Printer {
   // top or the header last repeated, the header lines and the rule under
   // them are printed again (Options::repeatHeader); 0: never.
   void repeatHeading(size_t every) { repeatEvery_ = every; }
+
+  // A row whose cells' lines the caller laid out, cell c's in column c, each
+  // line placed and coloured as a stored cell's; and at least the bytes it
+  // takes.
+  using LaidCells = std::span<const std::span<const LaidLine>>;
+  void printLaidRow(LaidCells cells);
+  size_t laidRowBound(LaidCells cells);
+  // The rule that names a record: `label` after the rule's first glyph,
+  // then the junction where the columns meet when the label leaves room
+  // before it, else one run to the end. A frame without the rule still
+  // names its records, after a "-". And at least the bytes it takes.
+  void printLabelRule(const RuleText& rule, std::string_view label);
+  size_t labelRuleBound(const RuleText& rule, std::string_view label);
 
  private:
   // An edge of a line, kept as a block of 16 bytes too where it fits, so
@@ -73,8 +106,10 @@ class Printer {
   // The one way a line is made: its left edge, then for each of `count`
   // columns the edge between (after the first) and the text `place(c)`
   // gives, padded; then the closing edge, after a column only, and the line
-  // break. Into either destination.
-  template <class Out, class Place>
+  // break. Into either destination. kEndsWithText: a line without a right
+  // edge ends with its text, not with the blank before an empty last cell
+  // (a laid-out row's).
+  template <bool kEndsWithText = false, class Out, class Place>
   void composeLine(Out& out, const Frame& frame, size_t count, Place place) const;
   // What `lines(out)` composes, laid out in the sink's room where it has
   // room for `bound` bytes, else put piece by piece. With kExtras, the
@@ -84,17 +119,55 @@ class Printer {
   template <bool kExtras, class Lines>
   void write(size_t bound, Grouping grouping, Lines lines);
 
-  template <bool kExtras>
+  // The row being printed, as the store holds its cells or as their caller
+  // laid them out (kLaid): how many cells it has, each one's lines, line i
+  // of cell c and its text, and whether its lines carry colour.
+  template <bool kLaid>
+  size_t has() const {
+    if constexpr (kLaid) return laid_.size();
+    return rowHas_;
+  }
+  template <bool kLaid>
+  size_t linesOf(size_t c) const {
+    if constexpr (kLaid) return laid_[c].size();
+    return rowCells_[c].count();
+  }
+  template <bool kLaid>
+  Line lineAt(size_t c, size_t i) const {
+    if constexpr (kLaid) {
+      const LaidLine& l = laid_[c][i];
+      return Line{0, l.size, static_cast<int32_t>(l.width), -1, 0, l.cut, 0};
+    }
+    return store_->lineOf(rowCells_[c], i);
+  }
+  template <bool kLaid>
+  std::string_view textAt(size_t c, size_t i, const Line& l) const {
+    if constexpr (kLaid) return laid_[c][i].text();
+    return {store_->textData() + l.off, l.len};
+  }
+  template <bool kLaid>
+  bool colours(size_t c) const {
+    if constexpr (kLaid) return !laid_[c].empty() && laid_[c][0].colours;
+    return rowCells_[c].escapes();
+  }
+
+  template <bool kExtras, bool kLaid>
   void printRowLines(const Row& row, size_t height);
-  template <bool kExtras>
-  Placed placeAt(size_t line, size_t c, size_t count);  // of the row being printed
+  template <bool kExtras, bool kLaid>
+  Placed placeAt(size_t line, size_t c, size_t count);
+  template <bool kLaid>
   size_t lineCells(size_t line, size_t count) const;
   // A row's lines: its tallest cell's; one, for a row of no cells that is
   // filled.
-  size_t heightOf(const Row& row, const Cell* cells) const {
-    const size_t height = CellStore::HeightOf(cells, row.count);
-    return height == 0 && layout_.cellsOf(row.count) > 0 ? 1 : height;
+  size_t heightOf(size_t tallest, size_t count) const {
+    return tallest == 0 && layout_.cellsOf(count) > 0 ? 1 : tallest;
   }
+  size_t heightOf(const Row& row, const Cell* cells) const {
+    return heightOf(CellStore::HeightOf(cells, row.count), row.count);
+  }
+  // The bytes of a laid-out row's lines and what printing adds to them.
+  size_t laidBytes(LaidCells cells, bool& extras);
+  void reserveScratch(size_t widest, size_t rowBytes, size_t title);
 
   // Laid out in room, stores of spaces run up to 32 bytes past where they
   // end, and an edge's up to 16.
@@ -102,7 +175,7 @@ class Printer {
   static_assert(kSlack >= 32 + 16);
 
   Sink& out_;
-  const CellStore& store_;
+  const CellStore* store_;  // null for a printer of laid-out rows only
   const Layout& layout_;
   const std::string& newLine_;
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
@@ -110,6 +183,8 @@ class Printer {
   size_t sinceHeading_ = 0;  // lines since the table's top or the header last repeated
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
   size_t rowHas_ = 0;              // how many it has; those past them, filled, are empty
+  LaidCells laid_;                 // or the laid-out row being printed's
+  size_t laidBytes_ = 0;           // and its bytes
   Edge noEdge_, leftEdge_, sepEdge_;  // a text line's (leftEdge_: empty without a left edge)
   Edge ruleLeft_, ruleJunction_;      // the rule being printed's
   std::string ruleEnd_;               // its right end and the line break
@@ -120,6 +195,8 @@ class Printer {
   std::vector<internal::ColourCarry> carries_;  // per column: the colour its cell's lines carry
   internal::ColourCarry boundCarry_;  // what rows' bounds take from colour, counted
   size_t allRowBytes_ = 0;            // the bytes of all the rows' lines (rowBytes), when made
+  const RuleText* boundRule_ = nullptr;  // labelRuleBound's last rule, and its bytes but the label's
+  size_t boundRuleBytes_ = 0;
 };
 
 }  // namespace gridtext

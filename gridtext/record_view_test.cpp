@@ -171,6 +171,35 @@ TEST(RecordView, TruncatesEachValueToOneLine) {
             "+--------+---------+\n");
 }
 
+// Without a right edge a line ends with its text, as a table's do: a value's
+// own trailing blanks go, before an ellipsis too, and an empty value leaves
+// no blank after the separator.
+TEST(RecordView, EndsLinesAtTheirTextWithoutARightEdge) {
+  Options plain = Records(0, "plain");
+  plain.autoFmt = false;
+  EXPECT_EQ(Rendered(plain, {"a", "bbbbbb"}, {{"1  ", ""}, {"x", "z  "}}),
+            "-[ 1 ]\n"
+            "a       1\n"
+            "bbbbbb\n"
+            "-[ 2 ]\n"
+            "a       x\n"
+            "bbbbbb  z\n");
+  Options open = Records(0);
+  open.autoFmt = false;
+  open.borders.Right = false;
+  EXPECT_EQ(Rendered(open, {"a", "b"}, {{"1  ", ""}}),
+            "+-[ 1 ]--\n"
+            "| a | 1\n"
+            "| b |\n"
+            "+---+----\n");
+  open.truncate = true;
+  open.fitWidth = 10;
+  EXPECT_EQ(Rendered(open, {"a"}, {{"ab cd efgh"}}),
+            "+-[ 1 ]---\n"
+            "| a | ab…\n"
+            "+---+-----\n");
+}
+
 // Without data rows there is no record: the table prints as it would. A
 // row without cells is a record without lines, and a record of a table
 // without header its values alone. A block is as wide as its labels. A pipe
