@@ -25,7 +25,8 @@ class KeyedHeader final : public KeyedRecords {
   KeyedHeader(const Settings& settings, Tables& tables, bool showNewColumn)
       : settings_(settings), tables_(tables), showNewColumn_(showNewColumn) {}
 
-  // A later record with a key the header lacks is bad with --stream, unless
+  // A later record with a key the header lacks adds its column with
+  // --stream (Tables::AddKeys), or is bad without GrowsColumns, unless
   // --columns would not show it.
   bool AddKeyed(Fields keys, Fields fields, int64_t line) override;
   bool EndKeyed(Fields keys) override;

@@ -7,10 +7,12 @@
 // Without --stream nothing is written before Render, so that an input that
 // fails later prints no partial table, and each column's alignment comes
 // from all its cells. With --stream=N a table takes its widths and
-// alignments from its header and first N records (with 0, the first) and is
-// written from then on as its records arrive, its columns widening as the
-// library's streamed tables do; it is closed with its bottom rule when it
-// ends, when a record is bad or when reading fails.
+// alignments from its header and first N records (with 0, the first), or
+// those it has when the input pauses first (Settle), and is written from
+// then on as its records arrive, its columns widening as the library's
+// streamed tables do, and gaining columns at the end for a record with more
+// fields or a new key (GrowsColumns); it is closed with its bottom rule
+// when it ends, when a record is bad or when reading fails.
 //
 //   cli::Tables tables(settings, sink, layout);
 //   tables.StartFile("a.tsv");
@@ -56,9 +58,9 @@ class Tables {
 
   // One record, which starts on `line` of its file. Returns false when it
   // stops the run, with Error() saying why: a header that ends a table whose
-  // --columns it lacks, or with --stream a record wider than its table
-  // (unless --columns names the columns one by one), after which the table
-  // is closed.
+  // --columns it lacks, or with --stream and without GrowsColumns a record
+  // wider than its table (unless --columns names the columns one by one),
+  // after which the table is closed.
   // `plain`: the fields are all printable ASCII, as the reader may tell,
   // which then shows them as they are without reading them again.
   bool Add(Fields fields, int64_t line, bool plain = false);

@@ -10,7 +10,6 @@
 
 #include "gridtext/ascii_scan.h"
 #include "gridtext/cut.h"
-#include "gridtext/markdown.h"
 #include "gridtext/internal/bytes.h"
 #include "gridtext/internal/east_asian.h"
 #include "gridtext/internal/escapes.h"
@@ -74,11 +73,13 @@ CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
   return m;
 }
 
-inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
-  // Short printable ASCII that fits: as wide as it is long, its own line.
+[[gnu::always_inline]] inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
+  // Short printable ASCII that fits, and that the format writes as it is:
+  // as wide as it is long, its own line.
   const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
   if (str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
-      !how_.markdown && internal::scan::ShortPrintable(str.data(), str.size())) {
+      internal::scan::ShortPrintable(str.data(), str.size()) && (how_.format->asIs == nullptr || how_.format->asIs(str)))
+      [[likely]] {
     const auto width = static_cast<int64_t>(str.size());
     return {storeLine(str, width, false), width, width};
   }
@@ -86,11 +87,13 @@ inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limi
 }
 
 CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit, bool header) {
-  if (how_.markdown) {
-    // One line as a pipe table holds it, never wrapped: a renderer wraps.
-    markdown_.clear();
-    internal::MarkdownCell(str, markdown_);
-    str = markdown_;
+  if (how_.format->write != nullptr) {
+    // One line as the format writes it, never wrapped: a reader wraps.
+    if (!how_.format->asIs(str)) {
+      written_.clear();
+      how_.format->write(str, written_);
+      str = written_;
+    }
     const int64_t width = DisplayWidth(str);
     Measured m{storeLine(str, width, true), width, width};
     if (header && how_.titles) m.width = widthWithTitles(m.cell, m.width);
@@ -241,7 +244,7 @@ void CellStore::append(const Cells& row, std::span<const std::vector<Request>> n
 CellStore::Measured CellStore::measureStreamed(std::string_view str, std::span<const Request> narrowed) {
   const size_t base = text.size();  // where measure stores the text, whole
   Measured m = measure(str, how_.mW, false);
-  if (how_.markdown) return m;  // a pipe table's cells are never wrapped
+  if (how_.format->cellsWhole) return m;  // never wrapped
   // Laid out as the table laid out those before it: again at each limit its
   // column was narrowed to where it was wider then, as layOutColumn does.
   int64_t before = how_.mW;

@@ -21,6 +21,7 @@
 #include "gridtext/flat_array.h"
 #include "gridtext/internal/text_case.h"
 #include "gridtext/number.h"
+#include "gridtext/output_format.h"
 #include "gridtext/util.h"
 
 namespace gridtext {
@@ -35,7 +36,8 @@ struct Measuring {
   int64_t mW = 30;     // at least 1
   bool refit = false;  // whether columns may be narrowed later
   bool truncate = false;  // every cell one line, cut to the limit
-  bool markdown = false;  // every cell one line, written for a pipe table
+  // How cells are written: cells written whole are one line each, never wrapped.
+  const OutputFormat* format = &kFramedText;
   bool ownLines = false;  // with refit: where reflowing joined a cell's own lines is kept (ownLinesOf)
 };
 
@@ -251,7 +253,7 @@ class CellStore {
   std::vector<bool> refitted_;  // whether each column was laid out again since its first layout
   size_t liveLines_ = 0;   // lineTable's size after the last compaction
   std::vector<int64_t> rowWidths;  // append's scratch: the widths of a row's cells
-  std::string markdown_;           // measure's scratch: a cell written for Markdown
+  std::string written_;            // measure's scratch: a cell as the format writes it
   TitledText titled_;              // titled's
   internal::ColourCarry carry_;    // extraBytes's scratch
   std::vector<uint64_t> breaks_;   // with ownLines: where reflowing turned a '\n' of the text into ' ', in order

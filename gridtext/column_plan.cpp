@@ -7,23 +7,26 @@
 #include <utility>
 
 #include "gridtext/cell_store.h"
+#include "gridtext/formats.h"
 #include "gridtext/cut.h"
 #include "gridtext/util.h"
 #include "gridtext/widening.h"
 
 namespace gridtext {
 
-ColumnPlan::ColumnPlan(const Options& o, const Style& s)
+ColumnPlan::ColumnPlan(const Options& o, const Style& s) : ColumnPlan(o, s, FormatOf(s)) {}
+
+ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
     : align_(o.align),
       hAlign_(o.hAlign),
       declaredColumns_(o.columnWidths.size()),
       mW_(std::max<int64_t>(o.mW, 1)),
-      // A pipe table's cells are written whole: a Markdown renderer wraps.
-      fitWidth_((o.autoWrap || o.truncate) && !s.markdown ? std::max<int64_t>(o.fitWidth, 0) : 0),
+      // Cells written whole are never fitted.
+      fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole ? std::max<int64_t>(o.fitWidth, 0) : 0),
       truncate_(o.truncate),
       fixedWidths_(o.fixedWidths),
-      leastWidth_(s.markdown ? 1 : 0),
-      cellsWhole_(s.markdown),
+      leastWidth_(f.leastWidth),
+      cellsWhole_(f.cellsWhole),
       geometry_(s, DrawnOf(s, o)) {
   settings_.resize(std::max({o.columnAlign.size(), o.headerColumnAlign.size(), o.columnWidths.size()}));
   for (size_t c = 0; c < settings_.size(); ++c) {
@@ -304,7 +307,7 @@ PlannedColumns ColumnPlan::startStream(const CellStore& store) {
 }
 
 std::optional<PlannedColumns> ColumnPlan::fitRow(CellStore& store, const PlannedColumns& now) {
-  // A pipe table's cells are written whole: a Markdown renderer wraps.
+  // Cells written whole never widen their columns: a reader wraps them.
   if (cellsWhole_) return std::nullopt;
   if (!fixedWidths_) return widen(store, now);
   for (size_t c = 0; c < store.lastRowCells(); ++c) {

@@ -15,6 +15,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/frame_geometry.h"
+#include "gridtext/output_format.h"
 #include "gridtext/table.h"
 
 namespace gridtext {
@@ -55,10 +56,11 @@ inline constexpr int64_t kWidestDeclared = INT32_MAX;
 class ColumnPlan {
  public:
   ColumnPlan(const Options& o, const Style& s);
+  ColumnPlan(const Options& o, const Style& s, const OutputFormat& f);
 
   // The limits the table's cells are measured at: mW, at least 1, and
   // fitWidth, 0 for none (as without autoWrap, unless cells are truncated,
-  // and in a pipe table).
+  // and where the format writes cells whole).
   int64_t mW() const { return mW_; }
   int64_t fitWidth() const { return fitWidth_; }
   ColumnSetting setting(size_t c) const {
@@ -121,8 +123,8 @@ class ColumnPlan {
   size_t declaredColumns_ = 0;
   int64_t mW_ = 1, fitWidth_ = 0;
   bool truncate_ = false, fixedWidths_ = false;
-  int64_t leastWidth_ = 0;   // a pipe table's delimiter cells are at least three characters
-  bool cellsWhole_ = false;  // a pipe table's: never wrapped, so its columns never widen
+  int64_t leastWidth_ = 0;   // the format's least width of a column
+  bool cellsWhole_ = false;  // the format's: cells never wrapped, so columns never widen
   FrameGeometry geometry_;
   std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
   std::vector<int64_t> floors_;  // the least each column prints at: fixed widths

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "gridtext/formats.h"
 #include "gridtext/internal/int128.h"
 #include "gridtext/util.h"
 
 namespace gridtext {
 
 Drawn DrawnOf(const Style& s, const Options& o) {
-  const Border borders = s.markdown ? Border{true, true, false, false} : o.borders;
-  return {borders, borders.Top && s.top.draw, (s.markdown || o.hdrLine) && s.header.draw,
-          !s.markdown && o.rowLine && s.row.draw, borders.Bottom && s.bottom.draw};
+  const bool own = FormatOf(s).ownFrame;
+  const Border borders = own ? Border{true, true, false, false} : o.borders;
+  return {borders, borders.Top && s.top.draw, (own || o.hdrLine) && s.header.draw, !own && o.rowLine && s.row.draw,
+          borders.Bottom && s.bottom.draw};
 }
 
 FrameGeometry::FrameGeometry(const Style& s, const Drawn& drawn)

@@ -16,7 +16,8 @@ namespace gridtext {
 
 // What of its style's frame a table draws with these options: the outer
 // edges, and each rule where the options ask for it and the style has it.
-// A pipe table has its outer pipes and its delimiter row, and no other rule.
+// A format of its own frame (a pipe table) has its outer edges and the rule
+// under the header, and no other rule.
 struct Drawn {
   Border borders;
   bool top, header, row, bottom;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gridtext/colour.h"
+#include "gridtext/formats.h"
 #include "gridtext/internal/bytes.h"
 #include "gridtext/util.h"
 
@@ -34,7 +35,7 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 }  // namespace
 
 Layout::Layout(PlannedColumns plan, const CellStore& store, const Options& o, const Style& s)
-    : PlannedColumns(std::move(plan)), markdown(s.markdown), n_(widths.size()), fillRows_(o.fillRows) {
+    : PlannedColumns(std::move(plan)), headerRow_(FormatOf(s).ownFrame), n_(widths.size()), fillRows_(o.fillRows) {
   const Drawn drawn = DrawnOf(s, o);
   geometry_ = FrameGeometry(s, drawn);
   setEdges(o.newLine, s);
@@ -94,9 +95,9 @@ void Layout::addColumns(PlannedColumns wider, const CellStore& store, const Opti
 }
 
 void Layout::setTitles(const CellStore& store, bool autoFmt) {
-  if (store.headerCells().empty() && !markdown) return;
+  if (store.headerCells().empty() && !headerRow_) return;
   // A pipe table has a header row, empty when the table has no header.
-  headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), markdown ? 1 : 0);
+  headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), headerRow_ ? 1 : 0);
   appendTitles(store, autoFmt, 0);
 }
 
@@ -132,6 +133,7 @@ void Layout::appendTitles(const CellStore& store, bool autoFmt, size_t from) {
 void Layout::setEdges(const std::string& newLine, const Style& s) {
   leftEdge = geometry_.leftEdge;
   rightEdge = geometry_.rightEdge;
+  trimsShort_ = geometry_.trimsShort;
   leftV = Filled(s.left, geometry_.left, " ", 1);
   sepV = Filled(s.separator, geometry_.between, " ", 1);
   rightV = std::string(static_cast<size_t>(std::max<int64_t>(geometry_.right - Width(s.right), 0)), ' ') + s.right;

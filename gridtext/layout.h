@@ -60,15 +60,15 @@ class Layout : public PlannedColumns {
   size_t columns() const { return n_; }
   // The cells a row of `count` prints: with Options::fillRows, every column.
   size_t cellsOf(size_t count) const { return fillRows_ ? std::max(count, n_) : count; }
-  int padBefore(size_t c) const { return geometry_.padBefore(c); }
+  int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
   // Column c on a line of `count` cells (a rule's or the header's: all of
   // them): the padding after it, and whether it ends the line with no
   // blanks after its text, as where no glyph follows it.
   int padAfter(size_t c, size_t count) const { return trimsAfter(c, count) ? 0 : 1; }
-  bool trimsAfter(size_t c, size_t count) const { return geometry_.trimsAfter(c, count, n_); }
+  bool trimsAfter(size_t c, size_t count) const { return c + 1 == count && (count < n_ ? trimsShort_ : !rightEdge); }
   // Whether a line ends at the text of its last cell that shows any: with
   // no right edge and blanks between columns, what follows it is blanks.
-  bool endsAtText() const { return geometry_.trimsShort; }
+  bool endsAtText() const { return trimsShort_; }
   // What ends a line of `count` cells, its line break included.
   const std::string& endOf(size_t count) const { return count < n_ ? sepEnd : rightEnd; }
   // The whole table's width in columns.
@@ -96,7 +96,6 @@ class Layout : public PlannedColumns {
     return std::string_view(titleText).substr(from, titleEnds[at] - from);
   }
   std::vector<int64_t> titleWidths;
-  bool markdown = false;
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
@@ -130,8 +129,10 @@ class Layout : public PlannedColumns {
   };
   Marks marksOf(const RuleText& r, size_t c) const;
 
-  size_t n_;  // columns
+  bool headerRow_;  // a header row always, empty without a header (the format's own frame)
+  size_t n_;        // columns
   bool fillRows_ = false;
+  bool trimsShort_ = false;  // the geometry's, beside the edges for the lines' placing
   FrameGeometry geometry_;
 };
 

@@ -1,5 +1,7 @@
 #include "gridtext/markdown.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "gridtext/internal/escapes.h"
@@ -174,10 +176,23 @@ void MarkOthers(std::string_view cell, std::vector<bool>& escape) {
 
 }  // namespace
 
+bool MarkdownAsIs(std::string_view cell) {
+  // Per byte: 1 where it may be escaped or written otherwise, 2 where it may
+  // only in "://" and "www.".
+  static constexpr auto kKind = [] {
+    std::array<uint8_t, 256> t{};
+    for (const char c : std::string_view("\\|\n\r*_`[]<&~")) t[static_cast<unsigned char>(c)] = 1;
+    t[':'] = t['.'] = 2;
+    return t;
+  }();
+  unsigned seen = 0;
+  for (const char c : cell) seen |= kKind[static_cast<unsigned char>(c)];
+  if ((seen & 1) != 0) return false;
+  return (seen & 2) == 0 || (cell.find("://") == std::string_view::npos && cell.find("www.") == std::string_view::npos);
+}
+
 void MarkdownCell(std::string_view cell, std::string& out) {
-  static constexpr char kSpecial[] = "\\|\n\r*_`[]<&~";
-  if (cell.find_first_of(kSpecial) == std::string_view::npos && cell.find("://") == std::string_view::npos &&
-      cell.find("www.") == std::string_view::npos) {
+  if (MarkdownAsIs(cell)) {
     out.append(cell);
     return;
   }

@@ -1,9 +1,12 @@
-// Cell text as a GitHub-flavoured Markdown pipe table holds it. Not installed.
+// Cell text as a GitHub-flavoured Markdown pipe table holds it, and the
+// pipe table's format. Not installed.
 #ifndef GRIDTEXT_MARKDOWN_H_
 #define GRIDTEXT_MARKDOWN_H_
 
 #include <string>
 #include <string_view>
+
+#include "gridtext/output_format.h"
 
 namespace gridtext::internal {
 
@@ -19,6 +22,15 @@ namespace gridtext::internal {
 // A renderer trims the white space at a cell's ends. A written cell may end
 // in '\': what follows it before the next '|' must be a space.
 void MarkdownCell(std::string_view cell, std::string& out);
+
+// Whether MarkdownCell writes `text` as it is: it holds none of the bytes
+// the escaping may change.
+bool MarkdownAsIs(std::string_view text);
+
+// The pipe table's format: cells written by MarkdownCell, whole; each
+// delimiter cell at least three characters (a column one wide between its
+// blanks); the outer pipes and the delimiter row always.
+inline constexpr OutputFormat kMarkdown{MarkdownCell, MarkdownAsIs, true, 1, true};
 
 }  // namespace gridtext::internal
 

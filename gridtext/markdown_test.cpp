@@ -75,5 +75,42 @@ TEST(MarkdownCell, RowsReadBack) {
   }
 }
 
+// What the fast path takes as written as it is is so: every text of up to
+// two bytes of printable ASCII and line breaks, and random ones of them.
+TEST(MarkdownAsIs, OnlyWhatIsWrittenAsItIs) {
+  std::vector<std::string> texts;
+  for (int a = 0; a < 128; ++a) {
+    for (int b = -1; b < 128; ++b) {
+      if ((a < 0x20 && a != '\n' && a != '\r') || (b >= 0 && b < 0x20 && b != '\n' && b != '\r')) continue;
+      texts.push_back(std::string(1, static_cast<char>(a)) + (b < 0 ? "" : std::string(1, static_cast<char>(b))));
+    }
+  }
+  std::mt19937 rng(29);
+  for (int i = 0; i < 2000; ++i) {
+    std::string t;
+    for (size_t n = rng() % 40; n > 0; --n) t += static_cast<char>(0x20 + rng() % 95);
+    texts.push_back(t);
+  }
+  size_t asIs = 0;
+  for (const std::string& t : texts) {
+    std::string written;
+    MarkdownCell(t, written);
+    if (MarkdownAsIs(t)) {
+      ++asIs;
+      EXPECT_EQ(written, t);
+    }
+  }
+  EXPECT_GT(asIs, texts.size() / 2);  // the fast path is taken for most
+}
+
+// A format measures a text as it writes it.
+TEST(MarkdownFormat, MeasuresTextAsWritten) {
+  std::string scratch;
+  EXPECT_EQ(kMarkdown.widthOf("ab|cd", scratch), 6);
+  EXPECT_EQ(kMarkdown.widthOf("a\nb", scratch), 6);  // a<br>b
+  EXPECT_EQ(kMarkdown.widthOf("abcd", scratch), 4);
+  EXPECT_EQ(kFramedText.widthOf("ab|cd", scratch), 5);
+}
+
 }  // namespace
 }  // namespace gridtext::internal

@@ -10,6 +10,7 @@
 #include "gridtext/colour.h"
 #include "gridtext/column_plan.h"
 #include "gridtext/cut.h"
+#include "gridtext/formats.h"
 #include "gridtext/internal/escapes.h"
 #include "gridtext/internal/utf8.h"
 #include "gridtext/layout.h"
@@ -83,7 +84,8 @@ void CheckGlyphs(const Style& s, const Options& o) {
 Table::Table(Sink& sink, Options o)
     : out(&sink),
       options_(std::move(o)),
-      style_(options_.style ? *options_.style : GlyphStyle(options_.pCenter, options_.pRow, options_.pColumn)) {
+      style_(options_.style ? *options_.style : GlyphStyle(options_.pCenter, options_.pRow, options_.pColumn)),
+      format_(&FormatOf(style_)) {
   CheckGlyphs(style_, options_);
   // Safe text is made of a title, not a title of safe text, which would
   // upper-case "\xff" and take the '_' of "^_" for a space.
@@ -91,21 +93,21 @@ Table::Table(Sink& sink, Options o)
     titleFirst_ = true;
     options_.autoFmt = false;
   }
-  plan_ = std::make_unique<ColumnPlan>(options_, style_);
+  plan_ = std::make_unique<ColumnPlan>(options_, style_, *format_);
   // The record view wraps at the limits the plan clamped.
   options_.mW = plan_->mW();
-  // A pipe table's cells are written whole: a Markdown renderer wraps.
-  const bool markdown = style_.markdown;
+  // Cells written whole are never wrapped or cut: a reader wraps them.
+  const bool whole = format_->cellsWhole;
   Measuring m;
-  m.autoWrap = options_.autoWrap && !markdown;
+  m.autoWrap = options_.autoWrap && !whole;
   m.reflowText = options_.reflowText;
   m.titles = options_.autoFmt;
   m.mW = plan_->mW();
-  m.truncate = options_.truncate && !markdown;
-  m.markdown = markdown;
+  m.truncate = options_.truncate && !whole;
+  m.format = format_;
   fitWidth_ = plan_->fitWidth();
   streams_ = options_.stream > 0 || options_.streamAtOnce || !options_.columnWidths.empty();
-  expanded_ = markdown ? Expanded::kNever : options_.expanded;
+  expanded_ = whole ? Expanded::kNever : options_.expanded;
   // The record view reads each cell's own lines again.
   m.ownLines = expanded_ != Expanded::kNever;
   // Declared widths narrow their columns as fitting does.
@@ -356,7 +358,10 @@ void Table::startRecords(bool rowsFollow) {
   store_->dropRows();
 }
 
-bool Table::drawsTable(size_t columns) const { return !(style_.markdown && columns == 0); }
+// A repeated header would be a row of a format of its own frame.
+size_t Table::repeatHeader() const { return format_->ownFrame ? 0 : options_.repeatHeader; }
+
+bool Table::drawsTable(size_t columns) const { return !(format_->ownFrame && columns == 0); }
 
 void Table::Render() {
   render();

@@ -73,6 +73,7 @@ inline constexpr int64_t headerRowIdx = -1;
 class CellStore;   // the cells as kept; internal
 class ColumnPlan;  // the columns' widths and alignments; internal
 class RecordView;  // the rows as records; internal
+struct OutputFormat;  // how a table is written; internal
 
 // A row of text cells: any range whose elements convert to std::string_view
 // (std::vector<std::string>, std::array<const char*, N>, a view, ...).
@@ -394,7 +395,7 @@ class Table {
   // is no table, with nothing to read back.
   bool drawsTable(size_t columns) const;
   // Options::repeatHeader, or 0 where a repeated header would be a row.
-  size_t repeatHeader() const { return style_.markdown ? 0 : options_.repeatHeader; }
+  size_t repeatHeader() const;
 
   struct Shape {  // how many rows and header cells the cells came in as
     size_t rows, headers;
@@ -404,6 +405,7 @@ class Table {
   Sink* out;                         // not owned; must outlive the table
   Options options_;                  // as given, but for the clamped limits below
   Style style_;                      // options_.style, or the frame of pCenter, pRow and pColumn
+  const OutputFormat* format_;       // how it is written, as its style chooses
   bool titleFirst_ = false;          // safeText with autoFmt: headers titled as they come, then made safe
   int64_t fitWidth_;                 // 0 without autoWrap
   std::unique_ptr<CellStore> store_;  // the cells, as measured
