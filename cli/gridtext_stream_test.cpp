@@ -35,7 +35,9 @@ using testing_support::RunProgram;
 // test can send a record and wait for what it prints before sending another.
 class Conversation {
  public:
-  explicit Conversation(std::vector<std::string> args) {
+  // `ignored`: a signal the command starts with ignored, as a shell's
+  // background job starts with SIGINT.
+  explicit Conversation(std::vector<std::string> args, int ignored = 0) {
     args.insert(args.begin(), GRIDTEXT_PATH);
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -47,6 +49,7 @@ class Conversation {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      if (ignored != 0) signal(ignored, SIG_IGN);
       dup2(in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
@@ -450,6 +453,16 @@ TEST_F(StreamTest, ASignalClosesTheTable) {
       EXPECT_EQ(r.out, std::string_view(stream) == "--stream=0" ? "+---+---+\n" : rows + "+---+---+\n");
       EXPECT_EQ(r.err, "");
     }
+  }
+  // A signal ignored at the start stays ignored.
+  {
+    Conversation ignoring({"--stream=0"}, SIGINT);
+    ignoring.Send("a\tb\n1\t2\n");
+    ASSERT_EQ(ignoring.Next(rows.substr(0, rows.size() - 10)), rows.substr(0, rows.size() - 10));
+    ignoring.Signal(SIGINT);
+    ignoring.Send("3\t4\n");
+    EXPECT_EQ(ignoring.Next("| 3 | 4 |\n"), "| 3 | 4 |\n");
+    EXPECT_EQ(ignoring.Finish().code, 0);
   }
   // Without --stream nothing is written.
   Conversation talk({});

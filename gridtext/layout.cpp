@@ -44,7 +44,7 @@ Layout::Layout(PlannedColumns plan, const CellStore& store, const Options& o, co
 }
 
 Layout::Layout(PlannedColumns plan, const Options& o, const Style& s)
-    : PlannedColumns(std::move(plan)), markdown(s.markdown), n_(widths.size()), fillRows_(o.fillRows) {
+    : PlannedColumns(std::move(plan)), headerRow_(FormatOf(s).ownFrame), n_(widths.size()), fillRows_(o.fillRows) {
   const Drawn drawn = DrawnOf(s, o);
   geometry_ = FrameGeometry(s, drawn);
   setEdges(o.newLine, s);
