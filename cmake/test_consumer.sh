@@ -13,11 +13,8 @@ cxx=${4:-c++}
 demos_on=${5:-OFF}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-want='+--------+-------+
-|  NAME  | SPEED |
-+--------+-------+
-| Alfred |    15 |
-+--------+-------+'
+# What every build of the consumer prints.
+want=$(cat "$src/cmake/consumer/want.txt")
 
 cmake -S "$src/cmake/consumer" -B "$work/sub" -DGRIDTEXT_SOURCE_DIR="$src" >/dev/null
 cmake --build "$work/sub" >/dev/null
@@ -37,7 +34,9 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 installed() { (cd "$prefix" && find . -path "./$1" | grep -q .) || { echo "not installed: $1"; exit 1; }; }
 installed 'include/gridtext/table.h'
-installed 'lib*/libgridtext.a'
+# The static library, or in a shared build (BUILD_SHARED_LIBS) the shared one.
+(cd "$prefix" && find . -path './lib*/libgridtext.a' -o -path './lib*/libgridtext.so' | grep -q .) ||
+  { echo "not installed: lib*/libgridtext.a or .so"; exit 1; }
 installed 'lib*/cmake/gridtext/gridtextConfig.cmake'
 installed 'lib*/pkgconfig/gridtext.pc'
 if [ "$programs" = ON ]; then
@@ -83,7 +82,8 @@ pc_dir=$(dirname "$(find "$work/moved" -name gridtext.pc)")
 flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs gridtext)
 # The flags alone are enough: they ask for C++20 themselves.
 "$cxx" "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
-[ "$("$work/pc-consumer")" = "$want" ] ||
+# A shared library is found where the moved install put it.
+[ "$(LD_LIBRARY_PATH=$pc_dir/.. "$work/pc-consumer")" = "$want" ] ||
   { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
 case $flags in *"$work/moved/"*) ;; *) echo "pkg-config gave flags outside the install: $flags"; exit 1;; esac
 # Below C++20 (asked for after pkg-config's flags, so that it holds) the

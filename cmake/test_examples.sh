@@ -13,6 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# In a shared build the pkg-config builds find the library here.
+export LD_LIBRARY_PATH=$(dirname "$(find "$prefix" -name 'libgridtext.*' | head -n1)")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 cmake -S "$examples" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$work/cmake" >/dev/null

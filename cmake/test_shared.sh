@@ -2,18 +2,15 @@
 # Builds gridtext as a shared library (BUILD_SHARED_LIBS), installs it, checks
 # that it exports the installed headers' classes and functions and nothing
 # else, and builds and runs cmake/consumer against it with find_package and
-# with pkg-config, and the example programs.
+# with pkg-config, and the example programs and the command.
 #   test_shared.sh SOURCE_DIR CXX
 set -euo pipefail
 src=$1
 cxx=${2:-c++}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-want='+--------+-------+
-|  NAME  | SPEED |
-+--------+-------+
-| Alfred |    15 |
-+--------+-------+'
+# What every build of the consumer prints.
+want=$(cat "$src/cmake/consumer/want.txt")
 
 cmake -S "$src" -B "$work/build" -DBUILD_SHARED_LIBS=ON -DGRIDTEXT_BUILD_PROGRAMS=OFF \
   -DGRIDTEXT_BUILD_TESTS=OFF -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
@@ -44,6 +41,18 @@ flags=$(PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name gridtext.pc)") pkg-con
 "$cxx" "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
 [ "$(LD_LIBRARY_PATH=$(dirname "$lib") "$work/pc-consumer")" = "$want" ] ||
   { echo "the build with pkg-config ($flags) printed the wrong table"; exit 1; }
+# Nor does the command, built from a copy of cli/ against the install.
+mkdir -p "$work/cli-src/cli"
+cp "$src"/cli/CMakeLists.txt "$src"/cli/*.h "$src"/cli/*.cpp "$work/cli-src/cli/"
+rm -f "$work"/cli-src/cli/*_test.cpp
+cmake -S "$src/cmake/cli_consumer" -B "$work/cli" -DCLI_DIR="$work/cli-src/cli" \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cli" --parallel 4 >"$work/cli.log" 2>&1 ||
+  { cat "$work/cli.log"; echo "the command did not build against the shared library"; exit 1; }
+ldd "$work/cli/bin/gridtext" | grep -q "$prefix" || { echo "the command did not link the shared library"; exit 1; }
+[ "$(printf 'Name\tSpeed\nAlfred\t15\n' | "$work/cli/bin/gridtext" --title -w 30 --align=a --header-align=c)" = "$want" ] ||
+  { echo "the command on the shared library printed otherwise"; exit 1; }
+
 # The example programs need nothing the library keeps to itself.
 cmake -S "$src/examples/library" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/examples" >/dev/null

@@ -12,9 +12,8 @@
 // is remembered (Error()) and the pieces after it are still attempted, so a
 // table written to a failing descriptor is cut where the writes failed;
 // nothing else is left behind. A sink of a caller's own may throw from
-// Write: the exception passes through the table's call, which leaves the
-// table as it was before that call began for Append and SetHeader, and
-// still usable after Render (rendering again writes the whole table).
+// Write: the exception passes through the table's call (table.h says what
+// the table is left as).
 //
 // Threads: separate sinks may be used on separate threads at once; one sink
 // is not to be used by two threads at once, nor is the descriptor of an

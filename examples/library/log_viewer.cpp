@@ -1,7 +1,8 @@
 // A log viewer: each line of standard input ("time level message") shown as
 // a row the moment it is read, the table widening within the terminal when
 // a line needs it. Declared widths start the stream at once (the header is
-// written as it is set); flush sends each row out in one write.
+// written as it is set); flush sends each row out in one write; safeText
+// shows what the log holds without letting it drive the terminal.
 #include <unistd.h>
 
 #include <iostream>
@@ -17,6 +18,7 @@ int main() {
   gridtext::Options o;
   o.columnWidths = {8, 5, 24};
   o.flush = true;
+  o.safeText = true;
   o.fitWidth = gridtext::TerminalWidth().value_or(0);
   gridtext::Table t = gridtext::NewWriter(out, o);
   t.SetHeader({"time", "level", "message"});
