@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 namespace gridtext {
@@ -161,7 +162,16 @@ void RowChunks::print(Sink& out) {
   {
     const SignalsHeld held;
     workers.reserve(threads_);
-    for (size_t t = 0; t < threads_; ++t) workers.emplace_back(work);
+    try {
+      for (size_t t = 0; t < threads_; ++t) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Too few threads to be had (a memory limit holds their stacks): those
+      // that started do the work, or this one.
+    }
+  }
+  if (workers.empty()) {
+    printer_.printRows();
+    return;
   }
 
   for (size_t i = 0; i < n; ++i) {
