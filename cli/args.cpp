@@ -26,6 +26,7 @@ enum : int {
   kNoTitle,
   kFit,
   kNoFit,
+  kKeepColumns,
   kTruncate,
   kExpanded,
   kRaw,
@@ -58,6 +59,7 @@ const option kLong[] = {
     {"no-wrap", no_argument, nullptr, kNoWrap},
     {"fit", optional_argument, nullptr, kFit},
     {"no-fit", no_argument, nullptr, kNoFit},
+    {"keep-columns", no_argument, nullptr, kKeepColumns},
     {"truncate", no_argument, nullptr, kTruncate},
     {"expanded", optional_argument, nullptr, kExpanded},
     {"style", required_argument, nullptr, kStyle},
@@ -247,6 +249,9 @@ bool WidthOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
       return true;
     case kNoFit:
       s.fit = Fit::kNone;
+      return true;
+    case kKeepColumns:
+      s.keepColumns = true;
       return true;
     case kNoWrap:
       d.noWrap = true;
@@ -554,16 +559,21 @@ std::string_view Usage() {
       "                         where they bend, values (numbers, dates, versions,\n"
       "                         addresses) never\n"
       "      --no-fit           do not fit the table to the terminal\n"
+      "      --keep-columns     where words broken cannot fit the table, print\n"
+      "                         records rather than the first columns that fit\n"
+      "                         with the others named under them\n"
       "      --no-wrap          neither wrap nor fit: a cell's lines are its own\n"
       "      --truncate         cut each cell to one line, ending in …, at the\n"
       "                         width that --width, --fit or the terminal gives\n"
       "  -x, --expanded[=WHEN]  print each record as a block, a line for each\n"
       "                         field: its header, then its value; WHEN is always\n"
       "                         (as -x), auto (when the table cannot fit with\n"
-      "                         whole words) or never\n"
+      "                         words broken, nor as two columns or more with the\n"
+      "                         others named under it) or never\n"
       "On a terminal, unless -w, --fit, --no-fit, --no-wrap or --truncate is given,\n"
-      "the table is fitted to it with whole words, or printed as records\n"
-      "(--expanded=auto) where it cannot be.\n"
+      "the table is fitted to it, as its first columns with the others named\n"
+      "under it where words broken cannot fit it all, or printed as records\n"
+      "(--expanded=auto) where fewer than two columns would show.\n"
       "\n"
       "Look:\n"
       "      --style=NAME       the frame (default ascii), one of\n"

@@ -55,6 +55,9 @@ struct Settings {
   Fit fit = Fit::kAuto;
   int64_t fitWidth = 0;   // with Fit::kGiven
   bool truncate = false;  // cells cut to one line at the limits above
+  // --keep-columns: a fitted table that words broken cannot fit is never
+  // shown as its first columns, the others named under it.
+  bool keepColumns = false;
   // -x, --expanded: the record view as asked; unset, the command's default
   // (records on a terminal where the table cannot fit with whole words).
   std::optional<gridtext::Expanded> expanded;

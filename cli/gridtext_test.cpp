@@ -867,15 +867,21 @@ TEST_F(GridtextTest, EveryLineIsAsWideAsTheBorder) {
         SCOPED_TRACE(testing::PrintToString(csv) + " " + std::string(style) + " " + fit);
         Result r = Run({"-c", "--style=" + std::string(style), fit, file});
         ASSERT_EQ(r.code, 0) << r.err;
-        std::vector<int64_t> widths;
+        std::vector<int64_t> widths, note;  // the table's lines, and those naming columns not shown
         for (size_t at = 0; at < r.out.size();) {
           size_t nl = r.out.find('\n', at);
           ASSERT_NE(nl, std::string::npos);
-          widths.push_back(gridtext::DisplayWidth(std::string_view(r.out).substr(at, nl - at)));
+          const std::string_view line = std::string_view(r.out).substr(at, nl - at);
+          if (line.find(" not shown:") != std::string_view::npos || !note.empty()) {
+            note.push_back(gridtext::DisplayWidth(line));
+          } else {
+            widths.push_back(gridtext::DisplayWidth(line));
+          }
           at = nl + 1;
         }
         ASSERT_FALSE(widths.empty());
         const int64_t border = widths[0];
+        for (int64_t w : note) ASSERT_LE(w, 24) << r.out;
         for (int64_t w : widths) {
           // Without a right edge the plain style's last column is not filled out.
           if (style == "plain") {
@@ -935,7 +941,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   const std::string good = File("a,b\n");
   const std::string other = File("c\n1\n");
   const std::string usage = "\nTry 'gridtext --help'.\n";
-  const std::string binary = File(std::string("a\tb\n\x7f" "ELF\0\x02\n", 10), ".json");
+  const std::string binary = File(std::string("a\tb\n\x7f" "ELF\0\x02\n", 10), ".tsv");
   const std::string utf16 = File(std::string("\xFF\xFEh\0\n\0", 6), ".csv");
   struct Case {
     std::vector<std::string> args;
@@ -950,7 +956,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
       {{utf16}, {}, 1,
        "gridtext: " + utf16 + ": UTF-16 text (byte-order mark FF FE); convert it to UTF-8 first: "
        "iconv -f UTF-16 -t UTF-8 " + utf16 + " | gridtext\n"},
-      {{"-j"}, std::string("\xFE\xFF\0[", 4), 1,
+      {{"-c"}, std::string("\xFE\xFF\0[", 4), 1,
        "gridtext: standard input: UTF-16 text (byte-order mark FE FF); convert it to UTF-8 first: "
        "... | iconv -f UTF-16 -t UTF-8 | gridtext\n"},
       {{"-c", good, open}, {}, 1, "gridtext: " + open + ":20002: unterminated quoted field\n"},
@@ -991,8 +997,9 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   }
 }
 
-// On a terminal the table is fitted to it with whole words, or printed as
-// records where it cannot be, unless told otherwise; --fit breaks words, and
+// On a terminal the table is fitted to it, words broken where they must be;
+// where that is not enough, its first columns show and the others are named
+// under it, and where fewer than two would, it is printed as records. --fit
 // alone finds the terminal on standard error or as the controlling terminal
 // when standard output is a pipe.
 TEST_F(GridtextTest, FitsToTheTerminal) {
@@ -1035,8 +1042,8 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
     Terminal where;
     std::string_view want;
   } cases[] = {
-      {{}, Terminal::kStdout, kRecords},
-      {{"--expanded=auto"}, Terminal::kStdout, kRecords},
+      {{}, Terminal::kStdout, kFitted},
+      {{"--expanded=auto"}, Terminal::kStdout, kFitted},
       {{"--fit=24"}, Terminal::kStdout, kFitted},
       {{"--expanded=never"}, Terminal::kStdout, kFitted},
       {{"-x", "--fit=60"}, Terminal::kStdout, kRecords},
@@ -1053,7 +1060,7 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       {{"--fit"}, Terminal::kControlling, kFitted},
       {{}, Terminal::kStderr, kWhole},  // a pipe is fitted only when asked
       {{"--expanded=auto"}, Terminal::kStderr, kWhole},
-      {{"--fit", "--expanded=auto"}, Terminal::kStderr, kRecords},
+      {{"--fit", "--expanded=auto"}, Terminal::kStderr, kFitted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + " " + std::to_string(static_cast<int>(c.where)));
@@ -1072,6 +1079,24 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
             "| 梨    |  12.25 | pear |\n"
             "| Kiwi  | 100    |      |\n"
             "+-------+--------+------+\n");
+  // Too narrow with words broken: the first columns, the others named.
+  EXPECT_EQ(RunOnTerminal({file}, 22, Terminal::kStdout),
+            "+-------+--------+---+\n"
+            "| name  |    qty | … |\n"
+            "+-------+--------+---+\n"
+            "| Apple |   1.5  |   |\n"
+            "| 梨    |  12.25 |   |\n"
+            "| Kiwi  | 100    |   |\n"
+            "+-------+--------+---+\n"
+            "1 column not shown:\n"
+            "note (-x shows every\n"
+            "field, -k picks\n"
+            "columns)\n");
+  // Records where fewer than two columns would show, or none may be left out.
+  const std::string records = RunOnTerminal({file}, 17, Terminal::kStdout);
+  EXPECT_EQ(records.rfind("+-[ 1 ]", 0), 0u) << records;
+  const std::string kept = RunOnTerminal({"--keep-columns", file}, 22, Terminal::kStdout);
+  EXPECT_EQ(kept.rfind("+-[ 1 ]", 0), 0u) << kept;
 }
 
 TEST_F(GridtextTest, WritesInLargeBlocks) {

@@ -128,6 +128,10 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
   layout.truncate = s.truncate;
   layout.expanded = ExpandedFor(s, fitWidth);
   layout.threads = s.threads ? *s.threads : UsableCores();
+  // Too wide with words broken: the first columns that fit, the others
+  // named under them.
+  layout.leaveOut = fitWidth > 0 && !s.keepColumns;
+  layout.leftOutHint = "-x shows every field, -k picks columns";
   if (s.repeatHeader) layout.repeatHeader = *s.repeatHeader > 0 ? *s.repeatHeader : OutputHeight();
   return layout;
 }

@@ -6,9 +6,11 @@ wide, read back with capture-pane.
 
 On each width, for ubuntu.csv from distro-info-data (where installed),
 /etc/passwd with -d : and a wide CSV made here: every line fits the pane,
-every value word (digits and + - . , : / %) of the input shows whole, the
-table is a table where it fits with whole words and records elsewhere, and
-the pane shows what --expanded=auto --fit=WIDTH writes to a pipe.
+every value word (digits and + - . , : / %) of a shown column shows whole,
+every column is shown or named under the table, a table that fits stays a
+table, ubuntu.csv is a table at every width (its first columns where all
+cannot fit), and the pane shows what --expanded=auto --fit=WIDTH writes to
+a pipe.
 
 Exits 77 (skipped) when tmux is not installed.
 """
@@ -55,13 +57,16 @@ def wide_csv(path):
         csv.writer(f).writerows([header] + rows)
 
 
-def cells(path, delimiter, quoted):
-    """Every cell of the file, roughly as the command splits it."""
+def rows(path, delimiter, quoted):
+    """The records of the file, roughly as the command splits them."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     if quoted:
-        return [c for row in csv.reader(text.splitlines(keepends=True)) for c in row]
-    return [c for line in text.splitlines() for c in line.split(delimiter)]
+        return list(csv.reader(text.splitlines(keepends=True)))
+    return [line.split(delimiter) for line in text.splitlines()]
+
+
+NOT_SHOWN = re.compile(r"^(\d+) columns? not shown:")
 
 
 class Pane:
@@ -117,7 +122,8 @@ def main():
             print(f"{ubuntu} is not installed (distro-info-data): not tried")
         pane = Pane(directory)
         for options, path, delimiter, quoted in inputs:
-            words = {w for c in cells(path, delimiter, quoted) for w in c.split() if VALUE_WORD.match(w)}
+            records_in = rows(path, delimiter, quoted)
+            fields = max(len(r) for r in records_in)
             for columns in WIDTHS:
                 what = f"gridtext {shlex.join(options + [path])} at {columns} columns"
                 shown = pane.run(columns, [program] + options + [path])
@@ -129,6 +135,17 @@ def main():
                 problems += [f"line {i + 1} is {width(line)} wide" for i, line in enumerate(shown)
                              if width(line) > columns]
                 text = "\n".join(shown)
+                # The columns left out are counted under the table; the
+                # values of those shown are whole.
+                left_out = 0
+                for line in shown:
+                    m = NOT_SHOWN.match(line)
+                    if m:
+                        left_out = int(m.group(1))
+                if left_out and "not shown:" not in text:
+                    problems.append("columns left out but not named")
+                words = {w for r in records_in for c in r[:fields - left_out] for w in c.split()
+                         if VALUE_WORD.match(w)}
                 problems += [f"{w!r} is not shown whole" for w in sorted(words) if w not in text]
                 # A table that fits as it stands stays one; ubuntu.csv's
                 # dates fit whole at 200 columns only.
@@ -138,14 +155,15 @@ def main():
                 records = bool(shown) and shown[0].startswith("+-[ 1 ]")
                 if fits and records:
                     problems.append("records where the table fits")
-                if path == ubuntu and records != (columns < 200):
-                    problems.append("a table at 80 columns or less" if columns < 200 else "records at 200 columns")
+                if path == ubuntu and (records or (columns < 200) != (left_out > 0)):
+                    problems.append("records" if records else "columns left out at 200, or none below")
                 if problems:
                     failed = True
                     print(f"{what}:\n  " + "\n  ".join(problems[:10]))
                     print("\n".join(shown[:60]))
                 else:
-                    print(f"{what}: {'records' if records else 'a table'}, {len(shown)} lines")
+                    kind = "records" if records else f"a table, {left_out} columns left out" if left_out else "a table"
+                    print(f"{what}: {kind}, {len(shown)} lines")
     return 1 if failed else 0
 
 

@@ -109,6 +109,12 @@ class CellStore {
   // row) split at its own line breaks, as views into the store's text
   // appended to `out`; a truncated cell's whole text, as one line.
   void ownLinesOf(size_t i, std::vector<std::string_view>& out) const;
+  // With refit: header cell c's text and data cell i's as kept (a reflowed
+  // cell's line breaks as spaces).
+  std::string_view headerText(size_t c) const {
+    return {text.data() + textStart(headers_[c]), headerOwn[c].bytes};
+  }
+  std::string_view dataText(size_t i) const { return {text.data() + textStart(cells[i]), cellOwn[i].bytes}; }
 
   size_t columns() const { return cs_.size(); }
   // The data rows kept, in append order, and the header's cells.

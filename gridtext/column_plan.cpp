@@ -81,6 +81,23 @@ PlannedColumns ColumnPlan::decide(const CellStore& store) const {
 
 bool ColumnPlan::fits(const CellStore& store) const { return total(decide(store)) <= fitWidth_; }
 
+size_t ColumnPlan::shownColumns(const CellStore& store) const {
+  const PlannedColumns p = decide(store);
+  std::vector<int64_t> widths;
+  size_t shown = 0;
+  for (size_t c = 0; c < store.columns(); ++c) {
+    // The header's words are whole in what the store cannot narrow below.
+    int64_t least = std::max({store.leastWidths(c).character, setting(c).declared, leastWidth_, int64_t{1}});
+    if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
+    widths.push_back(least);
+    widths.push_back(1);  // the "…" column after it
+    if (geometry_.total(widths) > fitWidth_) break;
+    widths.pop_back();
+    shown = c + 1;
+  }
+  return shown;
+}
+
 void ColumnPlan::restore(CellStore& store) {
   store.restore();
   narrowed_.clear();

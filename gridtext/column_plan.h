@@ -81,6 +81,10 @@ class ColumnPlan {
   void fit(CellStore& store, bool wholeWords);
   // Every column laid out at mW again, as the cells were given.
   void restore(CellStore& store);
+  // How many leading columns show, beside a narrow "…" column, in a table
+  // that does not fit fitWidth: as many as fit, each at least as wide as
+  // its header's words and what its values cannot narrow below.
+  size_t shownColumns(const CellStore& store) const;
 
   // A streamed table's widths, once: with fixed widths, fitted with the
   // declared columns counted at their widths (whether it then fits, with

@@ -355,7 +355,7 @@ TEST(RecordView, StreamedAutoDecidesOnTheRowsKept) {
   const std::vector<std::string> header = {"id", "name", "kind"};
   Options o;
   o.expanded = Expanded::kAuto;
-  o.fitWidth = 25;  // the table needs 2 + 8 + 6 and 10 of frame
+  o.fitWidth = 19;  // the table needs 2 + 4 + 4 and 10 of frame, words broken
   o.stream = 1;
   StringSink out;
   Table t = NewWriter(out, o);

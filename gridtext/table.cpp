@@ -19,6 +19,7 @@
 #include "gridtext/record_view.h"
 #include "gridtext/text.h"
 #include "gridtext/util.h"
+#include "gridtext/wrap_internal.h"
 
 namespace gridtext {
 
@@ -280,17 +281,17 @@ void Table::AppendBulk(std::span<const std::vector<std::string_view>> rows) { ap
 void Table::startStream(bool rowsFollow) {
   CellStore& store = *store_;
   store.ensureColumns(plan_->declaredColumns());
-  // Records where the table cannot fit with whole words, unless it will
+  // Records where the table cannot fit with words broken, unless it will
   // never have a row.
   const bool mayRecords = expanded_ == Expanded::kAuto && (rowsFollow || !store.rows().empty());
   if (options_.fixedWidths) {
-    if (fitWidth_ > 0 && !plan_->fitAroundDeclared(store, mayRecords) && mayRecords) {
+    if (fitWidth_ > 0 && !plan_->fitAroundDeclared(store, false) && mayRecords) {
       startRecords(rowsFollow);
       return;
     }
     plan_->fixWidths(store, rowsFollow);
   } else if (fitWidth_ > 0) {
-    plan_->fit(store, mayRecords);  // declared widths are where their columns stop narrowing
+    plan_->fit(store, false);  // declared widths are where their columns stop narrowing
     if (mayRecords && !plan_->fits(store)) {
       startRecords(rowsFollow);
       return;
@@ -391,10 +392,20 @@ void Table::render() {
     // Fitted again only when cells came in since the last fit.
     const Shape now{store_->rows().size(), store_->headerCells().size()};
     if (!fitted_ || *fitted_ != now) {
-      // Records where the table cannot fit with whole words.
+      // Words broken where they must be; then columns left out, while two
+      // show; then records.
       const bool mayRecords = expanded_ == Expanded::kAuto && !store_->rows().empty();
-      plan_->fit(*store_, mayRecords);
-      asRecords_ = mayRecords && !plan_->fits(*store_);
+      plan_->fit(*store_, false);
+      asRecords_ = false;
+      shown_ = SIZE_MAX;
+      if (!plan_->fits(*store_)) {
+        const size_t shown = options_.leaveOut && !style_.markdown ? plan_->shownColumns(*store_) : 0;
+        if (shown >= (mayRecords ? 2u : 1u)) {
+          shown_ = shown;
+        } else {
+          asRecords_ = mayRecords;
+        }
+      }
       fitted_ = now;
     }
   }
@@ -405,6 +416,7 @@ void Table::render() {
     records.printEnd(*out);
     return;
   }
+  if (shown_ < store_->columns()) return renderLeavingOut(shown_);
   if (!drawsTable(store_->columns())) return;
   const Layout layout(plan_->decide(*store_), *store_, options_, style_);
   Printer p(*out, *store_, layout, options_.newLine);
@@ -417,6 +429,51 @@ void Table::render() {
   OpenBlock(p, layout);
   rows.print(*out);
   CloseBlock(p, layout);
+}
+
+void Table::renderLeavingOut(size_t shown) {
+  // The shown columns and the "…" one are a table of their own, fitted as
+  // any table is; the cells are copied from the store as they were given.
+  Options o = options_;
+  o.leaveOut = false;
+  o.expanded = Expanded::kNever;
+  if (o.columnAlign.size() > shown) o.columnAlign.resize(shown);
+  if (o.headerColumnAlign.size() > shown) o.headerColumnAlign.resize(shown);
+  const CellStore& store = *store_;
+  Table t(*out, o);
+  std::vector<std::string_view> cells;
+  const size_t headers = store.headerCells().size();
+  for (size_t c = 0; c < std::min(shown, headers); ++c) cells.push_back(store.headerText(c));
+  if (headers > 0) {
+    cells.resize(shown);
+    cells.push_back(internal::kEllipsis);
+    t.SetHeader(std::span<const std::string_view>(cells));
+  }
+  size_t first = 0;
+  for (const Row& row : store.rows()) {
+    cells.clear();
+    for (size_t c = 0; c < std::min<size_t>(shown, row.count); ++c) cells.push_back(store.dataText(first + c));
+    if (row.count > shown) cells.emplace_back();
+    t.Append(std::span<const std::string_view>(cells));
+    first += row.count;
+  }
+  t.Render();
+  // The line that names what is not shown, wrapped to the width.
+  const size_t n = store.columns();
+  std::string note = std::to_string(n - shown) + (n - shown == 1 ? " column" : " columns") + " not shown:";
+  for (size_t c = shown; c < n; ++c) {
+    note += c == shown ? " " : ", ";
+    note += c < headers && !store.headerText(c).empty() ? std::string(store.headerText(c)) : std::to_string(c + 1);
+  }
+  if (!options_.leftOutHint.empty()) note += " (" + options_.leftOutHint + ")";
+  internal::LineWrapper wrapper;
+  wrapper.Wrap(note, fitWidth_, internal::LongWords::kBreak, internal::Words::kAsShown);
+  std::string text;
+  for (const internal::LineSpan& line : wrapper.Lines()) {
+    text.append(wrapper.Text().substr(line.begin, line.size));
+    text += options_.newLine;
+  }
+  out->Write(text);
 }
 
 }  // namespace gridtext

@@ -230,9 +230,10 @@ struct Options {
   // close at the end of each line, as in the table. Cells past the header's
   // have no name; a table without header shows values alone.
   //
-  // kAuto prints the table unless it cannot fit fitWidth with whole words
-  // (truncated: unless it is wider than fitWidth as it stands; without
-  // fitWidth it always prints the table). A table without data
+  // kAuto prints the table unless it cannot fit fitWidth with words broken
+  // where they must be (truncated: unless it is wider than fitWidth as it
+  // stands; without fitWidth it always prints the table), and with
+  // leaveOut unless fewer than two columns would show. A table without data
   // rows prints as a table; a Markdown table ignores this. Streamed, each
   // record is written as it is appended: with kAlways from the first, each
   // block as wide as the room values have; with kAuto from when the widths
@@ -284,6 +285,15 @@ struct Options {
   // The caller's thread waits in Render meanwhile. Streamed tables, the
   // record view and a repeated header print on the calling thread alone.
   size_t threads = 1;
+  // With fitWidth, a table that words broken cannot fit shows the leading
+  // columns that fit, each at least as wide as its header's words and its
+  // values, then a narrow "…" column, and under its bottom rule one line
+  // (wrapped to fitWidth) naming the columns not shown, by their header
+  // cells as given or, without one, by their numbers from 1, followed by
+  // leftOutHint in parentheses when it is not empty: "2 columns not shown:
+  // eol, eol-esm (…)". Ignored by a streamed table and a Markdown one.
+  bool leaveOut = false;
+  std::string leftOutHint = {};
 };
 
 // A table may be moved, not copied; a table moved from may only be assigned
@@ -433,6 +443,8 @@ class Table {
   std::vector<std::string> headerKeys_;  // with growColumns: the header, for columns added
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
+  size_t shown_ = SIZE_MAX;          // the leading columns shown at the last fit (Options::leaveOut)
+  void renderLeavingOut(size_t shown);  // those columns, the "…" one, and the line naming the others
   std::unique_ptr<RecordView> records_;  // streaming as records
 };
 

@@ -469,6 +469,11 @@ TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
             "+-------+---+\n"
             "| x     | y |\n"
             "+-------+---+\n");
+  // The plain style prints no separator after an empty last column, and
+  // fitting counts none.
+  EXPECT_EQ(RenderWith(Options{.style = StyleNamed("plain"), .fitWidth = 8}, {"abcdefgh", ""}, {{"x", ""}}),
+            "ABCDEFGH\n"
+            "x\n");
   // Narrowed from a long word's width, words are wrapped at mW again.
   EXPECT_EQ(RenderWith(Options{.mW = 4, .fitWidth = 20}, {"h"}, {{"aa bb cc dd ee ff"}, {"abcdefghijklmnopqrstuvwxyz"}}),
             "+------+\n"
@@ -1470,6 +1475,115 @@ TEST(Table, HoldsOnRealText) {
       for (const auto& r : rows) printed += !r.empty();
       const size_t rules = style == "plain" ? 0 : (header.empty() ? 2 : 3);
       ASSERT_EQ(lines.size(), printed + rules) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gridtext
+
+namespace gridtext {
+namespace {
+
+// What a table fitted with columns left out shows: how many leading
+// columns, and the names of the others under it.
+struct Shown {
+  bool records = false;
+  size_t columns = 0;
+  std::string note;
+};
+Shown ShownIn(const std::string& text, size_t n) {
+  Shown s;
+  s.records = text.rfind("+-[ 1 ]", 0) == 0;
+  s.columns = n;
+  // The note follows the bottom rule, the last line that starts with "+".
+  const size_t rule = text.rfind("\n+");
+  const size_t start = rule == std::string::npos ? std::string::npos : text.find('\n', rule + 1) + 1;
+  if (!s.records && start < text.size()) {
+    s.columns = n - std::stoul(text.substr(start));
+    for (char c : text.substr(start)) {
+      if (c != '\n') s.note += c;  // the names, wherever the note wraps
+    }
+  }
+  return s;
+}
+
+// The ladder's boundaries: a table exactly as wide as the width is shown
+// whole; a column narrower, its last column is left out and named.
+TEST(Table, LeavesColumnsOutAndNamesThem) {
+  const std::vector<std::string> header = {"version", "created", "release", "eol"};
+  const Rows rows = {{"4.10", "2004-03-05", "2004-10-20", "2006-04-30"}};
+  Options o{.fitWidth = 50};
+  o.leaveOut = true;
+  o.leftOutHint = "-x shows every field";
+  EXPECT_EQ(RenderWith(o, header, rows), RenderWith(Options{}, header, rows));
+  o.fitWidth = 49;
+  EXPECT_EQ(RenderWith(o, header, rows),
+            "+---------+------------+------------+---+\n"
+            "| VERSION |  CREATED   |  RELEASE   | … |\n"
+            "+---------+------------+------------+---+\n"
+            "|    4.10 | 2004-03-05 | 2004-10-20 |   |\n"
+            "+---------+------------+------------+---+\n"
+            "1 column not shown: eol (-x shows every field)\n");
+  // Fewer than two columns: records with kAuto; without leaving out, the
+  // narrowest table whole values allow, wider than asked.
+  o.fitWidth = 25;
+  o.expanded = Expanded::kAuto;
+  EXPECT_EQ(ShownIn(RenderWith(o, header, rows), 4).records, true);
+  o.expanded = Expanded::kNever;
+  o.leaveOut = false;
+  EXPECT_EQ(RenderWith(o, header, rows), RenderWith(Options{}, header, rows));
+}
+
+// Over random tables and widths: every line of a table within the width,
+// every value of a shown column whole, every column shown or named, and of
+// two widths that both print a table, the wider never shows fewer columns.
+TEST(Table, LeavesOutWhatTheWidthCannotHold) {
+  std::mt19937 rng(30);
+  const std::vector<std::string> words = {
+      "a",          "word",      "2024-05-01T17:03:44Z", "v2.0.0-rc.1", "/usr/share/doc/averylongpath",
+      "10.0.0.1:80", "1,234.5", "3f2a9c1e",             "漢字",        "https://example.org/a?b=1&c=2",
+      "{\"k\":1.5}", "-7",      "first_name",           "ok"};
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const size_t n = 1 + pick(7);
+    std::vector<std::string> header;
+    for (size_t c = 0; c < n; ++c) header.push_back(words[pick(words.size())] + std::to_string(c));
+    Rows rows(1 + pick(4));
+    for (auto& r : rows) {
+      for (size_t c = 0; c < n; ++c) {
+        std::string cell;
+        for (size_t k = pick(3) + 1; k > 0; --k) cell += (cell.empty() ? "" : " ") + words[pick(words.size())];
+        r.push_back(cell);
+      }
+    }
+    size_t before = 0;
+    for (int64_t width = 16; width <= 140; width += 1 + static_cast<int64_t>(pick(9))) {
+      Options o;
+      o.fitWidth = width;
+      o.leaveOut = true;
+      o.expanded = Expanded::kAuto;
+      o.autoFmt = false;
+      const std::string text = RenderWith(o, header, rows);
+      const Shown s = ShownIn(text, n);
+      if (s.records) continue;
+      for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), width) << text;
+      ASSERT_GE(s.columns, before) << text;
+      before = s.columns;
+      for (size_t c = s.columns; c < n; ++c) ASSERT_NE(s.note.find(header[c]), std::string::npos) << text;
+      for (const auto& r : rows) {
+        for (size_t c = 0; c < s.columns; ++c) {
+          for (size_t from = 0; from <= r[c].size();) {
+            const size_t end = std::min(r[c].find(' ', from), r[c].size());
+            const std::string word = r[c].substr(from, end - from);
+            if (internal::IsValueWord(word)) {
+              ASSERT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+            }
+            from = end + 1;
+          }
+        }
+      }
     }
   }
 }
