@@ -49,6 +49,7 @@ TEST_F(ThreadsTest, SameOutputAsOneThread) {
   const std::vector<std::vector<std::string>> more = {
       {"--fit=70", tsv},
       {"--fit=40", "--row-lines", tsv},
+      {"--fit=25", tsv},
       {"--truncate", "-w", "12", tsv},
       {"-w", "10", csv},
       {"-x", "--fit=60", tsv},
