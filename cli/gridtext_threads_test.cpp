@@ -72,7 +72,7 @@ TEST_F(ThreadsTest, SameOutputAsOneThread) {
     EXPECT_TRUE(a.exited && b.exited) << what;
     EXPECT_EQ(a.code, b.code) << what;
     EXPECT_EQ(a.err, b.err) << what;
-    EXPECT_GT(a.out.size(), 300'000u) << what;
+    EXPECT_GT(a.out.size(), 256u << 10) << what;  // more than one chunk of rows
     EXPECT_TRUE(a.out == b.out) << what;  // EXPECT_EQ would print megabytes
   }
 }
