@@ -528,7 +528,7 @@ JsonReader::Outcome JsonReader::emit(int64_t line) {
                                                   : std::string_view(scratch_).substr(c.scratchAt, c.text.size());
   }
   const bool more = options_.header && kind_ == Kind::kKeyed ? keyed_.AddKeyed(keys_, fields_, line)
-                                                              : (*onRecord_)(fields_, line);
+                                                              : (*onRecord_)({fields_, line});
   return more ? Outcome::kRecord : Outcome::kStop;
 }
 

@@ -53,7 +53,7 @@ std::string Read(const std::vector<std::string_view>& files, const cli::JsonOpti
                  size_t piece = 0) {
   Log log;
   std::unique_ptr<cli::RecordReader> reader = cli::NewJsonReader(options, log);
-  cli::RecordStream stream(*reader, [&](cli::Fields f, int64_t line) { return log.Add(f, line); });
+  cli::RecordStream stream(*reader, [&](const cli::Record& rec) { return log.Add(rec.fields, rec.line); });
   for (std::string_view text : files) {
     stream.StartFile();
     for (size_t at = 0; at < text.size(); at += piece == 0 ? text.size() : piece) {

@@ -59,11 +59,11 @@ Reading Read(std::string_view text, bool header, size_t step) {
   Reading r;
   Keyed keyed(r);
   std::unique_ptr<cli::RecordReader> reader = cli::NewJsonReader({header, "~", {}}, keyed);
-  cli::RecordStream stream(*reader, [&](cli::Fields f, int64_t line) {
-    GRIDTEXT_CHECK(!f.empty());
+  cli::RecordStream stream(*reader, [&](const cli::Record& rec) {
+    GRIDTEXT_CHECK(!rec.fields.empty());
     std::string e = "r";
-    e += std::to_string(line);
-    for (std::string_view field : f) e.append(1, '\x1f').append(field);
+    e += std::to_string(rec.line);
+    for (std::string_view field : rec.fields) e.append(1, '\x1f').append(field);
     r.events.push_back(std::move(e));
     return true;
   });

@@ -180,26 +180,10 @@ class SafeRow {
 
 }  // namespace
 
+// Inlined into setHeader and append: a row passes here once, and most rows
+// need nothing made safe.
 template <class Cells>
-void Table::setHeader(const Cells& keys) {
-  if (options_.safeText && SafeRow::Needed(keys, titleFirst_)) {
-    storeHeader(SafeRow(keys, titleFirst_).cells());
-  } else {
-    storeHeader(keys);
-  }
-}
-
-template <class Cells>
-void Table::append(const Cells& row) {
-  if (options_.safeText && SafeRow::Needed(row, false)) {
-    storeRow(SafeRow(row, false).cells());
-  } else {
-    storeRow(row);
-  }
-}
-
-template <class Cells>
-void Table::storeHeader(const Cells& keys) {
+[[gnu::always_inline]] inline void Table::storeHeader(const Cells& keys) {
   if (!streams_) {
     store_->setHeader(keys);
     return;
@@ -217,7 +201,7 @@ void Table::storeHeader(const Cells& keys) {
 }
 
 template <class Cells>
-void Table::storeRow(const Cells& row) {
+[[gnu::always_inline]] inline void Table::storeRow(const Cells& row) {
   if (!streams_) {
     store_->append(row);
     return;
@@ -253,6 +237,35 @@ void Table::storeRow(const Cells& row) {
   } catch (...) {
     store_->dropRows();  // a row that throws is not added
     throw;
+  }
+}
+
+template <class Cells>
+void Table::setHeader(const Cells& keys) {
+  if (options_.safeText && SafeRow::Needed(keys, titleFirst_)) {
+    storeHeader(SafeRow(keys, titleFirst_).cells());
+  } else {
+    storeHeader(keys);
+  }
+}
+
+template <class Cells>
+void Table::append(const Cells& row) {
+  if (options_.safeText) [[unlikely]] {
+    appendSafe(row);
+    return;
+  }
+  storeRow(row);
+}
+
+// Out of line: the common row, with nothing to make safe, keeps the
+// registers.
+template <class Cells>
+[[gnu::noinline]] void Table::appendSafe(const Cells& row) {
+  if (SafeRow::Needed(row, false)) {
+    storeRow(SafeRow(row, false).cells());
+  } else {
+    storeRow(row);
   }
 }
 

@@ -405,6 +405,8 @@ class Table {
   void storeHeader(const Cells& keys);
   template <class Cells>
   void storeRow(const Cells& row);
+  template <class Cells>
+  void appendSafe(const Cells& row);
   struct Stream;        // a streamed table's state once it has started
   void startStream(bool rowsFollow);  // the widths set, and what is kept written
   void streamRow();     // the one row kept, made to fit the columns and written
