@@ -188,7 +188,7 @@ template <class Cells>
     store_->setHeader(keys);
     return;
   }
-  const bool grows = options_.growColumns && !style_.markdown;
+  const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
   if (grows) {
     for (const auto& k : keys) headerKeys_.emplace_back(k);
     // Streaming, they are for the columns a row adds.
@@ -222,7 +222,7 @@ template <class Cells>
     case Phase::kStreamingTable:
       break;
   }
-  const bool grows = options_.growColumns && !style_.markdown;
+  const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
   if (row.size() > store_->columns() && !grows) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
