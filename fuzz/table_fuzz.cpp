@@ -335,6 +335,32 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
   }
 }
 
+// The cells rendered, the same into sinks with room and without; a whole
+// table (not streamed) tells its sink no fewer bytes than it gets, and
+// rendered again writes the same text again.
+std::string RenderedInEverySink(const gridtext::Options& o, const std::vector<std::string>& header,
+                                const std::vector<std::vector<std::string>>& rows, bool whole) {
+  gridtext::StringSink out;
+  RenderKeepingRowsThatFit(out, o, header, rows);
+  const std::string text = out.Text();
+  for (const bool room : {false, true}) {
+    testing_support::CountingSink counted(room);
+    RenderKeepingRowsThatFit(counted, o, header, rows);
+    GRIDTEXT_CHECK(counted.Text() == text);
+    if (whole) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
+  }
+  if (whole) {
+    gridtext::StringSink twice;
+    gridtext::Table t = gridtext::NewWriter(twice, o);
+    if (!header.empty()) t.SetHeader(header);
+    t.AppendBulk(rows);
+    t.Render();
+    t.Render();
+    GRIDTEXT_CHECK(twice.Text() == text + text);
+  }
+  return text;
+}
+
 // The record view of the cells, in a look chosen by byte(21) on.
 template <class Byte>
 void CheckRecords(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
@@ -352,26 +378,7 @@ void CheckRecords(const std::vector<std::string>& header, const std::vector<std:
   o.stream = (flags & 32) != 0 ? byte(23) % 3 : 0;
   o.fitWidth = byte(24) % 64;
   o.mW = 1 + byte(25) % 40;
-  auto render = [&](gridtext::Sink& sink) { RenderKeepingRowsThatFit(sink, o, header, rows); };
-  gridtext::StringSink out;
-  render(out);
-  const std::string& text = out.Text();
-  for (const bool room : {false, true}) {
-    testing_support::CountingSink counted(room);
-    render(counted);
-    GRIDTEXT_CHECK(counted.Text() == text);
-    if (o.stream == 0) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
-  }
-  if (o.stream == 0) {
-    // Rendered again, the same text.
-    gridtext::StringSink twice;
-    gridtext::Table t = gridtext::NewWriter(twice, o);
-    if (!header.empty()) t.SetHeader(header);
-    t.AppendBulk(rows);
-    t.Render();
-    t.Render();
-    GRIDTEXT_CHECK(twice.Text() == text + text);
-  }
+  const std::string text = RenderedInEverySink(o, header, rows, o.stream == 0);
   const std::vector<std::string_view> lines = LinesOf(text);
   for (std::string_view line : lines) GRIDTEXT_CHECK(!EndsColoured(line));
   // Records where the text is not the table's (a cell may read "[ 1 ]" too).
@@ -419,24 +426,7 @@ void CheckSettings(const std::vector<std::string>& header, const std::vector<std
     if ((streaming & 64) != 0) o.columnWidths = {byte(32) % 6, byte(33) % 6};
   }
   const bool whole = o.stream == 0 && !o.streamAtOnce && o.columnWidths.empty();
-  gridtext::StringSink out;
-  RenderKeepingRowsThatFit(out, o, header, rows);
-  const std::string& text = out.Text();
-  for (const bool room : {false, true}) {
-    testing_support::CountingSink counted(room);
-    RenderKeepingRowsThatFit(counted, o, header, rows);
-    GRIDTEXT_CHECK(counted.Text() == text);
-    if (whole) GRIDTEXT_CHECK(counted.Hinted() >= text.size());
-  }
-  if (whole) {
-    gridtext::StringSink twice;
-    gridtext::Table t = gridtext::NewWriter(twice, o);
-    if (!header.empty()) t.SetHeader(header);
-    t.AppendBulk(rows);
-    t.Render();
-    t.Render();
-    GRIDTEXT_CHECK(twice.Text() == text + text);
-  }
+  const std::string text = RenderedInEverySink(o, header, rows, whole);
   for (std::string_view line : LinesOf(text)) GRIDTEXT_CHECK(!EndsColoured(line));
   if (o.safeText) {
     for (size_t pos = 0; pos < text.size(); ++pos) {
