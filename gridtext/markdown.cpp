@@ -198,7 +198,8 @@ void MarkdownCell(std::string_view cell, std::string& out) {
   }
   // Escape sequences (colours, OSC links) are kept whole for the terminal:
   // nothing in them is escaped but a '\\' that a reader would take for an
-  // escape, and a renderer makes nothing of them.
+  // escape and a '|' that would end the cell, and a renderer makes nothing
+  // of them.
   std::vector<bool> inSequence(cell.size(), false);
   EscapeFinder sequences(cell);
   for (size_t at = cell.find('\x1b'); at != std::string_view::npos; at = cell.find('\x1b', at + 1)) {
@@ -217,7 +218,7 @@ void MarkdownCell(std::string_view cell, std::string& out) {
       out += "<br>";
       continue;
     }
-    if (escape[at] && (!inSequence[at] || c == '\\')) out += '\\';
+    if (escape[at] && (!inSequence[at] || c == '\\' || c == '|')) out += '\\';
     out += c;
   }
 }

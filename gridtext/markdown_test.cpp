@@ -29,6 +29,9 @@ TEST(MarkdownCell, EscapesAndJoinsLines) {
       {"[l](u) <b> x<3 [", "\\[l\\](u) \\<b> x<3 ["},
       {"~~s~~ www.a http://b", "\\~\\~s\\~\\~ www\\.a http\\://b"},
       {"a\\\nb", "a\\\\<br>b"},  // a '\' before a line break's <br>
+      // A '|' ends a cell wherever it stands, a sequence's final byte too.
+      {"\x1b[|b", "\x1b[\\|b"},
+      {"\x1b]8;;http://x/a|b\x1b\\l\x1b]8;;\x1b\\", "\x1b]8;;http://x/a\\|b\x1b\\l\x1b]8;;\x1b\\"},
   };
   for (const auto& c : cases) {
     // Appends, keeping what the output held.
