@@ -6,7 +6,7 @@
 // releases.
 //
 //   TextWalk walk("a\x1b[1mé");
-//   walk.At(1)  // {size 4, width 0, kSequence, ansi}
+//   walk.At(1)  // {size 4, width 0, kSequence, ansi, colour}
 //   walk.At(5)  // {size 2, width 1, kCodePoint, cp U+00E9}
 #ifndef GRIDTEXT_INTERNAL_TEXT_WALK_H_
 #define GRIDTEXT_INTERNAL_TEXT_WALK_H_
@@ -31,8 +31,9 @@ struct TextUnit {
   size_t size;    // its bytes
   int64_t width;  // its columns, as the walk measures (0 when it does not)
   Kind kind;
-  bool ansi;     // a sequence the width rules skip (AnsiLengthAt)
-  char32_t cp;   // the code point, U+FFFD for an invalid byte; 0 for a sequence
+  bool ansi;    // a sequence the width rules skip (AnsiLengthAt)
+  bool colour;  // an `ansi` sequence that sets colours (ColourLengthAt)
+  char32_t cp;  // the code point, U+FFFD for an invalid byte; 0 for a sequence
 };
 
 class TextWalk {
@@ -57,7 +58,8 @@ class TextWalk {
     if (s_[pos] == '\x1b') {
       if (const size_t n = escapes_.LengthAt(pos); n > 0) {
         const bool ansi = AnsiLengthAt(s_, pos) == n;
-        return {n, SequenceWidth(pos, n, ansi), TextUnit::Kind::kSequence, ansi, 0};
+        const bool colour = ansi && s_[pos + n - 1] == 'm';
+        return {n, SequenceWidth(pos, n, ansi), TextUnit::Kind::kSequence, ansi, colour, 0};
       }
     }
     size_t next = pos;
@@ -66,7 +68,7 @@ class TextWalk {
     const auto kind = size == 1 && static_cast<unsigned char>(s_[pos]) >= 0x80 ? TextUnit::Kind::kInvalid
                                                                                 : TextUnit::Kind::kCodePoint;
     const int64_t width = measure_ == Measure::kNone ? 0 : CodePointWidth(cp, eastAsian_);
-    return {size, width, kind, false, cp};
+    return {size, width, kind, false, false, cp};
   }
 
  private:
