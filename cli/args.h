@@ -49,6 +49,7 @@ struct Settings {
   bool raw = false;       // cells printed as read, controls included
   bool text = false;      // -a: a file read whatever its first bytes (NULs, UTF-16)
   std::optional<std::string> null;  // --null: the cell of a JSON null
+  bool flatten = false;             // --flatten: nested JSON objects' members as columns
   bool title = false;     // header cells through gridtext::Title
   std::vector<std::string> files;  // in order; empty: standard input
   int64_t width = 0;      // -w: wrap cells at this width; 0: no wrapping

@@ -47,10 +47,13 @@ RecordReader* FileSource::readerFor(Format format) {
     r = std::make_unique<BlankReader>(s_.blankRun, s_.maxFields);
   } else {
     JsonOptions json{s_.header, s_.null.value_or(""), {}};
-    // A streamed table's columns are those of its first records, and those
-    // that --columns names.
+    json.flatten = s_.flatten;
     for (const ColumnPick& pick : s_.columns) {
-      if (s_.stream && !pick.name.empty()) json.keys.push_back(pick.name);
+      if (pick.name.empty()) continue;
+      json.paths.push_back(pick.name);
+      // A streamed table's columns are those of its first records, and
+      // those that --columns names.
+      if (s_.stream) json.keys.push_back(pick.name);
     }
     r = NewJsonReader(json, keyed_);
   }

@@ -156,6 +156,33 @@ TEST(JsonReader, ReadsRecordsOfMixedKinds) {
   for (const Case& c : cases) Check(c);
 }
 
+// With --flatten every nested object's members are columns named by their
+// paths; a path in --columns does so for the objects on its way only. A key's
+// own dots and backslashes are escaped in such names.
+TEST(JsonReader, NamesColumnsByPaths) {
+  cli::JsonOptions flat;
+  flat.flatten = true;
+  cli::JsonOptions path;
+  path.paths = {"m.n", "z"};
+  const std::string_view in = R"({"m":{"n":1,"o":{"p":[1,{"q":2}]}},"e":{},"a.b":3,"x\\":4})" "\n"
+                              R"({"m":5,"e":{"f":null}})";
+  const Case cases[] = {
+      {{in},
+       R"(@1 m.n=1|m.o.p=[1,{"q":2}]|e={}|a\.b=3|x\\=4)" "\n"
+       R"(@2 m.n=|m.o.p=|e=|a\.b=|x\\=|m=5|e.f=)" "\n"
+       R"(end m.n,m.o.p,e,a\.b,x\\,m,e.f)" "\n",
+       flat},
+      {{in},
+       R"(@1 m.n=1|m.o={"p":[1,{"q":2}]}|e={}|a\.b=3|x\\=4)" "\n"
+       R"(@2 m.n=|m.o=|e={"f":null}|a\.b=|x\\=|m=5)" "\n"
+       R"(end m.n,m.o,e,a\.b,x\\,m)" "\n",
+       path},
+      // Without a path the keys are the names, dots and all.
+      {{in}, "@1 m={\"n\":1,\"o\":{\"p\":[1,{\"q\":2}]}}|e={}|a.b=3|x\\=4\n@2 m=5|e={\"f\":null}\nend m,e,a.b,x\\\n"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 TEST(JsonReader, SaysWhereTheInputIsWrong) {
   const Case cases[] = {
       {{"{\"a\":1}\n{\"a\":2,}\n{\"a\":3}\n"}, "@1 a=1\nend a\nfault 2:8: expected a string key\n"},
