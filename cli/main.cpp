@@ -122,6 +122,7 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
   // named under them.
   layout.leaveOut = fitWidth > 0 && !s.keepColumns;
   layout.leftOutHint = "-x shows every field, -k picks columns";
+  layout.numberFields = true;  // -H: records name their fields 1, 2, 3
   if (s.repeatHeader) layout.repeatHeader = *s.repeatHeader > 0 ? *s.repeatHeader : OutputHeight();
   return layout;
 }
