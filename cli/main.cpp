@@ -252,6 +252,12 @@ int Run(int argc, char** argv) {
     case cli::Parsed::kRun:
       break;
   }
+  // A width narrower than a column of 8 beside the "…" column is kept by nothing.
+  const cli::Settings& s = parsed.settings;
+  if (s.fit == cli::Fit::kGiven && !s.markdown && s.fitWidth < gridtext::LeastFitWidth(s.layout)) {
+    return UsageError("--fit=" + std::to_string(s.fitWidth) + " is narrower than this frame allows: the least is " +
+                      std::to_string(gridtext::LeastFitWidth(s.layout)));
+  }
   return PrintTables(parsed.settings);
 }
 

@@ -440,6 +440,11 @@ class Table {
   std::unique_ptr<RecordView> records_;  // streaming as records
 };
 
+// The narrowest fitWidth that leaving columns out can keep with these
+// settings' frame: a column of 8 beside the narrow "…" column (16 in the
+// default frame).
+int64_t LeastFitWidth(const Options& options);
+
 // Returns an empty table that renders to `out`, with the default settings or
 // those given. The table keeps a pointer to the sink and never owns it: the
 // sink must outlive the table's last Render.
