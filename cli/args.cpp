@@ -34,7 +34,9 @@ enum : int {
   kStreamWait,
   kStrict,
   kRepeatHeader,
+  kThreads,
   kNull,
+  kFlatten,
   kHelp,
   kVersion,
 };
@@ -52,6 +54,7 @@ const option kLong[] = {
     {"max-fields", required_argument, nullptr, kMaxFields},
     {"json", no_argument, nullptr, 'j'},
     {"null", required_argument, nullptr, kNull},
+    {"flatten", no_argument, nullptr, kFlatten},
     {"no-header", no_argument, nullptr, 'H'},
     {"columns", required_argument, nullptr, 'k'},
     {"width", required_argument, nullptr, 'w'},
@@ -73,6 +76,7 @@ const option kLong[] = {
     {"stream", optional_argument, nullptr, kStream},
     {"stream-wait", required_argument, nullptr, kStreamWait},
     {"strict", no_argument, nullptr, kStrict},
+    {"threads", required_argument, nullptr, kThreads},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -210,6 +214,9 @@ bool InputOption(int c, const char* arg, Settings& s, Deferred& d, std::string& 
     case kNull:
       s.null = arg;
       return true;
+    case kFlatten:
+      s.flatten = true;
+      return true;
     case 'H':
       s.header = false;
       return true;
@@ -302,6 +309,10 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
         error = "invalid number of lines: " + Quoted(arg);
       }
       return true;
+    case kThreads:
+      s.threads = ParseCount(arg);
+      if (!s.threads || *s.threads == 0) error = "invalid number of threads: " + Quoted(arg);
+      return true;
     case kTitle:
       s.title = true;
       return true;
@@ -391,6 +402,9 @@ std::string CheckFormat(const Settings& s, const Deferred& d) {
   if (s.null && s.format && s.format != Format::kJson) {
     return "--null is for JSON input (--json)";
   }
+  if (s.flatten && s.format && s.format != Format::kJson) {
+    return "--flatten is for JSON input (--json)";
+  }
   return {};
 }
 
@@ -424,6 +438,7 @@ std::string CheckFiles(const Settings& s) {
     }
   }
   if (s.null && !json) return "--null is for JSON input (--json, or a .json file)";
+  if (s.flatten && !json) return "--flatten is for JSON input (--json, or a .json file)";
   return {};
 }
 
@@ -530,14 +545,17 @@ std::string_view Usage() {
       "                         delimiter)\n"
       "  -j, --json             read JSON: one array, or one value a line (JSON\n"
       "                         lines). Objects' keys are the header, in the order\n"
-      "                         first seen; of arrays, the first is; scalars make a\n"
-      "                         column named value. Numbers are kept as written,\n"
-      "                         nested values shown as compact JSON\n"
+      "                         first seen, other values in a column named value;\n"
+      "                         of arrays, the first is. Numbers are kept as\n"
+      "                         written, nested values shown as compact JSON\n"
       "      --null=TEXT        show a JSON null as TEXT (default: an empty cell)\n"
+      "      --flatten          JSON: each nested object's members as columns\n"
+      "                         named by their paths (metadata.labels.app)\n"
       "  -H, --no-header        the first records are data, not headers (JSON: no\n"
       "                         header of keys); all files make one table\n"
       "  -k, --columns=LIST     print these columns in this order: comma-separated\n"
-      "                         numbers from 1, ranges (2-4, 5-) or header names\n"
+      "                         numbers from 1, ranges (2-4, 5-) or header names;\n"
+      "                         in JSON, paths into objects (metadata.name)\n"
       "      --raw              print cells as read; without it control characters\n"
       "                         are shown as ^X and M-^X, invalid UTF-8 as \\xhh and\n"
       "                         invisible format characters as <U+XXXX>\n"
@@ -604,6 +622,11 @@ std::string_view Usage() {
       "                         milliseconds (default 200; 0: only on N records)\n"
       "      --strict           with --stream, a later record with more fields or\n"
       "                         a new key is bad, not new columns\n"
+      "\n"
+      "Speed:\n"
+      "      --threads=N        write a whole table's rows on N threads (default:\n"
+      "                         the cores this process may use; 1: one thread);\n"
+      "                         the output is the same\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"

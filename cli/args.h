@@ -49,6 +49,7 @@ struct Settings {
   bool raw = false;       // cells printed as read, controls included
   bool text = false;      // -a: a file read whatever its first bytes (NULs, UTF-16)
   std::optional<std::string> null;  // --null: the cell of a JSON null
+  bool flatten = false;             // --flatten: nested JSON objects' members as columns
   bool title = false;     // header cells through gridtext::Title
   std::vector<std::string> files;  // in order; empty: standard input
   int64_t width = 0;      // -w: wrap cells at this width; 0: no wrapping
@@ -68,6 +69,9 @@ struct Settings {
   // --repeat-header: the header again every N lines; 0 for the terminal's
   // height; unset: never.
   std::optional<size_t> repeatHeader;
+  // --threads: how many threads write a table's rows; unset: the cores
+  // this process may use.
+  std::optional<size_t> threads;
   // --stream: how many records a table's widths and alignments come from
   // before it is written as its records arrive; unset: whole tables.
   std::optional<size_t> stream;

@@ -42,7 +42,7 @@ ReadResult BlankReader::Read(std::string_view text, bool last, int64_t firstLine
     std::string_view line = text.substr(at, lf - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     split(line);
-    const bool more = fields_.empty() || onRecord(fields_, firstLine + result.lines);
+    const bool more = fields_.empty() || onRecord({fields_, firstLine + result.lines});
     at = ended ? lf + 1 : lf;
     result.lines += ended;
     if (!more) {

@@ -38,8 +38,8 @@ TEST(BlankReader, SplitsAtRunsOfBlanks) {
                  " max " + std::to_string(c.maxFields));
     Records got;
     cli::BlankReader reader(c.run, c.maxFields);
-    cli::ReadResult r = reader.Read(c.in, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
-      got.emplace_back(f.begin(), f.end());
+    cli::ReadResult r = reader.Read(c.in, /*last=*/true, 0, [&](const cli::Record& rec) {
+      got.emplace_back(rec.fields.begin(), rec.fields.end());
       return true;
     });
     EXPECT_EQ(got, c.want);
@@ -52,15 +52,15 @@ TEST(BlankReader, SplitsAtRunsOfBlanks) {
 TEST(BlankReader, LeavesTheUnfinishedLineAndCountsLines) {
   std::vector<int64_t> lines;
   cli::BlankReader reader;
-  auto onRecord = [&](cli::Fields, int64_t line) {
-    lines.push_back(line);
+  auto onRecord = [&](const cli::Record& rec) {
+    lines.push_back(rec.line);
     return true;
   };
   cli::ReadResult r = reader.Read("a b\n  \nc\nd e", /*last=*/false, 5, onRecord);
   EXPECT_EQ(lines, (std::vector<int64_t>{5, 7}));
   EXPECT_EQ(r.consumed, 9u);
   EXPECT_EQ(r.lines, 3);
-  r = reader.Read("a\nb\n", /*last=*/true, 1, [&](cli::Fields, int64_t) { return false; });
+  r = reader.Read("a\nb\n", /*last=*/true, 1, [&](const cli::Record&) { return false; });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.consumed, 2u);
 }

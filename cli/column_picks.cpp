@@ -33,6 +33,13 @@ bool ColumnPicks::WaitForWidth() const {
   return false;
 }
 
+void ColumnPicks::pickName(size_t i, const Header* header, std::vector<size_t>& picked) {
+  const size_t j = Named(header, picks_[i].name);
+  if (header == nullptr || j == header->size()) return;
+  named_[i] = true;
+  picked.push_back(j);
+}
+
 void ColumnPicks::Place(const Header* header) {
   // The columns before a last range to the last column stand where they
   // are whatever the width; the range's take what each record has.
@@ -41,10 +48,7 @@ void ColumnPicks::Place(const Header* header) {
   for (size_t i = 0; i < picks_.size(); ++i) {
     const ColumnPick& pick = picks_[i];
     if (!pick.name.empty()) {
-      const size_t j = Named(header, pick.name);
-      if (header == nullptr || j == header->size()) continue;
-      named_[i] = true;
-      picked_.push_back(j);
+      pickName(i, header, picked_);
     } else if (pick.last == 0) {
       pickedFrom_ = static_cast<size_t>(pick.first) - 1;
     } else {
@@ -62,10 +66,7 @@ std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view 
   for (size_t i = 0; i < picks_.size(); ++i) {
     const ColumnPick& pick = picks_[i];
     if (!pick.name.empty()) {
-      const size_t j = Named(header, pick.name);
-      if (header == nullptr || j == header->size()) continue;
-      named_[i] = true;
-      picked.push_back(j);
+      pickName(i, header, picked);
       continue;
     }
     const auto first = static_cast<size_t>(pick.first);

@@ -78,6 +78,10 @@ class ColumnPicks {
   }
 
  private:
+  // Adds to `picked` the column of the header that pick i names, if it has
+  // one, and notes that a table had it.
+  void pickName(size_t i, const Header* header, std::vector<size_t>& picked);
+
   const std::vector<ColumnPick>& picks_;
   std::vector<bool> named_;  // whether a table has had the column each pick names
   bool toLastColumn_ = false;

@@ -144,7 +144,7 @@ ReadResult CsvReader::Read(std::string_view text, bool last, int64_t firstLine,
       result.unterminated = result.lines + lines;
       break;
     }
-    const bool more = o != Outcome::kRecord || onRecord(fields_, firstLine + result.lines);
+    const bool more = o != Outcome::kRecord || onRecord({fields_, firstLine + result.lines});
     at = next;
     result.lines += lines;
     if (!more) {

@@ -14,8 +14,8 @@ using Records = std::vector<std::vector<std::string>>;
 Records ReadWhole(std::string_view text, char delimiter, cli::ReadResult* result, size_t maxFields = 0) {
   Records records;
   cli::CsvReader reader(delimiter, maxFields);
-  *result = reader.Read(text, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
-    records.emplace_back(f.begin(), f.end());
+  *result = reader.Read(text, /*last=*/true, 0, [&](const cli::Record& rec) {
+    records.emplace_back(rec.fields.begin(), rec.fields.end());
     return true;
   });
   return records;
@@ -128,8 +128,8 @@ TEST(CsvReader, WaitsForTheLineBreakUnlessLast) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
     Records got;
     cli::CsvReader reader;
-    cli::ReadResult r = reader.Read(c.in, /*last=*/false, 0, [&](cli::Fields f, int64_t) {
-      got.emplace_back(f.begin(), f.end());
+    cli::ReadResult r = reader.Read(c.in, /*last=*/false, 0, [&](const cli::Record& rec) {
+      got.emplace_back(rec.fields.begin(), rec.fields.end());
       return true;
     });
     EXPECT_EQ(got, c.want);
@@ -150,14 +150,14 @@ TEST(CsvReader, ReadsALineOfManyQuotedFieldsInLinearTime) {
   for (size_t i = 0; i < kFields; ++i) line += i % 2 == 0 ? "\"\"," : "\"a\"\"\",";
   line += "\"x\ny\"\n";
   size_t records = 0;
-  auto check = [&](cli::Fields f, int64_t) {
+  auto check = [&](const cli::Record& rec) {
     ++records;
-    EXPECT_EQ(f.size(), kFields + 1);
-    if (f.size() == kFields + 1) {
-      EXPECT_EQ(f[0], "");
-      EXPECT_EQ(f[1], "a\"");
-      EXPECT_EQ(f[kFields - 1], "a\"");
-      EXPECT_EQ(f[kFields], "x\ny");
+    EXPECT_EQ(rec.fields.size(), kFields + 1);
+    if (rec.fields.size() == kFields + 1) {
+      EXPECT_EQ(rec.fields[0], "");
+      EXPECT_EQ(rec.fields[1], "a\"");
+      EXPECT_EQ(rec.fields[kFields - 1], "a\"");
+      EXPECT_EQ(rec.fields[kFields], "x\ny");
     }
     return true;
   };

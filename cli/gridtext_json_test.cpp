@@ -247,6 +247,49 @@ TEST_F(JsonTest, MakesOneTableOfRecordsOfMixedKinds) {
             "+----------------+-----+\n");
 }
 
+// Paths into nested objects as columns, on a file as kubectl prints one: a
+// path a record lacks is empty; a key with dots is named with them escaped;
+// streamed, the columns --columns names are there from the first record.
+TEST_F(JsonTest, ShowsNestedValuesByPath) {
+  const std::string pods = std::string(GRIDTEXT_EXAMPLES_DIR) + "/kubectl-pods.json";
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{"-k", "metadata.name,status.phase,metadata.labels.app,spec.nodeName", pods},
+       "+---------------------+--------------+---------------------+---------------+\n"
+       "| metadata.name       | status.phase | metadata.labels.app | spec.nodeName |\n"
+       "+---------------------+--------------+---------------------+---------------+\n"
+       "| api-7d9f8b6c4-x2k9p | Running      | api                 | node-a1       |\n"
+       "| worker-5c6d-7hh2m   | Pending      | worker              | node-b2       |\n"
+       "| cache-0             | Failed       |                     |               |\n"
+       "+---------------------+--------------+---------------------+---------------+\n"},
+      {{"--flatten", "-k", "metadata.labels,metadata.labels.app\\.kubernetes\\.io/part-of,status.containerStatuses",
+        pods},
+       "+-----------------+---------------------------------------------+-----------------------------------------------------+\n"
+       "| metadata.labels | metadata.labels.app\\.kubernetes\\.io/part-of | status.containerStatuses                            |\n"
+       "+-----------------+---------------------------------------------+-----------------------------------------------------+\n"
+       "|                 | shop                                        | [{\"name\":\"api\",\"ready\":true,\"restartCount\":0}]      |\n"
+       "|                 |                                             | [{\"name\":\"worker\",\"ready\":false,\"restartCount\":12}] |\n"
+       "| {}              |                                             |                                                     |\n"
+       "+-----------------+---------------------------------------------+-----------------------------------------------------+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.want);
+  }
+  const Result streamed = Run({"--stream=1", "-k", "metadata.name,status.message", pods});
+  EXPECT_EQ(streamed.code, 0);
+  EXPECT_TRUE(streamed.out.starts_with("+---------------------+----------------+\n"
+                                       "| metadata.name       | status.message |\n"))
+      << streamed.out;
+  EXPECT_NE(streamed.out.find("| cache-0             | OOMKilled (exit code 137)"), std::string::npos)
+      << streamed.out;
+}
+
 // The parser may read the padding past a value that ends early: what it finds
 // there is the same whatever the heap held before.
 TEST_F(JsonTest, ReadsTheSameWhateverTheHeapHeld) {

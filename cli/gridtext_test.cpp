@@ -941,7 +941,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
   const std::string good = File("a,b\n");
   const std::string other = File("c\n1\n");
   const std::string usage = "\nTry 'gridtext --help'.\n";
-  const std::string binary = File(std::string("a\tb\n\x7f" "ELF\0\x02\n", 10), ".json");
+  const std::string binary = File(std::string("a\tb\n\x7f" "ELF\0\x02\n", 10), ".tsv");
   const std::string utf16 = File(std::string("\xFF\xFEh\0\n\0", 6), ".csv");
   struct Case {
     std::vector<std::string> args;
@@ -956,7 +956,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
       {{utf16}, {}, 1,
        "gridtext: " + utf16 + ": UTF-16 text (byte-order mark FF FE); convert it to UTF-8 first: "
        "iconv -f UTF-16 -t UTF-8 " + utf16 + " | gridtext\n"},
-      {{"-j"}, std::string("\xFE\xFF\0[", 4), 1,
+      {{"-c"}, std::string("\xFE\xFF\0[", 4), 1,
        "gridtext: standard input: UTF-16 text (byte-order mark FE FF); convert it to UTF-8 first: "
        "... | iconv -f UTF-16 -t UTF-8 | gridtext\n"},
       {{"-c", good, open}, {}, 1, "gridtext: " + open + ":20002: unterminated quoted field\n"},

@@ -26,9 +26,9 @@ struct Outcome {
 // Feeds `pieces` as one file.
 Outcome Stream(cli::RecordReader& reader, const std::vector<std::string_view>& pieces) {
   Outcome o;
-  cli::RecordStream stream(reader, [&](cli::Fields f, int64_t line) {
-    o.records.emplace_back(f.begin(), f.end());
-    o.lines.push_back(line);
+  cli::RecordStream stream(reader, [&](const cli::Record& rec) {
+    o.records.emplace_back(rec.fields.begin(), rec.fields.end());
+    o.lines.push_back(rec.line);
     return true;
   });
   stream.StartFile();
@@ -97,9 +97,9 @@ TEST(RecordStream, StopsAfterTheRecordThatSaysSo) {
   cli::TsvReader tsv;
   for (cli::RecordReader* reader : {static_cast<cli::RecordReader*>(&csv), static_cast<cli::RecordReader*>(&tsv)}) {
     Records got;
-    auto untilB = [&](cli::Fields f, int64_t) {
-      got.emplace_back(f.begin(), f.end());
-      return !f[0].starts_with("b");
+    auto untilB = [&](const cli::Record& rec) {
+      got.emplace_back(rec.fields.begin(), rec.fields.end());
+      return !rec.fields[0].starts_with("b");
     };
     cli::ReadResult r = reader->Read(text, /*last=*/true, 0, untilB);
     ASSERT_TRUE(r.stopped);
@@ -125,8 +125,8 @@ TEST(RecordStream, StopsAfterTheRecordThatSaysSo) {
 TEST(RecordStream, CatchesUpWithWhatThePiecesSoFarComplete) {
   cli::TsvReader tsv;
   Records got;
-  cli::RecordStream stream(tsv, [&](cli::Fields f, int64_t) {
-    got.emplace_back(f.begin(), f.end());
+  cli::RecordStream stream(tsv, [&](const cli::Record& rec) {
+    got.emplace_back(rec.fields.begin(), rec.fields.end());
     return true;
   });
   stream.StartFile();
@@ -164,9 +164,9 @@ TEST_F(ReadFilesTest, ReadsFilesInOrderEachEndingItsLastRecord) {
   Records got;
   cli::CsvReader csv;
   std::vector<int64_t> lines;
-  auto keep = [&](cli::Fields f, int64_t line) {
-    got.emplace_back(f.begin(), f.end());
-    lines.push_back(line);
+  auto keep = [&](const cli::Record& rec) {
+    got.emplace_back(rec.fields.begin(), rec.fields.end());
+    lines.push_back(rec.line);
     return true;
   };
   EXPECT_EQ(cli::ReadFiles({a, b}, csv, keep), "");
@@ -175,8 +175,8 @@ TEST_F(ReadFilesTest, ReadsFilesInOrderEachEndingItsLastRecord) {
   // Told to stop, it reads no further, and no other file.
   got.clear();
   EXPECT_EQ(cli::ReadFiles({a, "/nonexistent/x.csv", b}, csv,
-                           [&](cli::Fields f, int64_t) {
-                             got.emplace_back(f.begin(), f.end());
+                           [&](const cli::Record& rec) {
+                             got.emplace_back(rec.fields.begin(), rec.fields.end());
                              return got.size() < 2;
                            }),
             "");
@@ -193,7 +193,7 @@ TEST_F(ReadFilesTest, RefusesBinaryDataAndUtf16UnlessAskedNotTo) {
   const std::string good = Write("g\n");
   cli::TsvReader tsv;
   int records = 0;
-  auto count = [&](cli::Fields, int64_t) { return ++records > 0; };
+  auto count = [&](const cli::Record&) { return ++records > 0; };
   EXPECT_EQ(cli::ReadFiles({good, nul, good}, tsv, count), nul + ": binary data (a NUL byte at byte 3); -a reads it as text");
   EXPECT_EQ(records, 1);
   records = 0;
@@ -216,7 +216,7 @@ TEST_F(ReadFilesTest, NamesTheFileThatFailed) {
   std::string good = Write("a\n"), open = Write("a\n\"b\n");
   cli::CsvReader csv;
   int records = 0;
-  auto count = [&](cli::Fields, int64_t) { return ++records > 0; };
+  auto count = [&](const cli::Record&) { return ++records > 0; };
   struct Case {
     std::vector<std::string> files;
     std::string want;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <set>
 #include <new>
 #include <string>
 #include <string_view>
@@ -30,6 +32,17 @@ size_t SkipSpace(std::string_view t, size_t i, size_t end) {
 class JsonReader final : public RecordReader {
  public:
   JsonReader(const JsonOptions& options, KeyedRecords& keyed) : options_(options), keyed_(keyed) {
+    named_ = options.flatten;
+    for (const std::string& name : options.paths) {
+      for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\') {
+          ++i;
+        } else if (name[i] == '.') {
+          flattened_.insert(name.substr(0, i));
+        }
+      }
+      named_ = named_ || name.find_first_of(".\\") != std::string::npos;
+    }
     startKeys();
   }
 
@@ -74,16 +87,20 @@ class JsonReader final : public RecordReader {
 
   Outcome record(od::document& doc, const char* begin, size_t size, int depth, int64_t line);
   Outcome take(od::document& doc, const char* begin, size_t size, int depth, int64_t line);
-  bool readObject(od::object& object, int depth);
+  // The members of `object` as cells, in the columns of their keys or, with
+  // paths in use, of their paths under path_; `position` counts the cells
+  // of the record so far.
+  bool readObject(od::object& object, int depth, size_t& position);
   bool readArray(od::array& array, int depth);
   template <class V>
   bool cellOf(V& v, od::json_type type, int depth, Cell& cell);
   Cell& cellAt(size_t column);
   size_t columnOf(std::string_view key, size_t position);
   Outcome emit(int64_t line);
-  // Starts parsing a padded copy of the `size` bytes at `text`, `json` set to
-  // it; false with the failure kept for a value larger than the parser takes.
-  bool iterate(const char* text, size_t size, const char*& json, od::document& doc);
+  // Reads the `size` bytes at `text` as one record at `depth`, starting on
+  // `line`, from a padded copy; kFailed with the failure kept, also for a
+  // value larger than the parser takes.
+  Outcome parse(const char* text, size_t size, int depth, int64_t line);
   bool fail(simdjson::error_code code) {
     // The parser's allocation failing is memory running out, as anywhere else.
     if (code == simdjson::MEMALLOC) throw std::bad_alloc();
@@ -123,6 +140,13 @@ class JsonReader final : public RecordReader {
   // mostly saves a lookup.
   std::vector<size_t> byPosition_;
 
+  // Whether columns are named by their paths (with --flatten, or when
+  // --columns names a path), and the paths of the objects whose members are
+  // columns in their place: those --columns names a path into.
+  bool named_ = false;
+  std::set<std::string, std::less<>> flattened_;
+  std::string path_;  // the path of the object being read, when named_
+
   std::vector<Cell> cells_;  // the record's, by column
   std::vector<std::string_view> fields_;
   std::string scratch_;  // nested values as JSON text
@@ -141,16 +165,19 @@ const char* JsonReader::padded(const char* text, size_t size) {
   return copy_.get();
 }
 
-bool JsonReader::iterate(const char* text, size_t size, const char*& json, od::document& doc) {
+JsonReader::Outcome JsonReader::parse(const char* text, size_t size, int depth, int64_t line) {
   if (size > options_.largest) {
     tooLarge_ = "a JSON value of " + std::to_string(size) + " bytes, more than the " +
                 std::to_string(options_.largest) + " the JSON parser can hold";
     failure_ = {simdjson::SUCCESS, tooLarge_, 0};
-    return false;
+    return Outcome::kFailed;
   }
-  json = padded(text, size);
-  if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) return fail(error);
-  return true;
+  const char* json = padded(text, size);
+  od::document doc;
+  if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
+    return failed(error);
+  }
+  return record(doc, json, size, depth, line);
 }
 
 ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
@@ -170,8 +197,9 @@ ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
       r.lines = std::count(text.begin(), text.end(), '\n');
     }
   }
-  if (const size_t nl = text.substr(0, r.consumed).rfind('\n'); nl != std::string_view::npos) {
-    column_ = r.consumed - nl - 1;
+  // memrchr: on an array on one line this runs over every byte read.
+  if (const void* nl = memrchr(text.data(), '\n', r.consumed); nl != nullptr) {
+    column_ = r.consumed - static_cast<size_t>(static_cast<const char*>(nl) - text.data()) - 1;
   } else {
     column_ += r.consumed;
   }
@@ -236,10 +264,7 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
     const size_t p = SkipSpace(text, at, end);
     if (p < end) {
       const size_t size = end - p;
-      const char* json = nullptr;
-      od::document doc;
-      Outcome o = Outcome::kFailed;
-      if (iterate(text.data() + p, size, json, doc)) o = record(doc, json, size, 1, firstLine + r.lines);
+      const Outcome o = parse(text.data() + p, size, 1, firstLine + r.lines);
       if (o == Outcome::kFailed) {
         r.consumed = at;
         fault(text, at, p, text.substr(p, size), r);
@@ -261,11 +286,8 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
 // One value that is not an array.
 void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult& r) {
   const size_t n = text.size();
-  const char* json = nullptr;
-  od::document doc;
   const int64_t line = firstLine + std::count(text.begin(), text.begin() + SkipSpace(text, 0, n), '\n');
-  Outcome o = Outcome::kFailed;
-  if (iterate(text.data(), n, json, doc)) o = record(doc, json, n, 1, line);
+  const Outcome o = parse(text.data(), n, 1, line);
   if (o == Outcome::kFailed) return fault(text, 0, 0, text, r);
   r.stopped = o == Outcome::kStop;
   r.consumed = n;
@@ -310,10 +332,7 @@ void JsonReader::readElements(std::string_view text, bool last, int64_t firstLin
       if (split.at == p) return faultAt(p, "expected a value");
       const size_t size = split.at - p;
       linesTo(p);
-      const char* json = nullptr;
-      od::document doc;
-      Outcome o = Outcome::kFailed;
-      if (iterate(text.data() + p, size, json, doc)) o = record(doc, json, size, 2, firstLine + r.lines);
+      const Outcome o = parse(text.data() + p, size, 2, firstLine + r.lines);
       if (o == Outcome::kFailed) {
         r.consumed = p;
         return fault(text, p, p, text.substr(p, size), r);
@@ -425,7 +444,8 @@ JsonReader::Outcome JsonReader::take(od::document& doc, const char* begin, size_
   if (type == od::json_type::object && kind_ == Kind::kKeyed) {
     od::object object;
     if (const auto error = doc.get_object().get(object)) return failed(error);
-    if (!readObject(object, depth)) return Outcome::kFailed;
+    size_t position = 0;
+    if (!readObject(object, depth, position)) return Outcome::kFailed;
   } else if (type == od::json_type::array && kind_ == Kind::kFields) {
     od::array array;
     if (const auto error = doc.get_array().get(array)) return failed(error);
@@ -449,19 +469,38 @@ JsonReader::Outcome JsonReader::take(od::document& doc, const char* begin, size_
   if (cells_.empty()) cells_.emplace_back();
   return emit(line);
 }
-bool JsonReader::readObject(od::object& object, int depth) {
-  size_t position = 0;
+bool JsonReader::readObject(od::object& object, int depth, size_t& position) {
+  const size_t under = path_.size();
   for (auto member : object) {
     od::field field;
     std::string_view key;
     if (const auto error = std::move(member).get(field)) return fail(error);
     if (const auto error = field.unescaped_key().get(key)) return fail(error);
-    const size_t column = columnOf(key, position++);
     od::value& value = field.value();
     od::json_type type;
     if (const auto error = value.type().get(type)) return fail(error);
-    // A key given again: its last value counts.
-    if (!cellOf(value, type, depth + 1, cellAt(column))) return false;
+    if (named_) {
+      // The key's path, its own dots and backslashes escaped.
+      if (under > 0) path_ += '.';
+      for (char c : key) {
+        if (c == '.' || c == '\\') path_ += '\\';
+        path_ += c;
+      }
+      key = path_;
+    }
+    if (type == od::json_type::object && named_ && (options_.flatten || flattened_.contains(path_))) {
+      // Its members are columns in its place; an empty one is a cell still.
+      od::object inner;
+      if (const auto error = value.get_object().get(inner)) return fail(error);
+      const size_t before = position;
+      if (!readObject(inner, depth + 1, position)) return false;
+      if (position == before) cellAt(columnOf(path_, position++)).text = "{}";
+    } else {
+      const size_t column = columnOf(key, position++);
+      // A key given again: its last value counts.
+      if (!cellOf(value, type, depth + 1, cellAt(column))) return false;
+    }
+    path_.resize(under);
   }
   return true;
 }
@@ -528,7 +567,7 @@ JsonReader::Outcome JsonReader::emit(int64_t line) {
                                                   : std::string_view(scratch_).substr(c.scratchAt, c.text.size());
   }
   const bool more = options_.header && kind_ == Kind::kKeyed ? keyed_.AddKeyed(keys_, fields_, line)
-                                                              : (*onRecord_)(fields_, line);
+                                                              : (*onRecord_)({fields_, line});
   return more ? Outcome::kRecord : Outcome::kStop;
 }
 

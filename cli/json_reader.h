@@ -40,6 +40,16 @@ struct JsonOptions {
   // the names --columns gives with --stream, so that a streamed table has
   // the columns it names however late they are first seen.
   std::vector<std::string> keys;
+  // The names --columns gives. One with a dot is a path into nested objects
+  // (metadata.name): the members of each object on the way are columns in
+  // its place, named by their paths. A dot or backslash of a key itself is
+  // written with a backslash before it (a\.b is the key "a.b"), in these
+  // names and in the names of columns, which any such name makes paths.
+  std::vector<std::string> paths = {};
+  // Every nested object's members are columns in its place, named by their
+  // paths (metadata.labels.app); arrays stay compact JSON, and an empty
+  // object is the cell {}.
+  bool flatten = false;
   // The largest value, JSON line or array element the reader hands its
   // parser, in bytes: simdjson's limit (4 GiB less a byte); less in tests.
   size_t largest = 0xFFFFFFFF;

@@ -53,7 +53,7 @@ std::string Read(const std::vector<std::string_view>& files, const cli::JsonOpti
                  size_t piece = 0) {
   Log log;
   std::unique_ptr<cli::RecordReader> reader = cli::NewJsonReader(options, log);
-  cli::RecordStream stream(*reader, [&](cli::Fields f, int64_t line) { return log.Add(f, line); });
+  cli::RecordStream stream(*reader, [&](const cli::Record& rec) { return log.Add(rec.fields, rec.line); });
   for (std::string_view text : files) {
     stream.StartFile();
     for (size_t at = 0; at < text.size(); at += piece == 0 ? text.size() : piece) {
@@ -152,6 +152,33 @@ TEST(JsonReader, ReadsRecordsOfMixedKinds) {
        "@1 a=1\n@1 a=|value=2\n@1 a=|value=[3,{\"b\":4}]\n@1 a=6|value=5\n@1 a=\nend a,value\n"},
       {{"{\"a\":1}\n[1]\n"}, "@1 a=1\n@2 a=|value=[1]\nend a,value\n"},
       {{"[1]\n{\"a\":[1]}\n\"s\"\n[]\n"}, "@1 1\n@2 {\"a\":[1]}\n@3 s\n@4 \n"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// With --flatten every nested object's members are columns named by their
+// paths; a path in --columns does so for the objects on its way only. A key's
+// own dots and backslashes are escaped in such names.
+TEST(JsonReader, NamesColumnsByPaths) {
+  cli::JsonOptions flat;
+  flat.flatten = true;
+  cli::JsonOptions path;
+  path.paths = {"m.n", "z"};
+  const std::string_view in = R"({"m":{"n":1,"o":{"p":[1,{"q":2}]}},"e":{},"a.b":3,"x\\":4})" "\n"
+                              R"({"m":5,"e":{"f":null}})";
+  const Case cases[] = {
+      {{in},
+       R"(@1 m.n=1|m.o.p=[1,{"q":2}]|e={}|a\.b=3|x\\=4)" "\n"
+       R"(@2 m.n=|m.o.p=|e=|a\.b=|x\\=|m=5|e.f=)" "\n"
+       R"(end m.n,m.o.p,e,a\.b,x\\,m,e.f)" "\n",
+       flat},
+      {{in},
+       R"(@1 m.n=1|m.o={"p":[1,{"q":2}]}|e={}|a\.b=3|x\\=4)" "\n"
+       R"(@2 m.n=|m.o=|e={"f":null}|a\.b=|x\\=|m=5)" "\n"
+       R"(end m.n,m.o,e,a\.b,x\\,m)" "\n",
+       path},
+      // Without a path the keys are the names, dots and all.
+      {{in}, "@1 m={\"n\":1,\"o\":{\"p\":[1,{\"q\":2}]}}|e={}|a.b=3|x\\=4\n@2 m=5|e={\"f\":null}\nend m,e,a.b,x\\\n"},
   };
   for (const Case& c : cases) Check(c);
 }

@@ -1,8 +1,10 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -14,17 +16,14 @@
 #include <vector>
 
 #include "cli/args.h"
-#include "cli/blank_reader.h"
-#include "cli/csv_reader.h"
+#include "cli/file_source.h"
 #include "cli/input.h"
-#include "cli/json_reader.h"
+#include "cli/records.h"
 #include "cli/signals.h"
 #include "cli/tables.h"
-#include "cli/tsv_reader.h"
 #include "gridtext/sink.h"
 #include "gridtext/table.h"
 #include "gridtext/terminal.h"
-#include "gridtext/text.h"
 
 #ifndef GRIDTEXT_VERSION
 #define GRIDTEXT_VERSION "unknown"
@@ -80,6 +79,13 @@ size_t OutputHeight() {
   return 0;
 }
 
+// The cores this process may run on.
+size_t UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
+}
+
 // The record view as asked; by default on a terminal that no option gave a
 // width, where the table cannot fit it with whole words.
 gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
@@ -118,6 +124,7 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
                              : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
   layout.expanded = ExpandedFor(s, fitWidth);
+  layout.threads = s.threads ? *s.threads : UsableCores();
   // Too wide with words broken: the first columns that fit, the others
   // named under them.
   layout.leaveOut = fitWidth > 0 && !s.keepColumns;
@@ -127,60 +134,14 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
   return layout;
 }
 
-// The readers of the formats the files are in, each made for the first file
-// that needs it and kept for the others.
-class Readers {
- public:
-  Readers(const cli::Settings& s, cli::Tables& tables) : s_(s), tables_(tables) {}
-
-  // The reader of `format`; null when this build cannot read it.
-  cli::RecordReader* For(cli::Format format) {
-    std::unique_ptr<cli::RecordReader>& r = made_[static_cast<size_t>(format)];
-    if (!r) r = make(format);
-    return r.get();
-  }
-
- private:
-  std::unique_ptr<cli::RecordReader> make(cli::Format format) {
-    const char delimiter = cli::DelimiterOf(s_, format);
-    if (format == cli::Format::kCsv) return std::make_unique<cli::CsvReader>(delimiter, s_.maxFields);
-    if (format == cli::Format::kTsv) return std::make_unique<cli::TsvReader>(delimiter, s_.maxFields);
-    if (format == cli::Format::kBlank) return std::make_unique<cli::BlankReader>(s_.blankRun, s_.maxFields);
-    cli::JsonOptions json{s_.header, s_.null.value_or(""), {}};
-    // A streamed table's columns are those of its first records, and those
-    // that --columns names.
-    for (const cli::ColumnPick& pick : s_.columns) {
-      if (s_.stream && !pick.name.empty()) json.keys.push_back(pick.name);
-    }
-    return cli::NewJsonReader(json, tables_.Keyed());
-  }
-
-  const cli::Settings& s_;
-  cli::Tables& tables_;
-  std::unique_ptr<cli::RecordReader> made_[4];
-};
-
-// Reads the files in order into `tables` and writes them to `out`; returns
-// the exit status.
-int ReadAndWrite(const cli::Settings& s, const std::vector<std::string>& files, Readers& readers,
-                 cli::Tables& tables, gridtext::BufferedFdSink& out) {
+// Reads the records of `source` into `tables` and writes them to `out`;
+// returns the exit status.
+int ReadAndWrite(const cli::Settings& s, cli::RecordSource& source, cli::Tables& tables,
+                 gridtext::BufferedFdSink& out) {
   // Without --stream everything is read before anything is written, so that
-  // an input that fails prints no partial table. With it, what has been
-  // written is flushed before a read waits, so that each row shows as its
-  // record arrives, and a failed write stops the reading.
-  // The TSV reader tells, as it splits a record, whether its fields are
-  // plain text, which is then not read again to be shown.
-  const cli::TsvReader* tsv = nullptr;
-  auto add = [&](cli::Fields f, int64_t line) {
-    return tables.Add(f, line, tsv != nullptr && tsv->Plain()) && out.Error() == 0;
-  };
-  cli::Waits waits;
-  if (s.stream) {
-    waits.beforeWait = [&] { out.Flush(); };
-    waits.interrupt = cli::SignalFd();
-    waits.quietMs = s.streamWait;
-    waits.onQuiet = [&] { return tables.Settle(); };
-  }
+  // an input that fails prints no partial table. With it, a failed write
+  // stops the reading.
+  auto add = [&](const cli::Record& r) { return tables.Add(r.fields, r.line, r.plain) && out.Error() == 0; };
   // A streamed table is closed with the records before the fault, whether
   // the input was bad or memory ran out.
   auto closeStreamed = [&](std::string_view error) {
@@ -188,11 +149,9 @@ int ReadAndWrite(const cli::Settings& s, const std::vector<std::string>& files, 
     return End(out, error, 1);
   };
   try {
-    for (const std::string& file : files) {
-      cli::RecordReader& reader = *readers.For(cli::FormatOf(s, file));
-      tsv = dynamic_cast<const cli::TsvReader*>(&reader);
-      tables.StartFile(file == "-" ? "standard input" : file);
-      std::string error = cli::ReadFiles({file}, reader, add, waits, s.text ? cli::Bytes::kAny : cli::Bytes::kText);
+    for (std::string name; source.NextPart(&name);) {
+      tables.StartFile(name);
+      std::string error = source.ReadPart(add);
       if (!error.empty()) return s.stream ? closeStreamed(error) : End(out, error, 1);
       if (!tables.Error().empty() || out.Error() != 0 || cli::NotedSignal() != 0) break;
     }
@@ -219,23 +178,24 @@ int PrintTables(const cli::Settings& s) {
   }
   gridtext::BufferedFdSink out(STDOUT_FILENO);
   cli::Tables tables(s, out, LayoutFor(s, fitWidth));
-  std::vector<std::string> files = s.files;
-  if (files.empty()) files.emplace_back("-");
-  Readers readers(s, tables);
-  for (const std::string& file : files) {
-    if (readers.For(cli::FormatOf(s, file)) != nullptr) continue;
-    if (s.format) {
-      Report("--json: this gridtext was built without JSON support (simdjson)");
-    } else {
-      Report(gridtext::SafeMessage(file), ": this gridtext was built without JSON support (simdjson)");
-    }
+  cli::Waits waits;  // set below, before the first read
+  cli::FileSource files(s, tables.Keyed(), waits);
+  if (const std::string unreadable = files.Unreadable(); !unreadable.empty()) {
+    Report(unreadable);
     return 2;
   }
   // A streamed table is closed when a signal ends the run, and the signal
   // then obeyed; a whole table is never partly written, so the signal's
-  // default action serves.
-  if (s.stream) cli::WatchSignals();
-  const int status = ReadAndWrite(s, files, readers, tables, out);
+  // default action serves. What has been written is flushed before a read
+  // waits, so that each row shows as its record arrives.
+  if (s.stream) {
+    cli::WatchSignals();
+    waits.beforeWait = [&] { out.Flush(); };
+    waits.interrupt = cli::SignalFd();
+    waits.quietMs = s.streamWait;
+    waits.onQuiet = [&] { return tables.Settle(); };
+  }
+  const int status = ReadAndWrite(s, files, tables, out);
   if (const int sig = cli::NotedSignal(); sig != 0) cli::DieBy(sig);
   return status;
 }

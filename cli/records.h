@@ -1,10 +1,10 @@
 // Records as the readers hand them over: the fields of one record at a time,
-// as views that live only during the call, and the interface the TSV, CSV
-// and JSON readers share so that a file's bytes can be fed to any of them as
-// they arrive.
+// as views that live only during the call; the interface the TSV, CSV and
+// JSON readers share so that a file's bytes can be fed to any of them as
+// they arrive; and the one every source of records offers the command.
 //
 //   cli::TsvReader reader('\t');
-//   reader.Read("a\tb\n", /*last=*/true, 1, fn);  // fn({"a", "b"}, 1)
+//   reader.Read("a\tb\n", /*last=*/true, 1, fn);  // fn({{"a", "b"}, 1, true})
 #ifndef GRIDTEXT_CLI_RECORDS_H_
 #define GRIDTEXT_CLI_RECORDS_H_
 
@@ -12,15 +12,25 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cli {
 
-// One record: at least one field. The views end with the call.
+// The fields of a record: at least one. The views end with the call.
 using Fields = std::span<const std::string_view>;
-// Takes a record and the line it starts on. Returning false stops the
-// reading after that record.
-using RecordFn = std::function<bool(Fields, int64_t line)>;
+
+// One record as a reader hands it over.
+struct Record {
+  Fields fields;
+  int64_t line;  // the line of its file it starts on
+  // Every field is printable ASCII, as the reader found while splitting it:
+  // shown as it is, it is not read again. False says nothing.
+  bool plain = false;
+};
+
+// Takes a record. Returning false stops the reading after it.
+using RecordFn = std::function<bool(const Record&)>;
 
 struct ReadResult {
   size_t consumed = 0;      // bytes of the whole records read, blank lines included
@@ -52,6 +62,30 @@ class RecordReader {
   // Lines are counted from `firstLine`, the line `text` starts on.
   virtual ReadResult Read(std::string_view text, bool last, int64_t firstLine,
                           const RecordFn& onRecord) = 0;
+};
+
+// Where a run's records come from, part by part: the files, each read by
+// the RecordReader of its format (FileSource), or a source that is not a
+// byte stream (a database query, a columnar file), which hands its records
+// over as they are, keyed ones to the KeyedRecords it was made with. The
+// command reads every source alike:
+//
+//   for (std::string name; source.NextPart(&name);) {
+//     tables.StartFile(name);
+//     std::string error = source.ReadPart(onRecord);  // "" or what failed
+//   }
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+
+  // Moves to the next part and sets `name` to what messages call it; false
+  // after the last.
+  virtual bool NextPart(std::string* name) = 0;
+
+  // Hands the part's records to `onRecord` in order, until it returns false.
+  // Returns "" or the message of what failed ("NAME:LINE: ..."), after which
+  // the part is read no further.
+  virtual std::string ReadPart(const RecordFn& onRecord) = 0;
 };
 
 // Where the records of a file go whose header is known only once they are

@@ -23,7 +23,7 @@ ReadResult TsvReader::Read(std::string_view text, bool last, int64_t firstLine,
     // A blank line holds no record.
     if (!fields_.empty() || !f.empty()) {
       fields_.push_back(f);
-      stop = !onRecord(fields_, firstLine + result.lines);
+      stop = !onRecord({fields_, firstLine + result.lines, plain_});
     }
     fields_.clear();
     return stop;

@@ -26,15 +26,10 @@ class TsvReader final : public RecordReader {
   ReadResult Read(std::string_view text, bool last, int64_t firstLine,
                   const RecordFn& onRecord) override;
 
-  // While onRecord runs: whether the record's fields are all printable
-  // ASCII, which a terminal shows as they are; told by the scan that splits
-  // them.
-  bool Plain() const { return plain_; }
-
  private:
   char delimiter_;
   size_t maxFields_;
-  bool plain_ = true;
+  bool plain_ = true;  // the record being split is plain (Record::plain), as far as the scan has come
   std::vector<std::string_view> fields_;
 };
 

@@ -36,8 +36,8 @@ TEST(TsvReader, SplitsLinesAtEveryDelimiter) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
     Records got;
     cli::TsvReader reader(c.delimiter);
-    cli::ReadResult r = reader.Read(c.in, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
-      got.emplace_back(f.begin(), f.end());
+    cli::ReadResult r = reader.Read(c.in, /*last=*/true, 0, [&](const cli::Record& rec) {
+      got.emplace_back(rec.fields.begin(), rec.fields.end());
       return true;
     });
     EXPECT_EQ(got, c.want);
@@ -70,9 +70,9 @@ TEST(TsvReader, LeavesTheRestOfTheLineToTheLastField) {
     Records got;
     std::vector<bool> plain;
     cli::TsvReader reader(c.delimiter, c.maxFields);
-    reader.Read(c.in, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
-      got.emplace_back(f.begin(), f.end());
-      plain.push_back(reader.Plain());
+    reader.Read(c.in, /*last=*/true, 0, [&](const cli::Record& rec) {
+      got.emplace_back(rec.fields.begin(), rec.fields.end());
+      plain.push_back(rec.plain);
       return true;
     });
     EXPECT_EQ(got, c.want);
@@ -83,8 +83,8 @@ TEST(TsvReader, LeavesTheRestOfTheLineToTheLastField) {
 TEST(TsvReader, LeavesTheUnfinishedLineUnlessLast) {
   Records got;
   cli::TsvReader reader;
-  cli::ReadResult r = reader.Read("a\tb\n\nc\td", /*last=*/false, 0, [&](cli::Fields f, int64_t) {
-    got.emplace_back(f.begin(), f.end());
+  cli::ReadResult r = reader.Read("a\tb\n\nc\td", /*last=*/false, 0, [&](const cli::Record& rec) {
+    got.emplace_back(rec.fields.begin(), rec.fields.end());
     return true;
   });
   EXPECT_EQ(got, (Records{{"a", "b"}}));
@@ -129,18 +129,18 @@ TEST(TsvReader, ReadsAsLinesSplitOneByOne) {
     Records got, want;
     std::vector<int64_t> gotLines, wantLines;
     cli::TsvReader reader(delimiter);
-    cli::ReadResult r = reader.Read(text, last, 0, [&](cli::Fields f, int64_t line) {
-      got.emplace_back(f.begin(), f.end());
-      gotLines.push_back(line);
+    cli::ReadResult r = reader.Read(text, last, 0, [&](const cli::Record& rec) {
+      got.emplace_back(rec.fields.begin(), rec.fields.end());
+      gotLines.push_back(rec.line);
       // Plain: every byte of the line printable ASCII but its delimiters
       // (a CR taken off before its line feed counts too).
       bool plain = true;
-      for (std::string_view field : f) {
+      for (std::string_view field : rec.fields) {
         for (char c : field) plain = plain && c >= 0x20 && c < 0x7F;
       }
-      const char* after = f.back().data() + f.back().size();
+      const char* after = rec.fields.back().data() + rec.fields.back().size();
       plain = plain && (after == text.data() + text.size() || *after != '\r');
-      EXPECT_EQ(reader.Plain(), plain) << testing::PrintToString(text);
+      EXPECT_EQ(rec.plain, plain) << testing::PrintToString(text);
       return true;
     });
     cli::ReadResult w = reference(text, last, delimiter, &want, &wantLines);

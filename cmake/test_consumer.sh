@@ -32,10 +32,11 @@ cmake --install "$work/sub" --prefix "$work/sub-prefix" >/dev/null
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-installed() { (cd "$prefix" && find . -path "./$1" | grep -q .) || { echo "not installed: $1"; exit 1; }; }
+installed() { (cd "$prefix" && find . -path "./$1" | grep . >/dev/null) || { echo "not installed: $1"; exit 1; }; }
 installed 'include/gridtext/table.h'
+installed 'include/gridtext/text.h'
 # The static library, or in a shared build (BUILD_SHARED_LIBS) the shared one.
-(cd "$prefix" && find . -path './lib*/libgridtext.a' -o -path './lib*/libgridtext.so' | grep -q .) ||
+(cd "$prefix" && find . -path './lib*/libgridtext.a' -o -path './lib*/libgridtext.so' | grep . >/dev/null) ||
   { echo "not installed: lib*/libgridtext.a or .so"; exit 1; }
 installed 'lib*/cmake/gridtext/gridtextConfig.cmake'
 installed 'lib*/pkgconfig/gridtext.pc'

@@ -35,7 +35,9 @@ cmake --build "$work/pkg" >/dev/null
 for program in consumer consumer_via_plugin; do
   [ "$("$work/pkg/$program")" = "$want" ] || { echo "find_package build: $program printed the wrong table"; exit 1; }
 done
-ldd "$work/pkg/consumer" | grep -q "$prefix" || { echo "the consumer did not link the shared library"; exit 1; }
+# grep reads all of ldd: with -q it would stop early, and pipefail would
+# count the SIGPIPE that ldd then gets as a failure.
+ldd "$work/pkg/consumer" | grep "$prefix" >/dev/null || { echo "the consumer did not link the shared library"; exit 1; }
 
 flags=$(PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name gridtext.pc)") pkg-config --cflags --libs gridtext)
 "$cxx" "$src/cmake/consumer/main.cpp" $flags -o "$work/pc-consumer"
@@ -49,7 +51,7 @@ cmake -S "$src/cmake/cli_consumer" -B "$work/cli" -DCLI_DIR="$work/cli-src/cli" 
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cli" --parallel 4 >"$work/cli.log" 2>&1 ||
   { cat "$work/cli.log"; echo "the command did not build against the shared library"; exit 1; }
-ldd "$work/cli/bin/gridtext" | grep -q "$prefix" || { echo "the command did not link the shared library"; exit 1; }
+ldd "$work/cli/bin/gridtext" | grep "$prefix" >/dev/null || { echo "the command did not link the shared library"; exit 1; }
 [ "$(printf 'Name\tSpeed\nAlfred\t15\n' | "$work/cli/bin/gridtext" --title -w 30 --align=a --header-align=c)" = "$want" ] ||
   { echo "the command on the shared library printed otherwise"; exit 1; }
 

@@ -13,6 +13,7 @@ printf '\xef\xbb\xbfname,"qty, kg","say ""hi""",first name\r\n1,2,3,4\n' >"$work
 printf 'id\tname\tnote\n' >"$work/h.tab"
 printf 'id:host:port\n' >"$work/colon"
 printf '[{"id": 1}]\n' >"$work/p.json"
+printf '  PID TTY     CONTAINER ID   STATUS  \n' >"$work/ps.txt"
 cd "$work" || exit 1
 
 # Each case: the words of the line after the program's, the last being
@@ -61,6 +62,10 @@ cases=(
   "--delimiter=: colon -k i => id"
   "colon -k '' => id:host:port"
   "p.json -k '' =>"
+  "--blank ps.txt -k C => CONTAINER"
+  "--blank=2 ps.txt -k C => CONTAINER\\ ID"
+  "--blank=2 ps.txt -k '' => CONTAINER\\ ID PID\\ TTY STATUS"
+  "--tsv data.csv -k n =>"
   "-k '' =>"
 )
 

@@ -134,10 +134,11 @@ _gridtext() {
 
 # Prints the header names of the first file named on the command line, one a
 # line, read from its first line as the command would read it: CSV (quotes
-# taken off) with -c or a .csv name, else fields split at the delimiter (-d,
-# else a tab). JSON's keys are not read here.
+# taken off) with -c or a .csv name, fields split at runs of blanks with
+# --blank, else at the delimiter (-d, else a tab). JSON's keys are not read
+# here.
 _gridtext_header() {
-  local help=$1 word name kind long format= delimiter= file= i next_is_value=
+  local help=$1 word name kind long format= delimiter= file= i next_is_value= run=1
   local -A takes_value=()
   while IFS=: read -r name kind long; do
     [[ $kind == = ]] && takes_value[$name]=1
@@ -152,6 +153,9 @@ _gridtext_header() {
     case $word in
       -c | --csv) format=csv ;;
       -j | --json) format=json ;;
+      --tsv) format=tsv ;;
+      --blank) format=blank run=1 ;;
+      --blank=*) format=blank run=${word#*=} ;;
       --delimiter=*) delimiter=${word#*=} ;;
       -d?*) delimiter=${word#-d} ;;
       =) next_is_value=${COMP_WORDS[i - 1]} ;;
@@ -173,6 +177,27 @@ _gridtext_header() {
   local line
   IFS= read -r line <"$file" || [[ -n $line ]] || return
   line=${line#$'\xef\xbb\xbf'} line=${line%$'\r'}
+  if [[ $format == blank ]]; then
+    # Runs of $run or more spaces and tabs separate; those at the ends do not count.
+    [[ $run =~ ^[1-9][0-9]*$ ]] || run=1
+    local field= blanks= c
+    for ((i = 0; i < ${#line}; i++)); do
+      c=${line:i:1}
+      if [[ $c == [$' \t'] ]]; then
+        blanks+=$c
+        continue
+      fi
+      if ((${#blanks} >= run)) && [[ -n $field ]]; then
+        printf '%s\n' "$field"
+        field=
+      elif [[ -n $field ]]; then
+        field+=$blanks
+      fi
+      blanks= field+=$c
+    done
+    [[ -n $field ]] && printf '%s\n' "$field"
+    return
+  fi
   if [[ $format != csv ]]; then
     while [[ $line == *"$delimiter"* ]]; do
       printf '%s\n' "${line%%"$delimiter"*}"

@@ -22,8 +22,8 @@ using Records = std::vector<std::vector<std::string>>;
 Records ReadWhole(std::string_view text, char delimiter, int64_t* unterminated) {
   Records records;
   cli::CsvReader reader(delimiter);
-  cli::ReadResult r = reader.Read(text, /*last=*/true, 0, [&](cli::Fields f, int64_t) {
-    records.emplace_back(f.begin(), f.end());
+  cli::ReadResult r = reader.Read(text, /*last=*/true, 0, [&](const cli::Record& rec) {
+    records.emplace_back(rec.fields.begin(), rec.fields.end());
     return true;
   });
   GRIDTEXT_CHECK(r.unterminated >= 0 || r.consumed == text.size());
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Records streamed;
   cli::CsvReader reader(delimiter);
-  cli::RecordStream stream(reader, [&](cli::Fields f, int64_t) {
-    streamed.emplace_back(f.begin(), f.end());
+  cli::RecordStream stream(reader, [&](const cli::Record& rec) {
+    streamed.emplace_back(rec.fields.begin(), rec.fields.end());
     return true;
   });
   stream.StartFile();

@@ -122,12 +122,15 @@ TEST(AppendRanges, EachKindOfRowIsTheSameTable) {
       Rendered([&](Table& t) { header(t); t.Append(views); }),
       Rendered([&](Table& t) { header(t); t.Append(list); }),
       Rendered([&](Table& t) { header(t); t.Append(mutableStrings); }),
+// Clang before 16 cannot compile libstdc++'s range adaptors.
+#if !defined(__clang__) || __clang_major__ >= 16
       // A view whose cells are made as they are read: they are copied.
       Rendered([&](Table& t) {
         header(t);
         t.Append(strings | std::views::transform([](const std::string& s) { return std::string(s); }));
       }),
       Rendered([&](Table& t) { header(t); t.Append(strings | std::views::take(3)); }),
+#endif
       Rendered([&](Table& t) { header(t); t.AppendRow("bash", 1234, 0.5); }),
       Rendered([&](Table& t) { header(t); t.AppendRow(std::string("bash"), std::string_view("1234"), 0.5f); }),
       Rendered([&](Table& t) { header(t); t.AppendBulk(std::vector<std::array<const char*, 3>>{{"bash", "1234", "0.5"}}); }),

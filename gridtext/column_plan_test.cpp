@@ -116,5 +116,67 @@ TEST(ColumnPlan, FitsAndStreamsAtWhatItNarrowed) {
   EXPECT_TRUE(plan.narrowed().empty());
 }
 
+// The record view's two columns: names take at most half of what the frame
+// leaves of the width and values the rest, no more than mW, at least one
+// column; a block is as wide as its labels need; a stream's values keep the
+// width they started with unless, without a limit, a record needs more,
+// and then take a quarter more; runs under a glyph two columns wide are even.
+TEST(RecordPlan, SizesNamesAndValues) {
+  using Width = RecordPlan::Width;
+  Options o;
+  o.mW = 30;
+  o.rowLine = true;
+  // The ascii frame of two columns takes 7: three edges and four blanks.
+  RecordPlan fitted(o, kAscii, 40, true, Width::kOfRows);
+  EXPECT_EQ(fitted.nameRoom(), 16);
+  fitted.setNameWidth(10);
+  EXPECT_EQ(fitted.valueRoom(), 23);
+  o.mW = 5;
+  RecordPlan narrow(o, kAscii, 40, true, Width::kOfRows);
+  narrow.setNameWidth(10);
+  EXPECT_EQ(narrow.valueRoom(), 5);
+  RecordPlan tight(o, kAscii, 10, true, Width::kOfRows);
+  tight.setNameWidth(10);
+  EXPECT_EQ(tight.valueRoom(), 1);
+  o.autoWrap = false;
+  RecordPlan unlimited(o, kAscii, 0, true, Width::kOfRows);
+  EXPECT_EQ(unlimited.nameRoom(), 0);
+  unlimited.setNameWidth(1);
+  EXPECT_EQ(unlimited.valueRoom(), 0);
+  // "-[ 100 ]-" runs over 9 columns: values of none widen to 4 beside a name of 1.
+  EXPECT_EQ(unlimited.block(0, 100).width, 4);
+  EXPECT_EQ(unlimited.block(6, 1).width, 6);
+
+  o.autoWrap = true;
+  o.mW = 30;
+  RecordPlan first(o, kAscii, 40, true, Width::kFromFirst);
+  first.setNameWidth(3);
+  EXPECT_EQ(first.block(1, 1).width, 2);  // two columns hold any character
+  EXPECT_EQ(first.valueRoom(), 2);
+  EXPECT_EQ(first.block(9, 2).width, 2);
+  RecordPlan room(o, kAscii, 40, true, Width::kRoom);
+  room.setNameWidth(3);
+  EXPECT_EQ(room.block(1, 1).width, 30);
+
+  o.autoWrap = false;
+  RecordPlan grows(o, kAscii, 0, true, Width::kRoom);
+  grows.setNameWidth(3);
+  const RecordPlan::Block start = grows.block(8, 1);
+  EXPECT_EQ(start.width, 8);
+  EXPECT_FALSE(start.widened);
+  EXPECT_EQ(grows.block(2, 2).width, 8);
+  const RecordPlan::Block wider = grows.block(12, 3);
+  EXPECT_EQ(wider.width, 15);
+  EXPECT_TRUE(wider.widened);
+  EXPECT_FALSE(grows.block(15, 4).widened);
+
+  // A rule glyph two columns wide: each run even, padding included.
+  RecordPlan wide(o, GlyphStyle("+", "\uFF1D", "|"), 0, true, Width::kOfRows);
+  wide.setNameWidth(3);
+  const PlannedColumns p = wide.columns(5);
+  EXPECT_EQ(p.widths, (std::vector<int64_t>{4, 6}));
+  EXPECT_EQ(RecordPlan(o, kAscii, 0, false, Width::kOfRows).columns(5).widths, std::vector<int64_t>{5});
+}
+
 }  // namespace
 }  // namespace gridtext

@@ -16,6 +16,7 @@
 #include "gridtext/frame_geometry.h"
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
+#include "gridtext/row_chunks.h"
 #include "gridtext/record_view.h"
 #include "gridtext/text.h"
 #include "gridtext/util.h"
@@ -180,31 +181,15 @@ class SafeRow {
 
 }  // namespace
 
+// Inlined into setHeader and append: a row passes here once, and most rows
+// need nothing made safe.
 template <class Cells>
-void Table::setHeader(const Cells& keys) {
-  if (options_.safeText && SafeRow::Needed(keys, titleFirst_)) {
-    storeHeader(SafeRow(keys, titleFirst_).cells());
-  } else {
-    storeHeader(keys);
-  }
-}
-
-template <class Cells>
-void Table::append(const Cells& row) {
-  if (options_.safeText && SafeRow::Needed(row, false)) {
-    storeRow(SafeRow(row, false).cells());
-  } else {
-    storeRow(row);
-  }
-}
-
-template <class Cells>
-void Table::storeHeader(const Cells& keys) {
+[[gnu::always_inline]] inline void Table::storeHeader(const Cells& keys) {
   if (!streams_) {
     store_->setHeader(keys);
     return;
   }
-  const bool grows = options_.growColumns && !style_.markdown;
+  const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
   if (grows) {
     for (const auto& k : keys) headerKeys_.emplace_back(k);
     // Streaming, they are for the columns a row adds.
@@ -217,7 +202,7 @@ void Table::storeHeader(const Cells& keys) {
 }
 
 template <class Cells>
-void Table::storeRow(const Cells& row) {
+[[gnu::always_inline]] inline void Table::storeRow(const Cells& row) {
   if (!streams_) {
     store_->append(row);
     return;
@@ -238,7 +223,7 @@ void Table::storeRow(const Cells& row) {
     case Phase::kStreamingTable:
       break;
   }
-  const bool grows = options_.growColumns && !style_.markdown;
+  const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
   if (row.size() > store_->columns() && !grows) {
     throw std::invalid_argument("gridtext: a row of " + std::to_string(row.size()) + " cells in a table of " +
                                 std::to_string(store_->columns()) + " columns");
@@ -253,6 +238,35 @@ void Table::storeRow(const Cells& row) {
   } catch (...) {
     store_->dropRows();  // a row that throws is not added
     throw;
+  }
+}
+
+template <class Cells>
+void Table::setHeader(const Cells& keys) {
+  if (options_.safeText && SafeRow::Needed(keys, titleFirst_)) {
+    storeHeader(SafeRow(keys, titleFirst_).cells());
+  } else {
+    storeHeader(keys);
+  }
+}
+
+template <class Cells>
+void Table::append(const Cells& row) {
+  if (options_.safeText) [[unlikely]] {
+    appendSafe(row);
+    return;
+  }
+  storeRow(row);
+}
+
+// Out of line: the common row, with nothing to make safe, keeps the
+// registers.
+template <class Cells>
+[[gnu::noinline]] void Table::appendSafe(const Cells& row) {
+  if (SafeRow::Needed(row, false)) {
+    storeRow(SafeRow(row, false).cells());
+  } else {
+    storeRow(row);
   }
 }
 
@@ -424,8 +438,10 @@ void Table::render() {
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
+  // Where the header repeats, a row's place depends on every row before it.
+  RowChunks rows(p, *store_, repeatHeader() > 0 ? 1 : options_.threads);
   OpenBlock(p, layout);
-  p.printRows();
+  rows.print(*out);
   CloseBlock(p, layout);
 }
 
