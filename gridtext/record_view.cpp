@@ -15,9 +15,9 @@ namespace gridtext {
 RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
     : options_(FrameOptions(o)),
       style_(s),
-      plan_(options_, style_, fitWidth, !store.headerCells().empty(), width),
+      plan_(options_, style_, fitWidth, !store.headerCells().empty() || o.numberFields, width),
       truncate_(o.truncate),
-      named_(!store.headerCells().empty()) {
+      named_(!store.headerCells().empty() || o.numberFields) {
   // Values are never cut where they wrap: rows at hand keep the room their
   // widest unbroken run needs, the names narrower for it.
   takeNames(store, plan_.nameRoom(width == Width::kOfRows && !o.truncate && o.autoWrap ? ValueLeast(store) : 0));
@@ -93,6 +93,16 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
         spans[c].push_back({at, name.size(), DisplayWidth(name)});
         nameWidth_ = std::max(nameWidth_, spans[c].back().width);
       }
+    }
+  }
+  // Without a header, with numberFields: each column named by its number.
+  if (store.headerCells().empty() && options_.numberFields) {
+    spans.resize(store.columns());
+    for (size_t c = 0; c < spans.size(); ++c) {
+      const std::string number = std::to_string(c + 1);
+      spans[c].push_back({nameText_.size(), number.size(), static_cast<int64_t>(number.size())});
+      nameText_ += number;
+      nameWidth_ = std::max(nameWidth_, spans[c].back().width);
     }
   }
   // Views once the text is all in place.

@@ -13,6 +13,7 @@
 #include "gridtext/formats.h"
 #include "gridtext/internal/escapes.h"
 #include "gridtext/internal/utf8.h"
+#include "gridtext/frame_geometry.h"
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
 #include "gridtext/row_chunks.h"
@@ -96,8 +97,6 @@ Table::Table(Sink& sink, Options o)
     options_.autoFmt = false;
   }
   plan_ = std::make_unique<ColumnPlan>(options_, style_, *format_);
-  // The record view wraps at the limits the plan clamped.
-  options_.mW = plan_->mW();
   // Cells written whole are never wrapped or cut: a reader wraps them.
   const bool whole = format_->cellsWhole;
   Measuring m;
@@ -412,7 +411,7 @@ void Table::render() {
       asRecords_ = false;
       shown_ = SIZE_MAX;
       if (!plan_->fits(*store_)) {
-        const size_t shown = options_.leaveOut && !style_.markdown ? plan_->shownColumns(*store_) : 0;
+        const size_t shown = options_.leaveOut && !format_->cellsWhole ? plan_->shownColumns(*store_) : 0;
         if (shown >= (mayRecords ? 2u : 1u)) {
           shown_ = shown;
         } else {
@@ -442,6 +441,11 @@ void Table::render() {
   OpenBlock(p, layout);
   rows.print(*out);
   CloseBlock(p, layout);
+}
+
+int64_t LeastFitWidth(const Options& o) {
+  const Style s = o.style ? *o.style : GlyphStyle(o.pCenter, o.pRow, o.pColumn);
+  return FrameGeometry(s, DrawnOf(s, o)).total(std::vector<int64_t>{8, 1});
 }
 
 void Table::renderLeavingOut(size_t shown) {
