@@ -457,7 +457,13 @@ RecordPlan::RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, b
   frame_ = geometry_.total(columns(0).widths);
 }
 
-int64_t RecordPlan::nameRoom() const { return fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - frame_) / 2, 1) : 0; }
+int64_t RecordPlan::nameRoom(int64_t valueLeast) const {
+  if (fitWidth_ <= 0) return 0;
+  const int64_t half = std::max<int64_t>((fitWidth_ - frame_) / 2, 1);
+  // Narrower names only where that makes the block fit.
+  const int64_t beside = fitWidth_ - frame_ - valueLeast;
+  return beside >= 1 ? std::min(half, beside) : half;
+}
 
 void RecordPlan::setNameWidth(int64_t width) {
   nameWidth_ = width;

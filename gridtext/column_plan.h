@@ -164,8 +164,10 @@ class RecordPlan {
   RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width);
 
   // The widest a line of a name may be, 0 for no limit: half of what the
-  // frame leaves, so that values keep the rest.
-  int64_t nameRoom() const;
+  // frame leaves, so that values keep the rest, and less where a value
+  // that is never broken, `valueLeast` wide, needs more than that rest and
+  // the block then fits.
+  int64_t nameRoom(int64_t valueLeast) const;
   // With the names laid out that wide: the widest a line of a value may be
   // (valueRoom, 0 for no limit), what the frame and the names leave, and no
   // more than mW where cells wrap or are cut.

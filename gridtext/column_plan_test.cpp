@@ -128,7 +128,11 @@ TEST(RecordPlan, SizesNamesAndValues) {
   o.rowLine = true;
   // The ascii frame of two columns takes 7: three edges and four blanks.
   RecordPlan fitted(o, kAscii, 40, true, Width::kOfRows);
-  EXPECT_EQ(fitted.nameRoom(), 16);
+  EXPECT_EQ(fitted.nameRoom(0), 16);
+  // A value never broken that needs more than half: the names give it room,
+  // unless even names one wide leave it too little.
+  EXPECT_EQ(fitted.nameRoom(30), 3);
+  EXPECT_EQ(fitted.nameRoom(33), 16);
   fitted.setNameWidth(10);
   EXPECT_EQ(fitted.valueRoom(), 23);
   o.mW = 5;
@@ -140,7 +144,7 @@ TEST(RecordPlan, SizesNamesAndValues) {
   EXPECT_EQ(tight.valueRoom(), 1);
   o.autoWrap = false;
   RecordPlan unlimited(o, kAscii, 0, true, Width::kOfRows);
-  EXPECT_EQ(unlimited.nameRoom(), 0);
+  EXPECT_EQ(unlimited.nameRoom(10), 0);
   unlimited.setNameWidth(1);
   EXPECT_EQ(unlimited.valueRoom(), 0);
   // "-[ 100 ]-" runs over 9 columns: values of none widen to 4 beside a name of 1.

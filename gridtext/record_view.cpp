@@ -8,6 +8,7 @@
 #include "gridtext/colour.h"
 #include "gridtext/cut.h"
 #include "gridtext/util.h"
+#include "gridtext/value_word.h"
 
 namespace gridtext {
 
@@ -17,11 +18,33 @@ RecordView::RecordView(const CellStore& store, const Options& o, const Style& s,
       plan_(options_, style_, fitWidth, !store.headerCells().empty() || o.numberFields, width),
       truncate_(o.truncate),
       named_(!store.headerCells().empty() || o.numberFields) {
-  takeNames(store, plan_.nameRoom());
+  // Values are never cut where they wrap: rows at hand keep the room their
+  // widest unbroken run needs, the names narrower for it.
+  takeNames(store, plan_.nameRoom(width == Width::kOfRows && !o.truncate && o.autoWrap ? ValueLeast(store) : 0));
   plan_.setNameWidth(nameWidth_);
 }
 
 RecordView::~RecordView() = default;
+
+int64_t RecordView::ValueLeast(const CellStore& store) {
+  int64_t least = 0;
+  std::vector<std::string_view> lines;
+  size_t cell = 0;
+  for (const Row& row : store.rows()) {
+    for (size_t c = 0; c < row.count; ++c, ++cell) {
+      lines.clear();
+      store.ownLinesOf(cell, lines);
+      for (std::string_view line : lines) {
+        for (size_t from = 0; from <= line.size();) {
+          const size_t end = std::min(line.find(' ', from), line.size());
+          least = std::max(least, internal::WidestUnbroken(line.substr(from, end - from)));
+          from = end + 1;
+        }
+      }
+    }
+  }
+  return least;
+}
 
 Options RecordView::FrameOptions(const Options& table) {
   Options o = table;

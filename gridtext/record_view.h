@@ -54,6 +54,8 @@ class RecordView {
   bool printedAny() const { return next_ > 1; }
 
  private:
+  // The widest run of the rows' values that wrapping never breaks.
+  static int64_t ValueLeast(const CellStore& store);
   // Splits `line` into lines no wider than `room` by what they show,
   // appended to `out`: whole words where they fit, other words broken,
   // values never.

@@ -127,6 +127,16 @@ TEST(RecordView, BreaksWordsButNeverValues) {
             "|      | fghij |\n"
             "|      | kl    |\n"
             "+------+-------+\n");
+  // Where half the width leaves values too little room for one that is
+  // never broken, the names give up what it needs and the block fits.
+  o = Records(19);
+  EXPECT_EQ(Rendered(o, header, rows),
+            "+-[ 1 ]-----------+\n"
+            "| DA | 2004-03-05 |\n"
+            "| TE |            |\n"
+            "| WO | abcdefghij |\n"
+            "| RD | kl         |\n"
+            "+----+------------+\n");
 }
 
 TEST(RecordView, WrapsByWhatCellsShow) {
