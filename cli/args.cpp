@@ -34,6 +34,7 @@ enum : int {
   kStreamWait,
   kStrict,
   kRepeatHeader,
+  kThreads,
   kNull,
   kFlatten,
   kHelp,
@@ -75,6 +76,7 @@ const option kLong[] = {
     {"stream", optional_argument, nullptr, kStream},
     {"stream-wait", required_argument, nullptr, kStreamWait},
     {"strict", no_argument, nullptr, kStrict},
+    {"threads", required_argument, nullptr, kThreads},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -306,6 +308,10 @@ bool LookOption(int c, const char* arg, Settings& s, std::string& error) {
       if (!s.repeatHeader || (arg != nullptr && *s.repeatHeader == 0)) {
         error = "invalid number of lines: " + Quoted(arg);
       }
+      return true;
+    case kThreads:
+      s.threads = ParseCount(arg);
+      if (!s.threads || *s.threads == 0) error = "invalid number of threads: " + Quoted(arg);
       return true;
     case kTitle:
       s.title = true;
@@ -616,6 +622,11 @@ std::string_view Usage() {
       "                         milliseconds (default 200; 0: only on N records)\n"
       "      --strict           with --stream, a later record with more fields or\n"
       "                         a new key is bad, not new columns\n"
+      "\n"
+      "Speed:\n"
+      "      --threads=N        write a whole table's rows on N threads (default:\n"
+      "                         the cores this process may use; 1: one thread);\n"
+      "                         the output is the same\n"
       "\n"
       "      --help             display this help and exit\n"
       "      --version          output version information and exit\n"

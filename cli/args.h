@@ -69,6 +69,9 @@ struct Settings {
   // --repeat-header: the header again every N lines; 0 for the terminal's
   // height; unset: never.
   std::optional<size_t> repeatHeader;
+  // --threads: how many threads write a table's rows; unset: the cores
+  // this process may use.
+  std::optional<size_t> threads;
   // --stream: how many records a table's widths and alignments come from
   // before it is written as its records arrive; unset: whole tables.
   std::optional<size_t> stream;

@@ -97,9 +97,10 @@ class JsonReader final : public RecordReader {
   Cell& cellAt(size_t column);
   size_t columnOf(std::string_view key, size_t position);
   Outcome emit(int64_t line);
-  // Starts parsing a padded copy of the `size` bytes at `text`, `json` set to
-  // it; false with the failure kept for a value larger than the parser takes.
-  bool iterate(const char* text, size_t size, const char*& json, od::document& doc);
+  // Reads the `size` bytes at `text` as one record at `depth`, starting on
+  // `line`, from a padded copy; kFailed with the failure kept, also for a
+  // value larger than the parser takes.
+  Outcome parse(const char* text, size_t size, int depth, int64_t line);
   bool fail(simdjson::error_code code) {
     // The parser's allocation failing is memory running out, as anywhere else.
     if (code == simdjson::MEMALLOC) throw std::bad_alloc();
@@ -164,16 +165,19 @@ const char* JsonReader::padded(const char* text, size_t size) {
   return copy_.get();
 }
 
-bool JsonReader::iterate(const char* text, size_t size, const char*& json, od::document& doc) {
+JsonReader::Outcome JsonReader::parse(const char* text, size_t size, int depth, int64_t line) {
   if (size > options_.largest) {
     tooLarge_ = "a JSON value of " + std::to_string(size) + " bytes, more than the " +
                 std::to_string(options_.largest) + " the JSON parser can hold";
     failure_ = {simdjson::SUCCESS, tooLarge_, 0};
-    return false;
+    return Outcome::kFailed;
   }
-  json = padded(text, size);
-  if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) return fail(error);
-  return true;
+  const char* json = padded(text, size);
+  od::document doc;
+  if (const auto error = parser_.iterate(json, size, size + simdjson::SIMDJSON_PADDING).get(doc)) {
+    return failed(error);
+  }
+  return record(doc, json, size, depth, line);
 }
 
 ReadResult JsonReader::Read(std::string_view text, bool last, int64_t firstLine,
@@ -260,10 +264,7 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
     const size_t p = SkipSpace(text, at, end);
     if (p < end) {
       const size_t size = end - p;
-      const char* json = nullptr;
-      od::document doc;
-      Outcome o = Outcome::kFailed;
-      if (iterate(text.data() + p, size, json, doc)) o = record(doc, json, size, 1, firstLine + r.lines);
+      const Outcome o = parse(text.data() + p, size, 1, firstLine + r.lines);
       if (o == Outcome::kFailed) {
         r.consumed = at;
         fault(text, at, p, text.substr(p, size), r);
@@ -285,11 +286,8 @@ void JsonReader::readLines(std::string_view text, bool last, int64_t firstLine, 
 // One value that is not an array.
 void JsonReader::readWhole(std::string_view text, int64_t firstLine, ReadResult& r) {
   const size_t n = text.size();
-  const char* json = nullptr;
-  od::document doc;
   const int64_t line = firstLine + std::count(text.begin(), text.begin() + SkipSpace(text, 0, n), '\n');
-  Outcome o = Outcome::kFailed;
-  if (iterate(text.data(), n, json, doc)) o = record(doc, json, n, 1, line);
+  const Outcome o = parse(text.data(), n, 1, line);
   if (o == Outcome::kFailed) return fault(text, 0, 0, text, r);
   r.stopped = o == Outcome::kStop;
   r.consumed = n;
@@ -334,10 +332,7 @@ void JsonReader::readElements(std::string_view text, bool last, int64_t firstLin
       if (split.at == p) return faultAt(p, "expected a value");
       const size_t size = split.at - p;
       linesTo(p);
-      const char* json = nullptr;
-      od::document doc;
-      Outcome o = Outcome::kFailed;
-      if (iterate(text.data() + p, size, json, doc)) o = record(doc, json, size, 2, firstLine + r.lines);
+      const Outcome o = parse(text.data() + p, size, 2, firstLine + r.lines);
       if (o == Outcome::kFailed) {
         r.consumed = p;
         return fault(text, p, p, text.substr(p, size), r);

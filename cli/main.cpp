@@ -1,8 +1,10 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -77,6 +79,13 @@ size_t OutputHeight() {
   return 0;
 }
 
+// The cores this process may run on.
+size_t UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
+}
+
 // The record view as asked; by default on a terminal that no option gave a
 // width, where the table cannot fit it with whole words.
 gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
@@ -115,6 +124,7 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
                              : std::numeric_limits<int32_t>::max();
   layout.truncate = s.truncate;
   layout.expanded = ExpandedFor(s, fitWidth);
+  layout.threads = s.threads ? *s.threads : UsableCores();
   // Too wide with words broken: the first columns that fit, the others
   // named under them.
   layout.leaveOut = fitWidth > 0 && !s.keepColumns;

@@ -1,11 +1,12 @@
 // Fuzzes the JSON reader. The first byte picks whether objects' keys are a
-// header and how the rest is cut into pieces. Checks that the input read
-// whole and read in pieces gives the same records and fault; that the
-// reader accepts exactly what a plain check finds valid, one value or a
-// value a line, and that each fault it reports is explained by that check
-// or its own rules, never by the parser's fallback; that keyed records fit their keys, which only grow; and
-// that an array read element by element gives the records its elements, as
-// the plain check finds them, give as JSON lines.
+// header, whether nested objects are flattened and how the rest is cut into
+// pieces. Checks that the input read whole and read in pieces gives the
+// same records and fault; that the reader accepts exactly what a plain
+// check finds valid, one value or a value a line, and that each fault it
+// reports is explained by that check or its own rules, never by the
+// parser's fallback; that keyed records fit their keys, which only grow;
+// and that an array read element by element gives the records its elements,
+// as the plain check finds them, give as JSON lines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,10 +56,12 @@ class Keyed final : public cli::KeyedRecords {
   std::vector<std::string> keys_;
 };
 
-Reading Read(std::string_view text, bool header, size_t step) {
+Reading Read(std::string_view text, bool header, bool flatten, size_t step) {
   Reading r;
   Keyed keyed(r);
-  std::unique_ptr<cli::RecordReader> reader = cli::NewJsonReader({header, "~", {}}, keyed);
+  cli::JsonOptions options{header, "~", {}};
+  options.flatten = flatten;
+  std::unique_ptr<cli::RecordReader> reader = cli::NewJsonReader(options, keyed);
   cli::RecordStream stream(*reader, [&](const cli::Record& rec) {
     GRIDTEXT_CHECK(!rec.fields.empty());
     std::string e = "r";
@@ -129,11 +132,12 @@ std::vector<std::string> WithoutLines(std::vector<std::string> events) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const bool header = (data[0] & 1) != 0;
-  const size_t step = 1 + (data[0] >> 1);
+  const bool flatten = (data[0] & 0x80) != 0;
+  const size_t step = 1 + ((data[0] >> 1) & 0x3F);
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const Reading whole = Read(text, header, text.size() + 1);
-  GRIDTEXT_CHECK(Read(text, header, step) == whole);
+  const Reading whole = Read(text, header, flatten, text.size() + 1);
+  GRIDTEXT_CHECK(Read(text, header, flatten, step) == whole);
 
   std::string_view body = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
   // An array whose first element is an object is one value, never JSON lines.
@@ -144,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (whole.fault.empty()) {
     GRIDTEXT_CHECK(valid);
     if (ofRecords) {
-      GRIDTEXT_CHECK(WithoutLines(Read(ElementsAsLines(body), header, step).events) == WithoutLines(whole.events));
+      GRIDTEXT_CHECK(WithoutLines(Read(ElementsAsLines(body), header, flatten, step).events) == WithoutLines(whole.events));
     }
     return 0;
   }

@@ -141,7 +141,7 @@ class Printer::PieceByPiece {
 };
 
 Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine)
-    : out_(out), store_(&store), layout_(layout), newLine_(newLine) {
+    : out_(&out), store_(&store), layout_(layout), newLine_(newLine) {
   if (layout.leftEdge) leftEdge_.set(layout.leftV);
   sepEdge_.set(layout.sepV);
   // The scratch is sized before anything is written: the widest piece a
@@ -163,10 +163,20 @@ Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const 
 }
 
 Printer::Printer(Sink& out, const Layout& layout, const std::string& newLine)
-    : out_(out), store_(nullptr), layout_(layout), newLine_(newLine) {
+    : out_(&out), store_(nullptr), layout_(layout), newLine_(newLine) {
   if (layout.leftEdge) leftEdge_.set(layout.leftV);
   sepEdge_.set(layout.sepV);
   reserveScratch(layout.blanks.size(), 0, 0);
+}
+
+Printer::Printer(const Printer& model, Sink& out) : Printer(model) {
+  out_ = &out;
+  // A copied string keeps its text, not its capacity.
+  piece_.reserve(model.piece_.capacity());
+  run_.reserve(model.run_.capacity());
+  ruleLeft_.text.reserve(model.ruleLeft_.text.capacity());
+  ruleJunction_.text.reserve(model.ruleJunction_.text.capacity());
+  ruleEnd_.reserve(model.ruleEnd_.capacity());
 }
 
 void Printer::reserveScratch(size_t widest, size_t rowBytes, size_t title) {
@@ -251,12 +261,12 @@ inline void Printer::composeLine(Out& out, const Frame& frame, size_t count, Pla
 template <bool kExtras, class Lines>
 inline void Printer::write(size_t bound, Grouping grouping, Lines lines) {
   if (bound <= kQuarter) {
-    if (char* to = out_.Room(bound + kSlack)) {
-      out_.Commit(lines(InRoom<kExtras>(to)).end());
+    if (char* to = out_->Room(bound + kSlack)) {
+      out_->Commit(lines(InRoom<kExtras>(to)).end());
       return;
     }
   }
-  lines(PieceByPiece(out_, grouping, newLine_, piece_));
+  lines(PieceByPiece(*out_, grouping, newLine_, piece_));
 }
 
 void Printer::printLine(const RuleText& r) {
@@ -296,9 +306,26 @@ void Printer::printHeading() {
   if (height > 0 && layout_.headerRule.draw) printLine(layout_.headerRule);
 }
 
-void Printer::printRows() {
-  const Cell* cells = store_->cellsFrom(0);
-  for (const Row& row : store_->rows()) {
+void Printer::printRows() { printRows({store_->rows().data(), store_->rows().size()}, store_->cellsFrom(0)); }
+
+size_t Printer::rowsBound(std::span<const Row> rows, const Cell* cells, bool printed, bool& prints) {
+  const size_t rule = layout_.rowRule.draw ? layout_.ruleBytes(layout_.rowRule) + newLine_.size() : 0;
+  size_t total = 0;
+  prints = false;
+  for (const Row& row : rows) {
+    if (layout_.cellsOf(row.count) > 0) {
+      if (printed || prints) total += rule;
+      prints = true;
+      total += heightOf(row, cells) * layout_.lineBound[layout_.cellsOf(row.count)];
+      total += store_->rowBytes(row, cells, boundCarry_);
+    }
+    cells += row.count;
+  }
+  return total;
+}
+
+void Printer::printRows(std::span<const Row> rows, const Cell* cells) {
+  for (const Row& row : rows) {
     // A row without cells prints nothing, and no rule for it either.
     if (layout_.cellsOf(row.count) > 0) {
       if (printedRow_ && repeatEvery_ > 0 && sinceHeading_ >= repeatEvery_ && layout_.headerHeight > 0) {

@@ -43,6 +43,9 @@ class Printer {
   Printer(Sink& out, const CellStore& store, const Layout& layout, const std::string& newLine);
   // For rows laid out by the caller only (printLaidRow).
   Printer(Sink& out, const Layout& layout, const std::string& newLine);
+  // One writing `model`'s table to `out`, its scratch as large (a chunk of
+  // rows printed on a thread of its own).
+  Printer(const Printer& model, Sink& out);
 
   // At least the bytes the table takes: each line's frame and column widths,
   // and all stored text for what a line's text holds beyond its width.
@@ -51,6 +54,14 @@ class Printer {
   void printLine(const RuleText& rule);
   void printHeading();
   void printRows();
+  // Rows of the store, `cells` the first one's; printRows prints them all.
+  void printRows(std::span<const Row> rows, const Cell* cells);
+  // Whether a data row came before the next one printed, so that a rule
+  // goes before it: for a chunk of rows printed apart from those before it.
+  void followRows(bool printed) { printedRow_ = printed; }
+  // At least the bytes printRows(rows, cells) takes after followRows(printed),
+  // without repeated headers; and whether it prints a row, in `prints`.
+  size_t rowsBound(std::span<const Row> rows, const Cell* cells, bool printed, bool& prints);
   void printRow(const Row& row, const Cell* cells);  // cells: the row's
   // A streamed table's next block begins: its first row has no rule before
   // it, and its lines count from its top.
@@ -174,7 +185,7 @@ class Printer {
   static constexpr size_t kSlack = 64;
   static_assert(kSlack >= 32 + 16);
 
-  Sink& out_;
+  Sink* out_;
   const CellStore* store_;  // null for a printer of laid-out rows only
   const Layout& layout_;
   const std::string& newLine_;

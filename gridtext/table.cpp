@@ -15,6 +15,7 @@
 #include "gridtext/internal/utf8.h"
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
+#include "gridtext/row_chunks.h"
 #include "gridtext/record_view.h"
 #include "gridtext/text.h"
 #include "gridtext/util.h"
@@ -440,8 +441,10 @@ void Table::render() {
   // Everything is asked for before the first piece goes out, so that
   // running out of memory leaves nothing half-written.
   out->SizeHint(p.sizeBound());
+  // Where the header repeats, a row's place depends on every row before it.
+  RowChunks rows(p, *store_, repeatHeader() > 0 ? 1 : options_.threads);
   OpenBlock(p, layout);
-  p.printRows();
+  rows.print(*out);
   CloseBlock(p, layout);
 }
 

@@ -276,6 +276,18 @@ struct Options {
   // made safe (a column is then as wide as that safe title, not as the raw
   // text). A row costs a copy of the cells that change.
   bool safeText = false;
+  // How many threads Render may use to write a whole (not streamed) table's
+  // rows in the table layout; 1, the default, starts none. With more,
+  // Render cuts the rows into chunks, renders them on up to `threads`
+  // threads it starts and ends itself, each into a buffer of its own, and
+  // writes the buffers in order from the calling thread: the sink is only
+  // ever called there, the output is byte for byte one thread's, and the
+  // threads have ended when Render returns or throws. The workers only read
+  // the table, hold every signal blocked (signals reach the caller's
+  // threads), and add at most two chunks of about 256 KiB each to memory.
+  // The caller's thread waits in Render meanwhile. Streamed tables, the
+  // record view and a repeated header print on the calling thread alone.
+  size_t threads = 1;
   // With fitWidth, a table that words broken cannot fit shows the leading
   // columns that fit, each at least as wide as its header's words and its
   // values, then a narrow "…" column, and under its bottom rule one line
