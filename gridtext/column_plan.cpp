@@ -449,7 +449,7 @@ RecordPlan::RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, b
       wraps_(frame.autoWrap || frame.truncate),
       labelRule_(DrawnOf(s, frame).row),
       ruleGlyph_(DisplayWidth(s.row.horizontal)),
-      mW_(frame.mW),
+      mW_(std::max<int64_t>(frame.mW, 1)),  // as the table's plan clamps it
       fitWidth_(fitWidth) {
   frame_ = geometry_.total(columns(0).widths);
 }

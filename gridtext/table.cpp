@@ -96,8 +96,6 @@ Table::Table(Sink& sink, Options o)
     options_.autoFmt = false;
   }
   plan_ = std::make_unique<ColumnPlan>(options_, style_, *format_);
-  // The record view wraps at the limits the plan clamped.
-  options_.mW = plan_->mW();
   // Cells written whole are never wrapped or cut: a reader wraps them.
   const bool whole = format_->cellsWhole;
   Measuring m;
