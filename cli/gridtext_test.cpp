@@ -329,8 +329,8 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 |  12.25 |\n"
        "| Kiwi  | 100    | 100    |\n"
        "+-------+--------+--------+\n"},
-      // Records anywhere, the columns picked; without a header, values alone,
-      // wrapped at -w.
+      // Records anywhere, the columns picked; without a header, values named
+      // by their columns' numbers, wrapped at -w.
       {{"-x", "-k", "1,3"},
        {},
        "+-[ 1 ]---------------+\n"
@@ -346,19 +346,19 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
       {{"--expanded", "-H", "--style=plain", "-w", "6", "-k", "2-"},
        {},
        "-[ 1 ]\n"
-       "qty\n"
-       "note\n"
+       "1  qty\n"
+       "2  note\n"
        "-[ 2 ]\n"
-       "1.5\n"
-       "red\n"
-       "and\n"
-       "ripe\n"
+       "1  1.5\n"
+       "2  red\n"
+       "   and\n"
+       "   ripe\n"
        "-[ 3 ]\n"
-       "12.25\n"
-       "pear\n"
+       "1  12.25\n"
+       "2  pear\n"
        "-[ 4 ]\n"
-       "100\n"
-       "\n"},
+       "1  100\n"
+       "2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -972,6 +972,8 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
       {{"-w", "0"}, {}, 2, "gridtext: invalid width: '0'" + usage},
       {{"--width=\x1b[2J"}, {}, 2, "gridtext: invalid width: '^[[2J'" + usage},
       {{"--fit=-1"}, {}, 2, "gridtext: invalid width: '-1'" + usage},
+      {{"--fit=15"}, {}, 2, "gridtext: --fit=15 is narrower than this frame allows: the least is 16" + usage},
+      {{"--fit=10", "--style=plain"}, {}, 2, "gridtext: --fit=10 is narrower than this frame allows: the least is 11" + usage},
       {{"--style=fancy"}, {}, 2,
        "gridtext: unknown style 'fancy' (choose ascii, light, heavy, double, rounded, markdown or "
        "plain)" + usage},

@@ -129,6 +129,7 @@ gridtext::Options LayoutFor(const cli::Settings& s, int64_t fitWidth) {
   // named under them.
   layout.leaveOut = fitWidth > 0 && !s.keepColumns;
   layout.leftOutHint = "-x shows every field, -k picks columns";
+  layout.numberFields = true;  // -H: records name their fields 1, 2, 3
   if (s.repeatHeader) layout.repeatHeader = *s.repeatHeader > 0 ? *s.repeatHeader : OutputHeight();
   return layout;
 }
@@ -210,6 +211,12 @@ int Run(int argc, char** argv) {
       return UsageError(parsed.error);
     case cli::Parsed::kRun:
       break;
+  }
+  // A width narrower than a column of 8 beside the "…" column is kept by nothing.
+  const cli::Settings& s = parsed.settings;
+  if (s.fit == cli::Fit::kGiven && !s.markdown && s.fitWidth < gridtext::LeastFitWidth(s.layout)) {
+    return UsageError("--fit=" + std::to_string(s.fitWidth) + " is narrower than this frame allows: the least is " +
+                      std::to_string(gridtext::LeastFitWidth(s.layout)));
   }
   return PrintTables(parsed.settings);
 }

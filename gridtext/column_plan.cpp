@@ -86,8 +86,10 @@ size_t ColumnPlan::shownColumns(const CellStore& store) const {
   std::vector<int64_t> widths;
   size_t shown = 0;
   for (size_t c = 0; c < store.columns(); ++c) {
-    // The header's words are whole in what the store cannot narrow below.
-    int64_t least = std::max({store.leastWidths(c).character, setting(c).declared, leastWidth_, int64_t{1}});
+    // The header's words are whole in what the store cannot narrow below;
+    // words of 8 columns or less are whole too, longer ones broken in 8.
+    const CellStore::Least l = store.leastWidths(c);
+    int64_t least = std::max({l.character, std::min<int64_t>(l.word, 8), setting(c).declared, leastWidth_, int64_t{1}});
     if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
     widths.push_back(least);
     widths.push_back(1);  // the "…" column after it

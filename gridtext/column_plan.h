@@ -83,7 +83,8 @@ class ColumnPlan {
   void restore(CellStore& store);
   // How many leading columns show, beside a narrow "…" column, in a table
   // that does not fit fitWidth: as many as fit, each at least as wide as
-  // its header's words and what its values cannot narrow below.
+  // its header's words and what its values cannot narrow below, and its
+  // words whole up to 8 columns.
   size_t shownColumns(const CellStore& store) const;
 
   // A streamed table's widths, once: with fixed widths, fitted with the

@@ -14,9 +14,10 @@ namespace gridtext {
 RecordView::RecordView(const CellStore& store, const Options& o, const Style& s, int64_t fitWidth, Width width)
     : options_(FrameOptions(o)),
       style_(s),
-      plan_(options_, style_, fitWidth, !store.headerCells().empty(), width),
+      plan_(options_, style_, fitWidth, !store.headerCells().empty() || o.numberFields, width),
       truncate_(o.truncate),
-      named_(!store.headerCells().empty()) {
+      named_(!store.headerCells().empty() || o.numberFields),
+      numbered_(store.headerCells().empty() && o.numberFields) {
   takeNames(store, plan_.nameRoom());
   plan_.setNameWidth(nameWidth_);
 }
@@ -67,6 +68,16 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
         nameSpans_[c].push_back({at, name.size(), DisplayWidth(name)});
         nameWidth_ = std::max(nameWidth_, nameSpans_[c].back().width);
       }
+    }
+  }
+  // Without a header, with numberFields: each column named by its number.
+  if (numbered_) {
+    nameSpans_.resize(std::max(from, store.columns()));
+    for (size_t c = from; c < nameSpans_.size(); ++c) {
+      const std::string number = std::to_string(c + 1);
+      nameSpans_[c].push_back({nameText_.size(), number.size(), static_cast<int64_t>(number.size())});
+      nameText_ += number;
+      nameWidth_ = std::max(nameWidth_, nameSpans_[c].back().width);
     }
   }
   // Views once the text is all in place, those taken before too: the text
@@ -187,7 +198,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
   // A stream's header cells added since: their names, before the values
   // take what room the names leave.
   bool renamed = false;
-  if (named_ && store.headerCells().size() > names_.size()) {
+  if (named_ && (numbered_ ? store.columns() : store.headerCells().size()) > names_.size()) {
     takeNames(store, plan_.nameRoom());
     renamed = plan_.widenNames(nameWidth_);
   }

@@ -77,6 +77,7 @@ class RecordView {
   RecordPlan plan_;
   bool truncate_;
   bool named_;  // whether the table has a header: without, a block is its values alone
+  bool numbered_;  // named by the columns' numbers (numberFields, without a header)
   int64_t nameWidth_ = 0;
   std::string nameText_;                       // the names' lines, as printed: colours carried and closed
   struct NameSpan {

@@ -220,6 +220,14 @@ TEST(RecordView, PrintsWhatHasNoRecordsAsATable) {
             "| x     |\n"
             "| y     |\n"
             "+-------+\n");
+  // Or named by the columns' numbers.
+  Options numbered = o;
+  numbered.numberFields = true;
+  EXPECT_EQ(Rendered(numbered, {}, {{"x", "y"}}),
+            "+-[ 1 ]--+\n"
+            "| 1 | x  |\n"
+            "| 2 | y  |\n"
+            "+---+----+\n");
   Options markdown;
   markdown.style = StyleNamed("markdown");
   const std::string table = Rendered(markdown, {"a"}, {{"x"}});

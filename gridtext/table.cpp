@@ -13,6 +13,7 @@
 #include "gridtext/formats.h"
 #include "gridtext/internal/escapes.h"
 #include "gridtext/internal/utf8.h"
+#include "gridtext/frame_geometry.h"
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
 #include "gridtext/row_chunks.h"
@@ -444,6 +445,11 @@ void Table::render() {
   OpenBlock(p, layout);
   rows.print(*out);
   CloseBlock(p, layout);
+}
+
+int64_t LeastFitWidth(const Options& o) {
+  const Style s = o.style ? *o.style : GlyphStyle(o.pCenter, o.pRow, o.pColumn);
+  return FrameGeometry(s, DrawnOf(s, o)).total(std::vector<int64_t>{8, 1});
 }
 
 void Table::renderLeavingOut(size_t shown) {

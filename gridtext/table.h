@@ -228,7 +228,8 @@ struct Options {
   // instead. Without autoWrap and truncate, values keep their lines as
   // they are. Every block is as wide as the widest value line. Colours
   // close at the end of each line, as in the table. Cells past the header's
-  // have no name; a table without header shows values alone.
+  // have no name; a table without header shows values alone (numberFields:
+  // named by their columns' numbers).
   //
   // kAuto prints the table unless it cannot fit fitWidth with words broken
   // where they must be (truncated: unless it is wider than fitWidth as it
@@ -296,6 +297,9 @@ struct Options {
   // leftOutHint in parentheses when it is not empty: "2 columns not shown:
   // eol, eol-esm (…)". Ignored by a streamed table and a Markdown one.
   bool leaveOut = false;
+  // A table without header printed as records names each value by its
+  // column's number from 1, as a header would. Off, values stand alone.
+  bool numberFields = false;
   std::string leftOutHint = {};
 };
 
@@ -454,6 +458,11 @@ class Table {
   void renderLeavingOut(size_t shown);  // those columns, the "…" one, and the line naming the others
   std::unique_ptr<RecordView> records_;  // streaming as records
 };
+
+// The narrowest fitWidth that leaving columns out can keep with these
+// settings' frame: a column of 8 beside the narrow "…" column (16 in the
+// default frame).
+int64_t LeastFitWidth(const Options& options);
 
 // Returns an empty table that renders to `out`, with the default settings or
 // those given. The table keeps a pointer to the sink and never owns it: the
