@@ -536,6 +536,10 @@ TEST_F(StreamTest, TakesNewColumnsMidStream) {
       {{"-x", "--stream=0"},
        {{"a\tb\n1\t2\n", "+-[ 1 ]--+\n| a | 1  |\n| b | 2  |\n"}, {"3\t4\t5\n", "+-[ 2 ]--+\n| a | 3  |\n| b | 4  |\n|   | 5  |\n"}},
        "+---+----+\n"},
+      // Without a header (-H), each by its number.
+      {{"-x", "-H", "--stream=0"},
+       {{"1\t2\n", "+-[ 1 ]--+\n| 1 | 1  |\n| 2 | 2  |\n"}, {"3\t4\t5\n", "+-[ 2 ]--+\n| 1 | 3  |\n| 2 | 4  |\n| 3 | 5  |\n"}},
+       "+---+----+\n"},
 #ifdef GRIDTEXT_JSON
       {{"-j", "--stream=0"},
        {{"{\"level\":\"info\",\"msg\":\"up\"}\n", "+-------+-----+\n| level | msg |\n+-------+-----+\n| info  | up  |\n"},

@@ -467,7 +467,7 @@ void RecordPlan::setNameWidth(int64_t width) {
 bool RecordPlan::widenNames(int64_t need) {
   if (need <= nameWidth_) return false;
   const int64_t room = nameRoom();
-  const int64_t width = Widened(need, mW_);
+  const int64_t width = nameWidth_ == 0 ? need : Widened(need, mW_);  // the first names: as wide as they are
   setNameWidth(room > 0 ? std::min(width, std::max(room, need)) : width);
   // The first rows' width holds, unless the room left is now narrower.
   if (width_ == Width::kFromFirst && fixed_ > 0) fixed_ = room_ = room_ > 0 ? std::min(room_, fixed_) : fixed_;
