@@ -415,7 +415,7 @@ void Table::render() {
       asRecords_ = false;
       shown_ = SIZE_MAX;
       if (!plan_->fits(*store_)) {
-        const size_t shown = options_.leaveOut && !style_.markdown ? plan_->shownColumns(*store_) : 0;
+        const size_t shown = options_.leaveOut && !format_->cellsWhole ? plan_->shownColumns(*store_) : 0;
         if (shown >= (mayRecords ? 2u : 1u)) {
           shown_ = shown;
         } else {
