@@ -167,12 +167,17 @@ class RecordPlan {
   // frame leaves, so that values keep the rest, and less where a value
   // that is never broken, `valueLeast` wide, needs more than that rest and
   // the block then fits.
-  int64_t nameRoom(int64_t valueLeast) const;
+  int64_t nameRoom(int64_t valueLeast = 0) const;
   // With the names laid out that wide: the widest a line of a value may be
   // (valueRoom, 0 for no limit), what the frame and the names leave, and no
   // more than mW where cells wrap or are cut.
   void setNameWidth(int64_t width);
   int64_t valueRoom() const { return room_; }
+  // A stream's names, widest `need`, once it has started: where they need
+  // more than their width, it takes a quarter more (within nameRoom), and
+  // the values what room is left them, their width never more than that.
+  // Whether the names widened: the block written is then closed.
+  bool widenNames(int64_t need);
   Width width() const { return width_; }
 
   // The values' width for the next records, whose widest line is `widest`
