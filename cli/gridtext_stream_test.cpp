@@ -518,6 +518,7 @@ TEST_F(StreamTest, RepeatsTheHeader) {
 // with the columns added at the end, the new key its header (fields past a
 // TSV header have none); every record shown once and in order. A closed
 // --columns list shows only its columns; an open range takes new ones in.
+// Records (-x) name the new fields likewise.
 TEST_F(StreamTest, TakesNewColumnsMidStream) {
   const Talk cases[] = {
       {{"--stream=0"},
@@ -531,6 +532,14 @@ TEST_F(StreamTest, TakesNewColumnsMidStream) {
       {{"--stream=0", "-k", "2,1"},
        {{"a\tb\n1\t2\n", "+---+---+\n| b | a |\n+---+---+\n| 2 | 1 |\n"}, {"3\t4\t5\n", "| 4 | 3 |\n"}},
        "+---+---+\n"},
+      // As records, fields past the header are named as in the table: not.
+      {{"-x", "--stream=0"},
+       {{"a\tb\n1\t2\n", "+-[ 1 ]--+\n| a | 1  |\n| b | 2  |\n"}, {"3\t4\t5\n", "+-[ 2 ]--+\n| a | 3  |\n| b | 4  |\n|   | 5  |\n"}},
+       "+---+----+\n"},
+      // Without a header (-H), each by its number.
+      {{"-x", "-H", "--stream=0"},
+       {{"1\t2\n", "+-[ 1 ]--+\n| 1 | 1  |\n| 2 | 2  |\n"}, {"3\t4\t5\n", "+-[ 2 ]--+\n| 1 | 3  |\n| 2 | 4  |\n| 3 | 5  |\n"}},
+       "+---+----+\n"},
 #ifdef GRIDTEXT_JSON
       {{"-j", "--stream=0"},
        {{"{\"level\":\"info\",\"msg\":\"up\"}\n", "+-------+-----+\n| level | msg |\n+-------+-----+\n| info  | up  |\n"},
@@ -539,6 +548,17 @@ TEST_F(StreamTest, TakesNewColumnsMidStream) {
          "+-------+-------+-----+\n| level | msg   |  ms |\n+-------+-------+-----+\n| warn  | slow  | 340 |\n"},
         {"{\"level\":\"info\",\"msg\":\"ok\"}\n", "| info  | ok    |     |\n"}},
        "+-------+-------+-----+\n"},
+      // As records, a new key's field is named, a longer name widening the
+      // names' column in a new block.
+      {{"-j", "-x", "--stream=0"},
+       {{"{\"level\":\"info\",\"msg\":\"up\"}\n", "+-[ 1 ]-+------+\n| level | info |\n| msg   | up   |\n"},
+        {"{\"msg\":\"slow\",\"ms\":340,\"level\":\"warn\"}\n",
+         "+-[ 2 ]-+------+\n| level | warn |\n| msg   | slow |\n| ms    | 340  |\n"},
+        {"{\"level\":\"info\",\"msg\":\"ok\",\"duration\":\"5s\"}\n",
+         "+-------+------+\n"
+         "+-[ 3 ]------+------+\n| level      | info |\n| msg        | ok   |\n| ms         |      |\n"
+         "| duration   | 5s   |\n"}},
+       "+------------+------+\n"},
       // A key that --columns does not name is nothing to the table.
       {{"-j", "--stream=0", "-k", "msg"},
        {{"{\"level\":\"info\",\"msg\":\"up\"}\n", "+-----+\n| msg |\n+-----+\n| up  |\n"},

@@ -5,9 +5,8 @@
 
 #include "gridtext/ascii_scan.h"
 #include "gridtext/internal/east_asian.h"
-#include "gridtext/internal/escapes.h"
 #include "gridtext/internal/text_case.h"
-#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/text_walk.h"
 #include "gridtext/internal/width.h"
 #include "gridtext/util.h"
 #include "gridtext/value_word.h"
@@ -57,20 +56,8 @@ Least LeastOf(std::string_view s, bool header, bool titled, bool values) {
     word = 0;
     wordStart = end + 1;
   };
-  const bool eastAsian = internal::EastAsianMode();
-  internal::EscapeFinder escapes(s);
+  internal::TextWalk walk(s);
   for (size_t pos = 0; pos < s.size();) {
-    if (s[pos] == '\x1b') {
-      if (size_t n = escapes.LengthAt(pos); n > 0) {
-        // Never cut, and a colour shows nothing; another escape shows as
-        // DisplayWidth counts it.
-        const int64_t shown = internal::AnsiLengthAt(s, pos) == n ? 0 : DisplayWidth(s.substr(pos, n));
-        word += shown;
-        least.character = std::max(least.character, shown);
-        pos += n;
-        continue;
-      }
-    }
     const auto b = static_cast<unsigned char>(s[pos]);
     if (b == ' ' || b == '\n') {
       endWord(pos);
@@ -83,11 +70,16 @@ Least LeastOf(std::string_view s, bool header, bool titled, bool values) {
       ++pos;
       continue;
     }
-    char32_t cp = internal::DecodeAt(s, &pos);
-    if (titled) cp = internal::ToUpper(cp);
-    const int width = internal::CodePointWidth(cp, eastAsian);
+    // A sequence is never cut, and a colour shows nothing; another escape
+    // shows as DisplayWidth counts it.
+    const internal::TextUnit u = walk.At(pos);
+    pos += u.size;
+    int64_t width = u.width;
+    if (titled && u.kind != internal::TextUnit::Kind::kSequence) {
+      width = internal::CodePointWidth(internal::ToUpper(u.cp), walk.eastAsian());
+    }
     word += width;
-    least.character = std::max<int64_t>(least.character, width);
+    least.character = std::max(least.character, width);
   }
   endWord(s.size());
   return least;

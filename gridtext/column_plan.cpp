@@ -472,6 +472,16 @@ void RecordPlan::setNameWidth(int64_t width) {
   if (fitWidth_ > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth_ - frame_ - nameWidth_, 1));
 }
 
+bool RecordPlan::widenNames(int64_t need) {
+  if (need <= nameWidth_) return false;
+  const int64_t room = nameRoom();
+  const int64_t width = nameWidth_ == 0 ? need : Widened(need, mW_);  // the first names: as wide as they are
+  setNameWidth(room > 0 ? std::min(width, std::max(room, need)) : width);
+  // The first rows' width holds, unless the room left is now narrower.
+  if (width_ == Width::kFromFirst && fixed_ > 0) fixed_ = room_ = room_ > 0 ? std::min(room_, fixed_) : fixed_;
+  return true;
+}
+
 int64_t RecordPlan::labelled(int64_t valueWidth, size_t last) const {
   if (!labelRule_) return valueWidth;
   const int64_t label = static_cast<int64_t>(std::to_string(last).size()) + 4 + 2 * std::max<int64_t>(ruleGlyph_, 1);

@@ -174,6 +174,11 @@ class RecordPlan {
   // more than mW where cells wrap or are cut.
   void setNameWidth(int64_t width);
   int64_t valueRoom() const { return room_; }
+  // A stream's names, widest `need`, once it has started: where they need
+  // more than their width, it takes a quarter more (within nameRoom), and
+  // the values what room is left them, their width never more than that.
+  // Whether the names widened: the block written is then closed.
+  bool widenNames(int64_t need);
   Width width() const { return width_; }
 
   // The values' width for the next records, whose widest line is `widest`

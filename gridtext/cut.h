@@ -11,24 +11,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gridtext/internal/escapes.h"
+#include "gridtext/internal/text_walk.h"
 
 namespace gridtext::internal {
 
 // Walks a text by its characters: a code point with the zero-width code
 // points after it (a combining mark stays with the one before it), or an
-// escape sequence (EscapeLengthAt), never cut. A legal cut is between two
+// escape sequence (EscapeLengthAt), never cut, each read by TextWalk. A legal cut is between two
 // characters, and at either end of the text. Keeps what it learnt of the
 // text's escapes from call to call, so cutting a text into many pieces stays
 // linear.
 class Cutter {
  public:
-  // How escape sequences count. kDisplay as DisplayWidth counts them: an
-  // `ansi` sequence 0, any other its bytes with ESC as 0. kString as
-  // StringWidth, and so the wrapper, counts them: their bytes, ESC as 0.
-  // Code points count CodePointWidth's columns in either, an invalid byte
-  // as U+FFFD.
-  enum class Measure { kDisplay, kString };
+  // How escape sequences count: kDisplay or kString (see TextWalk).
+  using Measure = TextWalk::Measure;
 
   explicit Cutter(std::string_view s, Measure measure = Measure::kDisplay);
 
@@ -46,17 +42,10 @@ class Cutter {
   Piece CharacterAt(size_t from);
 
  private:
-  struct Unit {
-    size_t size;
-    int64_t width;
-    bool joins;  // a zero-width code point: no cut before it
-  };
-  Unit UnitAt(size_t pos);
+  // A zero-width code point: no cut before it.
+  static bool Joins(const TextUnit& u) { return u.width == 0 && u.kind != TextUnit::Kind::kSequence; }
 
-  std::string_view s_;
-  Measure measure_;
-  bool eastAsian_;
-  EscapeFinder escapes_;
+  TextWalk walk_;
 };
 
 // The byte length of the longest prefix of `s` no wider than `width`

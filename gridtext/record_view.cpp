@@ -16,7 +16,8 @@ RecordView::RecordView(const CellStore& store, const Options& o, const Style& s,
       style_(s),
       plan_(options_, style_, fitWidth, !store.headerCells().empty() || o.numberFields, width),
       truncate_(o.truncate),
-      named_(!store.headerCells().empty() || o.numberFields) {
+      named_(!store.headerCells().empty() || o.numberFields),
+      numbered_(store.headerCells().empty() && o.numberFields) {
   takeNames(store, plan_.nameRoom());
   plan_.setNameWidth(nameWidth_);
 }
@@ -31,16 +32,13 @@ Options RecordView::FrameOptions(const Options& table) {
 }
 
 void RecordView::takeNames(const CellStore& store, int64_t room) {
-  struct Span {
-    size_t at, size;
-    int64_t width;
-  };
-  std::vector<std::vector<Span>> spans(store.headerCells().size());
+  const size_t from = nameSpans_.size();
+  nameSpans_.resize(std::max(from, store.headerCells().size()));
   std::vector<LaidLine> pieces;
   std::string title;
   internal::ColourCarry carry;
   const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
-  for (size_t c = 0; c < store.headerCells().size(); ++c) {
+  for (size_t c = from; c < nameSpans_.size(); ++c) {
     const Cell& cell = store.headerCells()[c];
     carry.Clear();
     for (size_t i = 0; i < cell.count(); ++i) {
@@ -67,25 +65,26 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
         cut.cut = p.cut;
         nameText_ += TailOf(cut, colour.closes);
         const std::string_view name = std::string_view(nameText_).substr(at);
-        spans[c].push_back({at, name.size(), DisplayWidth(name)});
-        nameWidth_ = std::max(nameWidth_, spans[c].back().width);
+        nameSpans_[c].push_back({at, name.size(), DisplayWidth(name)});
+        nameWidth_ = std::max(nameWidth_, nameSpans_[c].back().width);
       }
     }
   }
   // Without a header, with numberFields: each column named by its number.
-  if (store.headerCells().empty() && options_.numberFields) {
-    spans.resize(store.columns());
-    for (size_t c = 0; c < spans.size(); ++c) {
+  if (numbered_) {
+    nameSpans_.resize(std::max(from, store.columns()));
+    for (size_t c = from; c < nameSpans_.size(); ++c) {
       const std::string number = std::to_string(c + 1);
-      spans[c].push_back({nameText_.size(), number.size(), static_cast<int64_t>(number.size())});
+      nameSpans_[c].push_back({nameText_.size(), number.size(), static_cast<int64_t>(number.size())});
       nameText_ += number;
-      nameWidth_ = std::max(nameWidth_, spans[c].back().width);
+      nameWidth_ = std::max(nameWidth_, nameSpans_[c].back().width);
     }
   }
-  // Views once the text is all in place.
-  names_.resize(spans.size());
-  for (size_t c = 0; c < spans.size(); ++c) {
-    for (const Span& s : spans[c]) {
+  // Views once the text is all in place, those taken before too: the text
+  // may have moved.
+  names_.assign(nameSpans_.size(), {});
+  for (size_t c = 0; c < nameSpans_.size(); ++c) {
+    for (const NameSpan& s : nameSpans_[c]) {
       names_[c].push_back(LaidLine::Of(std::string_view(nameText_).substr(s.at, s.size), s.width, false, false));
     }
   }
@@ -196,14 +195,22 @@ size_t RecordView::eachRecord(const CellStore& store) {
 }
 
 void RecordView::printRows(const CellStore& store, Sink& out) {
+  // A stream's header cells added since: their names, before the values
+  // take what room the names leave.
+  bool renamed = false;
+  if (named_ && (numbered_ ? store.columns() : store.headerCells().size()) > names_.size()) {
+    takeNames(store, plan_.nameRoom());
+    renamed = plan_.widenNames(nameWidth_);
+  }
   layOutValues(store);
   int64_t widest = 0;
   for (const LaidLine& l : valueLines_) widest = std::max<int64_t>(widest, l.width);
   const RecordPlan::Block block = plan_.block(widest, next_ + store.rows().size() - 1);
-  if (block.widened) {
+  if (block.widened || (renamed && printedAny())) {
     printEnd(out);
     blockFirst_ = next_;
   }
+  if (renamed) frameWidth_ = -1;  // the names' column is wider
   frameFor(block.width, out);
   if (plan_.width() == Width::kOfRows) {
     // Told the size first: a bound of the lines, as printing makes them.

@@ -52,14 +52,17 @@ class RecordView {
   // record was written.
   void printEnd(Sink& out);
   bool printedAny() const { return next_ > 1; }
+  // The header cells it has names for; a streamed table's store holds
+  // placeholders for these, then the cells added since (growColumns).
+  size_t names() const { return names_.size(); }
 
  private:
   // Splits `line` into lines no wider than `room` by what they show,
   // appended to `out`: whole words where they fit, other words broken,
   // values never.
   void wrap(std::string_view line, int64_t room, bool colours, std::vector<LaidLine>& out);
-  // The names of the header cells, wrapped (or cut) to `room` where wider
-  // (0: no limit).
+  // The names of the header cells it has none for yet, wrapped (or cut) to
+  // `room` where wider (0: no limit).
   void takeNames(const CellStore& store, int64_t room);
   // The lines of every value of the store's rows, in valueLines_.
   void layOutValues(const CellStore& store);
@@ -74,9 +77,15 @@ class RecordView {
   RecordPlan plan_;
   bool truncate_;
   bool named_;  // whether the table has a header: without, a block is its values alone
+  bool numbered_;  // named by the columns' numbers (numberFields, without a header)
   int64_t nameWidth_ = 0;
   std::string nameText_;                       // the names' lines, as printed: colours carried and closed
-  std::vector<std::vector<LaidLine>> names_;   // per column, its name's lines, in nameText_
+  struct NameSpan {
+    size_t at, size;
+    int64_t width;
+  };
+  std::vector<std::vector<NameSpan>> nameSpans_;  // per column, where its name's lines are in nameText_
+  std::vector<std::vector<LaidLine>> names_;      // and those lines
   std::vector<LaidLine> valueLines_;           // the values' lines, cell after cell
   std::vector<size_t> valueEnds_;              // where each cell's lines end in valueLines_
   std::vector<std::string_view> own_;          // layOutValues' scratch

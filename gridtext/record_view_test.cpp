@@ -359,6 +359,59 @@ TEST(RecordView, StreamedWithoutALimitWidensAsATableDoes) {
   EXPECT_EQ(lines[31], "+---+------+");
 }
 
+// A stream that gains columns (growColumns) names their fields as SetHeader
+// added them, a row's cells past the header without a name; where a name
+// needs more than its column, the block closes and a wider one begins, its
+// names a quarter wider than they need, within the room a width leaves
+// them.
+TEST(RecordView, StreamedTakesTheNamesOfColumnsAdded) {
+  auto streamed = [](int64_t fitWidth) {
+    StringSink out;
+    Options o = Records(fitWidth);
+    o.autoWrap = fitWidth > 0;  // without a width, values need no room
+    o.autoFmt = false;
+    o.stream = 1;
+    o.growColumns = true;
+    Table t = NewWriter(out, o);
+    t.SetHeader({"k", "v"});
+    t.Append({"1", "ab"});
+    t.SetHeader({"w"});  // no wider than the names
+    t.Append({"2", "cd", "ef"});
+    t.SetHeader({"longer name"});
+    t.Append({"3", "gh", "ij", "kl", "mn"});
+    t.Append({"4", "op"});
+    t.Render();
+    return out.Text();
+  };
+  EXPECT_EQ(streamed(0),
+            "+-[ 1 ]--+\n"
+            "| k | 1  |\n"
+            "| v | ab |\n"
+            "+-[ 2 ]--+\n"
+            "| k | 2  |\n"
+            "| v | cd |\n"
+            "| w | ef |\n"
+            "+---+----+\n"
+            "+-[ 3 ]----------+----+\n"
+            "| k              | 3  |\n"
+            "| v              | gh |\n"
+            "| w              | ij |\n"
+            "| longer name    | kl |\n"
+            "|                | mn |\n"
+            "+-[ 4 ]----------+----+\n"
+            "| k              | 4  |\n"
+            "| v              | op |\n"
+            "+----------------+----+\n");
+  // Within a width the names take room from the values, the block as wide.
+  const std::vector<std::string> lines = LinesOf(streamed(30));
+  ASSERT_EQ(lines.size(), 18u);
+  for (const std::string& line : lines) EXPECT_EQ(DisplayWidth(line), 30) << line;
+  EXPECT_EQ(lines[6], "| w | ef                     |");
+  EXPECT_EQ(lines[7], "+---+------------------------+");
+  EXPECT_EQ(lines[8], "+-[ 3 ]-------+--------------+");
+  EXPECT_EQ(lines[12], "| longer name | kl           |");
+}
+
 TEST(RecordView, StreamedAutoDecidesOnTheRowsKept) {
   const std::vector<std::string> header = {"id", "name", "kind"};
   Options o;

@@ -113,7 +113,9 @@ void RowChunks::print(Sink& out) {
   }
   const size_t n = chunks_.size(), window = slots_.size();
   std::mutex m;
-  std::condition_variable cv;
+  // Workers wait for a free slot, the caller for its next chunk: each is
+  // woken only for what it waits for.
+  std::condition_variable slotFree, chunkReady;
   size_t next = 0;     // the next chunk a worker takes
   size_t written = 0;  // chunks written to out
   bool stop = false;
@@ -123,7 +125,7 @@ void RowChunks::print(Sink& out) {
     std::unique_lock lock(m);
     for (;;) {
       // Chunk i takes the slot chunk i - window left, once it is written.
-      cv.wait(lock, [&] { return stop || next >= n || next < written + window; });
+      slotFree.wait(lock, [&] { return stop || next >= n || next < written + window; });
       if (stop || next >= n) return;
       const size_t i = next++;
       Slot& slot = *slots_[i % window];
@@ -134,12 +136,13 @@ void RowChunks::print(Sink& out) {
         lock.lock();
         if (!failed) failed = std::current_exception();
         stop = true;
-        cv.notify_all();
+        slotFree.notify_all();
+        chunkReady.notify_one();
         return;
       }
       lock.lock();
       slot.ready = true;
-      cv.notify_all();
+      chunkReady.notify_one();
     }
   };
 
@@ -148,17 +151,17 @@ void RowChunks::print(Sink& out) {
   struct Joined {
     std::vector<std::jthread>& workers;
     std::mutex& m;
-    std::condition_variable& cv;
+    std::condition_variable& slotFree;
     bool& stop;
     ~Joined() {
       {
         std::lock_guard lock(m);
         stop = true;
       }
-      cv.notify_all();
+      slotFree.notify_all();
       workers.clear();
     }
-  } joined{workers, m, cv, stop};
+  } joined{workers, m, slotFree, stop};
   {
     const SignalsHeld held;
     workers.reserve(threads_);
@@ -178,14 +181,14 @@ void RowChunks::print(Sink& out) {
     Slot& slot = *slots_[i % window];
     {
       std::unique_lock lock(m);
-      cv.wait(lock, [&] { return slot.ready || failed; });
+      chunkReady.wait(lock, [&] { return slot.ready || failed; });
       if (failed) std::rethrow_exception(failed);
     }
     out.Write(slot.text.text());
     std::lock_guard lock(m);
     slot.ready = false;
     written = i + 1;
-    cv.notify_all();
+    slotFree.notify_one();
   }
   printer_.followRows(printsAny_);
 }

@@ -211,6 +211,7 @@ template <class Cells>
       throw std::logic_error("gridtext: a streamed table is rendered already");
     case Phase::kStreamingRecords:
       store_->append(row);
+      storeKeysFrom(records_->names());
       records_->printRows(*store_, *out);
       store_->dropRows();
       return;
@@ -339,14 +340,7 @@ void Table::streamRow() {
 
 void Table::growBlock() {
   CellStore& store = *store_;
-  const size_t from = stream_->layout.columns();
-  if (headerKeys_.size() > from) {
-    // The header's new cells in their columns, after placeholders.
-    std::vector<std::string_view> keys(headerKeys_.size());
-    for (size_t c = from; c < keys.size(); ++c) keys[c] = headerKeys_[c];
-    store.setHeader(std::span<const std::string_view>(keys));
-    store.ensureColumns(keys.size());
-  }
+  storeKeysFrom(stream_->layout.columns());
   Layout next = stream_->layout;
   next.addColumns(plan_->addColumns(store, stream_->layout), store, options_, style_);
   CloseBlock(stream_->printer, stream_->layout);
@@ -357,6 +351,16 @@ void Table::growBlock() {
   OpenBlock(p, stream_->layout);
   p.printRows();
   store.dropRows();
+}
+
+void Table::storeKeysFrom(size_t from) {
+  if (headerKeys_.size() <= from) return;
+  // The header's new cells in their columns, after placeholders: what came
+  // before is printed, and the store has let it go.
+  std::vector<std::string_view> keys(headerKeys_.size());
+  for (size_t c = from; c < keys.size(); ++c) keys[c] = headerKeys_[c];
+  store_->setHeader(std::span<const std::string_view>(keys));
+  store_->ensureColumns(keys.size());
 }
 
 void Table::startRecords(bool rowsFollow) {
@@ -411,7 +415,7 @@ void Table::render() {
       asRecords_ = false;
       shown_ = SIZE_MAX;
       if (!plan_->fits(*store_)) {
-        const size_t shown = options_.leaveOut && !style_.markdown ? plan_->shownColumns(*store_) : 0;
+        const size_t shown = options_.leaveOut && !format_->cellsWhole ? plan_->shownColumns(*store_) : 0;
         if (shown >= (mayRecords ? 2u : 1u)) {
           shown_ = shown;
         } else {

@@ -261,8 +261,11 @@ struct Options {
   // the end, their header cells those SetHeader added (empty without), as
   // wide as their header and cells within what fitWidth leaves (cells
   // wrapped in that room, but for what nothing breaks), aligned as their
-  // cells read. Off, such a row throws std::invalid_argument, and so does
-  // SetHeader (std::logic_error). A Markdown table never gains a column.
+  // cells read. In the record view those header cells name the new fields,
+  // and a name wider than the names' column closes the block and begins one
+  // whose names are a quarter wider (within fitWidth's half). Off, such a
+  // row throws std::invalid_argument, and so does SetHeader
+  // (std::logic_error). A Markdown table never gains a column.
   bool growColumns = false;
   // A row with fewer cells than the table printed as if it had them all,
   // those it lacks empty: its lines run to the right edge, and in the record
@@ -420,6 +423,8 @@ class Table {
   // The row kept, wider than the block's columns (or a header is): the
   // next block, with columns added, begun and the row written.
   void growBlock();
+  // The cells SetHeader added past the first `from`, into the store.
+  void storeKeysFrom(size_t from);
   // The rows kept written as records, and those to come once they arrive.
   void startRecords(bool rowsFollow);
   // Whether a table of these columns is drawn at all: a pipe table of none

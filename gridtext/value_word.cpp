@@ -5,7 +5,7 @@
 
 #include "gridtext/internal/east_asian.h"
 #include "gridtext/internal/escapes.h"
-#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/text_walk.h"
 #include "gridtext/internal/width.h"
 
 namespace gridtext::internal {
@@ -303,27 +303,27 @@ class Ranker {
   // escape sequence, a character and the zero-width code points and
   // sequences after it.
   void Characters() {
-    const bool eastAsian = EastAsianMode();
-    EscapeFinder escapes(w_);
+    TextWalk walk(w_);
     for (size_t i = 0; i < w_.size();) {
-      if (w_[i] == '\x1b') {
-        if (const size_t n = escapes.LengthAt(i); n > 0) {
-          // A sequence stays with what comes before it, as it shows nothing.
-          Keep(i, i + n);
-          rank_[i] = kNoBreak;
-          i += n;
-          continue;
-        }
-      }
       const auto b = static_cast<unsigned char>(w_[i]);
-      if (b < 0x80) {
+      if (b < 0x80 && b != '\x1b') {
         ++i;
         continue;
       }
-      const size_t at = i;
-      const char32_t cp = DecodeAt(w_, &i);
-      Keep(at, i);
-      if (CodePointWidth(cp, eastAsian) == 0) rank_[at] = kNoBreak;
+      const TextUnit u = walk.At(i);
+      if (u.kind == TextUnit::Kind::kSequence) {
+        // A sequence stays with what comes before it, as it shows nothing.
+        Keep(i, i + u.size);
+        rank_[i] = kNoBreak;
+      } else if (b < 0x80) {
+        // An ESC that starts no sequence is a byte like any other.
+        ++i;
+        continue;
+      } else {
+        Keep(i, i + u.size);
+        if (u.width == 0) rank_[i] = kNoBreak;
+      }
+      i += u.size;
     }
   }
 

@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "gridtext/internal/escapes.h"
-#include "gridtext/internal/utf8.h"
+#include "gridtext/internal/text_walk.h"
 
 namespace gridtext::internal {
 
@@ -40,36 +39,31 @@ struct CasePiece {
   char32_t upper = 0;  // ToUpper(cp)
 };
 
-// Reads a text left to right into CasePieces: escape sequences as
-// EscapeFinder finds them, so the walk stays linear, and code points
-// otherwise. A copy reads on from where it was made, to look ahead.
+// Reads a text left to right into CasePieces, by TextWalk's units: escape
+// sequences, and code points otherwise. A copy reads on from where it was
+// made, to look ahead.
 class UpperCaseWalk {
  public:
-  explicit UpperCaseWalk(std::string_view s) : s_(s), escapes_(s) {}
+  explicit UpperCaseWalk(std::string_view s) : walk_(s, TextWalk::Measure::kNone) {}
 
   // The next piece into *p; false at the end of the text. Inline: a title
   // takes a piece a code point.
   bool Next(CasePiece* p) {
-    if (pos_ >= s_.size()) return false;
+    if (pos_ >= walk_.text().size()) return false;
+    const TextUnit u = walk_.At(pos_);
     p->at = pos_;
-    if (s_[pos_] == '\x1b') {
-      if (const size_t n = escapes_.LengthAt(pos_); n > 0) {
-        p->escape = true;
-        p->size = n;
-        pos_ += n;
-        return true;
-      }
+    p->size = u.size;
+    p->escape = u.kind == TextUnit::Kind::kSequence;
+    if (!p->escape) {
+      p->cp = u.cp;
+      p->upper = ToUpper(u.cp);
     }
-    p->escape = false;
-    p->cp = DecodeAt(s_, &pos_);
-    p->upper = ToUpper(p->cp);
-    p->size = pos_ - p->at;
+    pos_ += u.size;
     return true;
   }
 
  private:
-  std::string_view s_;
-  EscapeFinder escapes_;
+  TextWalk walk_;
   size_t pos_ = 0;
 };
 
