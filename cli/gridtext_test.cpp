@@ -311,15 +311,30 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| 梨    |  12.25 | pear  |\n"
        "| Kiwi  | 100    |       |\n"
        "+-------+--------+-------+\n"},
+      // Truncated, a column keeps its header's first word (or 8 columns of
+      // it): those that cannot are left out and named.
       {{"--fit=20", "--truncate"},
        {},
-       "+----+--------+----+\n"
-       "| n… |    qty | n… |\n"
-       "+----+--------+----+\n"
-       "| A… |   1.5  | r… |\n"
-       "| 梨 |  12.25 | p… |\n"
-       "| K… | 100    |    |\n"
-       "+----+--------+----+\n"},
+       "+-------+---+\n"
+       "| name  | … |\n"
+       "+-------+---+\n"
+       "| Apple |   |\n"
+       "| 梨    |   |\n"
+       "| Kiwi  |   |\n"
+       "+-------+---+\n"
+       "2 columns not shown:\n"
+       "qty, note (-x shows\n"
+       "every field, -k\n"
+       "picks columns)\n"},
+      {{"--fit=24", "--truncate"},
+       {},
+       "+------+--------+------+\n"
+       "| name |    qty | note |\n"
+       "+------+--------+------+\n"
+       "| App… |   1.5  | red… |\n"
+       "| 梨   |  12.25 | pear |\n"
+       "| Kiwi | 100    |      |\n"
+       "+------+--------+------+\n"},
       {{"-k", "-2,2-2"},
        {},
        "+-------+--------+--------+\n"

@@ -81,6 +81,12 @@ PlannedColumns ColumnPlan::decide(const CellStore& store) const {
 
 bool ColumnPlan::fits(const CellStore& store) const { return total(decide(store)) <= fitWidth_; }
 
+int64_t ColumnPlan::readableHeader(const CellStore& store, size_t c) const {
+  if (c >= store.headerCells().size()) return 0;
+  const std::string_view h = store.headerText(c);
+  return std::min<int64_t>(DisplayWidth(h.substr(0, std::min(h.find(' '), h.size()))), 8);
+}
+
 size_t ColumnPlan::shownColumns(const CellStore& store) const {
   const PlannedColumns p = decide(store);
   std::vector<int64_t> widths;
@@ -89,7 +95,9 @@ size_t ColumnPlan::shownColumns(const CellStore& store) const {
     // The header's words are whole in what the store cannot narrow below;
     // words of 8 columns or less are whole too, longer ones broken in 8.
     const CellStore::Least l = store.leastWidths(c);
-    int64_t least = std::max({l.character, std::min<int64_t>(l.word, 8), setting(c).declared, leastWidth_, int64_t{1}});
+    int64_t least = truncate_ ? std::max<int64_t>(readableHeader(store, c), 1)
+                              : std::max({l.character, std::min<int64_t>(l.word, 8), leastWidth_, int64_t{1}});
+    least = std::max(least, setting(c).declared);
     if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
     widths.push_back(least);
     widths.push_back(1);  // the "…" column after it
@@ -173,7 +181,7 @@ class ColumnPlan::Narrowing {
       }
       const CellStore::Least l = store_.leastWidths(c);
       wordLeast_[c] = std::max(l.word, declared_[c]);
-      least_[c] = std::max(plan_.truncate_ ? ellipsis : l.character, declared_[c]);
+      least_[c] = std::max(plan_.truncate_ ? std::max(ellipsis, plan_.readableHeader(store_, c)) : l.character, declared_[c]);
     }
   }
 
@@ -190,7 +198,7 @@ class ColumnPlan::Narrowing {
   void toFloor(bool breakWords) {
     const std::vector<int64_t>& f = floor(breakWords);
     for (size_t c = 0; c < n_; ++c) {
-      if (f[c] < now(c)) refit(c, lowest(c, breakWords), breakWords);
+      if (f[c] < now(c)) refit(c, std::max(f[c], lowest(c, breakWords)), breakWords);
     }
     excess_ = plan_.total(plan_.decide(store_)) - plan_.fitWidth_;
   }

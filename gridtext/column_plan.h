@@ -86,6 +86,9 @@ class ColumnPlan {
   // its header's words and what its values cannot narrow below, and its
   // words whole up to 8 columns.
   size_t shownColumns(const CellStore& store) const;
+  // What a truncated column keeps of its header at the least: its first
+  // word, or 8 columns of it, whichever is less (0 without a header).
+  int64_t readableHeader(const CellStore& store, size_t c) const;
 
   // A streamed table's widths, once: with fixed widths, fitted with the
   // declared columns counted at their widths (whether it then fits, with

@@ -170,7 +170,10 @@ struct Options {
   // than fitWidth. Ignored without autoWrap, unless cells are truncated.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
-  // or the limit fitting chose), ending in "…" where text was cut.
+  // or the limit fitting chose), ending in "…" where text was cut. Fitting
+  // keeps each column as wide as its header's first word, or 8 columns of
+  // it, whichever is less (with leaveOut, the columns that cannot be are
+  // left out).
   bool truncate = false;
   // Streaming: with stream = N > 0 the table keeps at most N data rows. Once
   // it holds N (or at Render, if fewer come) the column widths are set from
