@@ -36,12 +36,6 @@ TEST_F(ThreadsTest, SameOutputAsOneThread) {
   const std::string tsv = File(RandomRecords(1, 9000, '\t'), ".tsv");
   const std::string other = File(RandomRecords(2, 5000, '\t'), ".tsv");
   const std::string csv = File(RandomRecords(3, 9000, ','), ".csv");
-  std::string lines;
-  for (int i = 0; i < 9000; ++i) {
-    lines += "{\"id\": " + std::to_string(i) + ", \"name\": \"n" + std::to_string(i * 7919 % 1000) +
-             "\", \"ok\": " + (i % 3 ? "true" : "null") + ", \"note\": \"line " + std::to_string(i) + "\"}\n";
-  }
-  const std::string json = File(lines, ".jsonl");
   std::vector<std::vector<std::string>> cases;
   for (const char* style : {"ascii", "light", "heavy", "double", "rounded", "markdown", "plain"}) {
     cases.push_back({std::string("--style=") + style, tsv});
@@ -59,9 +53,17 @@ TEST_F(ThreadsTest, SameOutputAsOneThread) {
       {"-k", "note,name", tsv},
       {"-H", csv},
       {"--raw", tsv},
-      {"--json", json},
   };
   cases.insert(cases.end(), more.begin(), more.end());
+#ifdef GRIDTEXT_JSON  // a build without simdjson refuses --json
+  std::string lines;
+  for (int i = 0; i < 9000; ++i) {
+    lines += "{\"id\": " + std::to_string(i) + ", \"name\": \"n" + std::to_string(i * 7919 % 1000) +
+             "\", \"ok\": " + (i % 3 ? "true" : "null") + ", \"note\": \"line " + std::to_string(i) + "\"}\n";
+  }
+  const std::string json = File(lines, ".jsonl");
+  cases.push_back({"--json", json});
+#endif
   for (const auto& args : cases) {
     std::vector<std::string> one = args, many = args;
     one.insert(one.begin(), "--threads=1");
