@@ -409,7 +409,6 @@ PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& no
   next.headerAligns.assign(all.headerAligns.begin(), all.headerAligns.end());
   std::copy(now.aligns.begin(), now.aligns.end(), next.aligns.begin());
   std::copy(now.headerAligns.begin(), now.headerAligns.end(), next.headerAligns.begin());
-  if (!next.leftOut.empty()) next.leftOut.resize(n, false);
   const bool decimal = !all.decInt.empty();
   if (decimal) {
     next.decInt.resize(n, 0);

@@ -38,15 +38,12 @@ inline LaidAlign LaidOut(int64_t a) {
 
 // The plan, as the layout takes it: per column its width as printed (a
 // frame's glyphs two columns wide evened out), its alignments, with decimal
-// columns the widest integer part and fraction their numbers stand in, and
-// which columns are shown.
+// columns the widest integer part and fraction their numbers stand in.
 struct PlannedColumns {
   std::vector<int64_t> widths;
   std::vector<LaidAlign> aligns;        // data alignment per column, ALIGN_AUTO decided
   std::vector<LaidAlign> headerAligns;  // header alignment per column
   std::vector<int64_t> decInt, decFrac;
-  std::vector<bool> leftOut;  // the columns not shown; empty when every one is
-  bool shown(size_t c) const { return c >= leftOut.size() || !leftOut[c]; }
 };
 
 // The widest a declared width counts: wider than any line (a line is
