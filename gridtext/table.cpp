@@ -309,7 +309,7 @@ void Table::startStream(bool rowsFollow) {
       return;
     }
   }
-  stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_),
+  stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_, Layout::Titles::kKept),
                                      options_.newLine);
   phase_ = Phase::kStreamingTable;
   Stream& s = *stream_;
@@ -435,7 +435,7 @@ void Table::render() {
     return;
   }
   if (!drawsTable(store_->columns())) return;
-  Layout layout(plan_->decide(*store_), *store_, options_, style_);
+  Layout layout(plan_->decide(*store_), *store_, options_, style_, Layout::Titles::kFromStore);
   layout.nameLeftOut(*store_, options_.leftOutHint, fitWidth_, options_.newLine);
   Printer p(*out, *store_, layout, options_.newLine);
   p.repeatHeading(repeatHeader());
