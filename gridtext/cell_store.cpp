@@ -187,6 +187,9 @@ template <class Cells>
 void CellStore::setHeader(const Cells& keys) {
   const size_t at = headers_.size();  // printed after the existing cells, so measured there
   headers_.reserve(at + keys.size());
+  // Room at once: a million columns are not grown to by doubling.
+  cs_.reserve(at + keys.size());
+  if (how_.refit) limits.reserve(at + keys.size());
   if (how_.refit) headerOwn.reserve(at + keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     const Measured m = parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), kHeaderRow);
