@@ -137,6 +137,7 @@ class ColumnPlan {
   std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
   std::vector<int64_t> floors_;  // the least each column prints at: fixed widths
   std::vector<std::vector<CellStore::Request>> narrowed_;  // per column, since it was last restored
+  size_t narrowings_ = 0;  // columns narrowColumn has narrowed, ever
   // A streamed table's, per decimal column: the widest integer part in its
   // blocks; and per column fitRow's scratch: what the row needs, and the
   // block its numbers need (integer part and fraction; -1 when they fit).
