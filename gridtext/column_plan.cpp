@@ -24,6 +24,7 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
       // Cells written whole are never fitted.
       fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole ? std::max<int64_t>(o.fitWidth, 0) : 0),
       truncate_(o.truncate),
+      leaveOut_(o.leaveOut && !f.cellsWhole),
       fixedWidths_(o.fixedWidths),
       leastWidth_(f.leastWidth),
       cellsWhole_(f.cellsWhole),
@@ -108,10 +109,10 @@ size_t ColumnPlan::shownColumns(const CellStore& store) const {
   size_t shown = 0;
   for (size_t c = 0; c < store.columns(); ++c) {
     // The header's words are whole in what the store cannot narrow below;
-    // words of 8 columns or less are whole too, longer ones broken in 8.
+    // short words are whole too, longer ones broken in pieces as wide.
     const CellStore::Least l = store.leastWidths(c);
     int64_t least = truncate_ ? std::max<int64_t>(readableHeader(store, c), 1)
-                              : std::max({l.character, std::min<int64_t>(l.word, 8), leastWidth_, int64_t{1}});
+                              : std::max({l.character, std::min(l.word, kShortWord), leastWidth_, int64_t{1}});
     least = std::max(least, setting(c).declared);
     if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
     widths.push_back(least);
@@ -198,9 +199,12 @@ class ColumnPlan::Narrowing {
         continue;
       }
       const CellStore::Least l = store_.leastWidths(c);
+      // Where columns may be left out, short words stay whole: a column left
+      // out and named reads better than its words broken a few letters a line.
+      const int64_t broken = plan_.leaveOut_ ? std::max(l.character, std::min(l.word, kShortWord)) : l.character;
       const int64_t least = !breakWords  ? l.word
                             : plan_.truncate_ ? std::max(ellipsis, plan_.readableHeader(store_, c))
-                                              : l.character;
+                                              : broken;
       floor_[c] = std::max(least, declared(c));
     }
     floorOf_ = breakWords;
