@@ -1441,8 +1441,11 @@ TEST(Table, HoldsOnRealText) {
         }
         for (size_t k = 0; k < words.size(); ++k) {
           // A word that shows nothing stays, with its space, beside the
-          // character before it (or after it, when first).
-          int64_t unit = internal::IsValueWord(words[k]) ? DisplayWidth(words[k]) : std::min<int64_t>(DisplayWidth(words[k]), 2);
+          // character before it (or after it, when first). What the value
+          // rule keeps whole inside a word ("a=10.0.0.1:8080") is as wide.
+          int64_t unit = internal::IsValueWord(words[k])
+                             ? DisplayWidth(words[k])
+                             : std::max(std::min<int64_t>(DisplayWidth(words[k]), 2), internal::WidestUnbroken(words[k]));
           for (size_t j = k + 1; j < words.size() && nothing(j); ++j) ++unit;
           bool first = true;
           for (size_t j = 0; j < k; ++j) first = first && nothing(j);

@@ -19,8 +19,10 @@ bool AnyDigit(std::string_view s) { return std::any_of(s.begin(), s.end(), Digit
 
 // Digits and "+-.,:/%" only, a digit among them.
 bool Numeric(std::string_view s) {
-  constexpr std::string_view kSigns = "+-.,:/%";
-  return AnyDigit(s) && std::all_of(s.begin(), s.end(), [&](char c) { return Digit(c) || kSigns.find(c) != kSigns.npos; });
+  auto numeric = [](char c) {
+    return Digit(c) || c == '+' || c == '-' || c == '.' || c == ',' || c == ':' || c == '/' || c == '%';
+  };
+  return AnyDigit(s) && std::all_of(s.begin(), s.end(), numeric);
 }
 
 // The count of digits at the start of s, at most `most`.
@@ -42,10 +44,11 @@ bool TakeChar(std::string_view& s, char c) {
   return true;
 }
 
-// hh:mm, then :ss and a fraction, then Z or an offset, all of it taken.
-bool Time(std::string_view s, bool zoneAlone) {
-  if (!Take(s, 2) || !TakeChar(s, ':') || !Take(s, 2)) return false;
-  if (TakeChar(s, ':')) {
+// hh:mm, then :ss and a fraction, then Z or an offset, all of it taken;
+// `sep` parts the fields.
+bool Time(std::string_view s, bool zoneAlone, char sep = ':') {
+  if (!Take(s, 2) || !TakeChar(s, sep) || !Take(s, 2)) return false;
+  if (TakeChar(s, sep)) {
     if (!Take(s, 2)) return false;
     if (!s.empty() && (s[0] == '.' || s[0] == ',')) {
       s.remove_prefix(1);
@@ -63,17 +66,53 @@ bool Time(std::string_view s, bool zoneAlone) {
   return s.empty() || (Take(s, 2) && s.empty());
 }
 
-// yyyy-mm-ddThh:mm..., or a time with its zone ("17:03:44Z").
+// yyyy-mm-ddThh:mm..., yyyy-mm-dd_hh-mm-ss as file names hold it, or a
+// time with its zone ("17:03:44Z").
 bool DateTime(std::string_view s) {
   std::string_view d = s;
   if (Take(d, 4) && TakeChar(d, '-') && Take(d, 2) && TakeChar(d, '-') && Take(d, 2)) {
+    if (TakeChar(d, '_')) return Time(d, false, '-') || Time(d, false);
     return !d.empty() && (d[0] == 'T' || d[0] == 't') && Time(d.substr(1), false);
   }
   return Time(s, true);
 }
 
-// [v]1.2[.3...], then a pre-release after "-" or "~" and build after "+".
+// An ISO 8601 duration: "P1DT12H30M", "PT0.5S".
+bool Duration(std::string_view s) {
+  if (!TakeChar(s, 'P')) return false;
+  std::string_view designators = "YMWD";  // those still allowed, in order
+  bool any = false;
+  bool time = false;
+  while (!s.empty()) {
+    if (s[0] == 'T' && !time) {
+      s.remove_prefix(1);
+      designators = "HMS";
+      time = true;
+      any = false;  // a T needs a part after it
+      continue;
+    }
+    const size_t n = Digits(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+    if (TakeChar(s, '.') || TakeChar(s, ',')) {
+      const size_t f = Digits(s);
+      if (f == 0) return false;
+      s.remove_prefix(f);
+    }
+    const size_t d = s.empty() ? designators.npos : designators.find(s[0]);
+    if (d == designators.npos) return false;
+    designators.remove_prefix(d + 1);
+    s.remove_prefix(1);
+    any = true;
+  }
+  return any;
+}
+
+// [epoch:][v]1.2[.3...][letters], then a pre-release or Debian revision
+// after "-" or "~" and build after "+" ("1:9.2p1-2ubuntu0.1",
+// "4.18.0-513.el8.x86_64").
 bool Version(std::string_view s) {
+  if (const size_t n = Digits(s); n > 0 && n < s.size() && s[n] == ':') s.remove_prefix(n + 1);
   if (!s.empty() && (s[0] == 'v' || s[0] == 'V')) s.remove_prefix(1);
   size_t parts = 0;
   for (;;) {
@@ -85,12 +124,18 @@ bool Version(std::string_view s) {
     s.remove_prefix(1);
   }
   if (parts < 2) return false;
+  // A few letters and digits after them: "p1" in "9.2p1", "w" in "1.1.1w", "beta2".
+  size_t letters = 0;
+  while (letters < s.size() && Letter(s[letters])) ++letters;
+  if (letters > 5) return false;
+  s.remove_prefix(letters);
+  if (letters > 0) s.remove_prefix(Digits(s));
   if (s.empty()) return true;
   if (s[0] != '-' && s[0] != '+' && s[0] != '~') return false;
   s.remove_prefix(1);
-  // Dot-separated identifiers of letters, digits and "-", "+" or "~" once more.
+  // Dot-separated identifiers of letters, digits and "-", "_", "+" or "~".
   return !s.empty() && Alnum(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
-    return Alnum(c) || c == '.' || c == '-' || c == '+' || c == '~';
+    return Alnum(c) || c == '.' || c == '-' || c == '_' || c == '+' || c == '~';
   });
 }
 
@@ -128,22 +173,60 @@ bool HexNumber(std::string_view s) {
   return s.size() >= 7 && AnyDigit(s) && std::all_of(s.begin(), s.end(), Hex);
 }
 
-// A number of digits, points and commas, then one to three letters.
+bool TakeSign(std::string_view& s) { return TakeChar(s, '-') || TakeChar(s, '+'); }
+
+// A number with an exponent: "-6.02214076e+23", "1E-19".
+bool Scientific(std::string_view s) {
+  TakeSign(s);
+  size_t n = Digits(s);
+  s.remove_prefix(n);
+  if (TakeChar(s, '.')) {
+    const size_t f = Digits(s);
+    s.remove_prefix(f);
+    n += f;
+  }
+  if (n == 0 || !(TakeChar(s, 'e') || TakeChar(s, 'E'))) return false;
+  TakeSign(s);
+  return !s.empty() && Digits(s) == s.size();
+}
+
+// A sign, then digits, points and commas, a digit last; or a number with an
+// exponent.
+bool Number(std::string_view s) {
+  if (Scientific(s)) return true;
+  TakeSign(s);
+  return !s.empty() && Digit(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
+    return Digit(c) || c == '.' || c == ',';
+  });
+}
+
+// A number, then one to three letters.
 bool WithUnit(std::string_view s) {
   size_t letters = 0;
   while (letters < s.size() && Letter(s[s.size() - 1 - letters])) ++letters;
   if (letters == 0 || letters > 3 || letters == s.size()) return false;
-  std::string_view number = s.substr(0, s.size() - letters);
-  if (number[0] == '-' || number[0] == '+') number.remove_prefix(1);
-  return !number.empty() && Digit(number.back()) && std::all_of(number.begin(), number.end(), [](char c) {
-    return Digit(c) || c == '.' || c == ',';
-  });
+  return Number(s.substr(0, s.size() - letters));
+}
+
+// Money: a number with a currency sign before or after it ("$1,234.50",
+// "-€5", "12,50€").
+bool Money(std::string_view s) {
+  constexpr std::string_view kCurrencies[] = {"$", "\u20ac", "\u00a3", "\u00a5", "\u20b9"};
+  TakeSign(s);
+  auto sign = [](char c) { return c == '$' || static_cast<unsigned char>(c) >= 0x80; };
+  if (s.empty() || !(sign(s.front()) || sign(s.back()))) return false;
+  for (const std::string_view sign : kCurrencies) {
+    if (s.starts_with(sign)) return Numeric(s.substr(sign.size()));
+    if (s.ends_with(sign) && s.size() > sign.size()) return Digit(s[0]) && Numeric(s.substr(0, s.size() - sign.size()));
+  }
+  return false;
 }
 
 // The value kinds, on a token with nothing around it.
 bool IsValueToken(std::string_view s) {
   if (s.empty()) return false;
-  return Numeric(s) || WithUnit(s) || DateTime(s) || Version(s) || IPv6(s) || Uuid(s) || HexNumber(s);
+  return Numeric(s) || Number(s) || WithUnit(s) || DateTime(s) || Version(s) || IPv6(s) || Uuid(s) ||
+         HexNumber(s) || Money(s) || Duration(s);
 }
 
 bool Leading(char c) { return std::string_view("([{<\"'").find(c) != std::string_view::npos; }

@@ -39,8 +39,16 @@ TEST(ValueWordTest, TellsValuesFromWords) {
       {"\x1b[32m42\x1b[0m", true}, {"\x1b[32mword\x1b[0m", false},
       // Compact JSON is parted by its members, never one value.
       {"[1,2]", false}, {"{\"a\":1}", false},
-      // Words.
-      {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"1e10", false},
+      // Money, exponents, more versions, durations, a file name's timestamp.
+      {"$1,234,567.89", true}, {"\u20ac1.234,56", true}, {"-$5", true}, {"12,50\u20ac", true}, {"$", false},
+      {"$abc", false}, {"-6.02214076e+23", true}, {"1.602176634E-19", true}, {"1e10", true}, {"(1e-3)", true},
+      {"6.02214076e23kg", true}, {"e10", false}, {"1.5e+", false}, {"4.18.0-513.el8.x86_64", true},
+      {"1:9.2p1-2ubuntu0.1", true}, {"1.1.1w", true}, {"2.0beta2", true}, {"1.2.tar", false}, {"1.2abcdef", false},
+      {"P1DT12H30M", true}, {"PT0.5S", true}, {"P3W", true}, {"P", false}, {"PT", false}, {"P1DT", false},
+      {"P1H", false}, {"P1D2Y", false}, {"2024-05-01_17-03-44", true}, {"2024-05-01_17:03", true},
+      {"2024-05-01_", false},
+      // Words, and values only inside them (found there, as RankBreaks shows).
+      {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"api:1.42.0", false}, {"T+00:00:12.500", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValueWord(c.word), c.value) << c.word;
 }
