@@ -1,6 +1,7 @@
 #include "gridtext/value_word.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "gridtext/internal/east_asian.h"
@@ -229,8 +230,23 @@ bool IsValueToken(std::string_view s) {
          HexNumber(s) || Money(s) || Duration(s);
 }
 
-bool Leading(char c) { return std::string_view("([{<\"'").find(c) != std::string_view::npos; }
-bool Trailing(char c) { return std::string_view(")]}>\"',;:.!?").find(c) != std::string_view::npos; }
+// What a byte does in text that bends, looked up for each byte of a long
+// word.
+enum ByteRole : uint8_t { kBendsAfter = 1, kOpens = 2, kParts = 4, kLeads = 8, kTrails = 16 };
+constexpr std::array<uint8_t, 256> kRoles = [] {
+  std::array<uint8_t, 256> roles{};
+  for (const char c : std::string_view("/\\-_.,;:?&=@#|")) roles[static_cast<unsigned char>(c)] |= kBendsAfter;
+  for (const char c : std::string_view("([{<")) roles[static_cast<unsigned char>(c)] |= kOpens;
+  // Tokens, which may be values, lie between these.
+  for (const char c : std::string_view("\"'()[]{}<>;=&?@#|\\\x1b")) roles[static_cast<unsigned char>(c)] |= kParts;
+  // The punctuation around a value, which stays with it.
+  for (const char c : std::string_view("([{<\"'")) roles[static_cast<unsigned char>(c)] |= kLeads;
+  for (const char c : std::string_view(")]}>\"',;:.!?")) roles[static_cast<unsigned char>(c)] |= kTrails;
+  return roles;
+}();
+
+bool Leading(char c) { return (kRoles[static_cast<unsigned char>(c)] & kLeads) != 0; }
+bool Trailing(char c) { return (kRoles[static_cast<unsigned char>(c)] & kTrails) != 0; }
 
 // A word without its colour sequences, false for any other escape.
 bool WithoutColours(std::string_view word, std::string& out) {
@@ -313,22 +329,38 @@ class Ranker {
     Plain(begin, end);
   }
 
+  void NoBreak(size_t i) { rank_[i] = kNoBreak; }
+
   // The bends of text that is no value as a whole, and the values in it:
   // tokens between quotes, brackets and the like, or failing that between
-  // its slashes.
+  // its slashes or after a colon.
   void Plain(size_t begin, size_t end) {
-    constexpr std::string_view kApart = "\"'()[]{}<>;=&?@#|\\";
+    auto is = [&](size_t i, ByteRole role) { return (kRoles[static_cast<unsigned char>(w_[i])] & role) != 0; };
+    auto bendsAfter = [&](size_t i) { return is(i, kBendsAfter); };
+    auto opens = [&](size_t i) { return is(i, kOpens); };
     for (size_t i = begin; i < end; ++i) {
-      const char c = w_[i];
-      if (std::string_view("/\\-_.,;:?&=@#|").find(c) != std::string_view::npos) Rank(i + 1, kAtBend);
-      if (c == '(' || c == '[' || c == '{' || c == '<') Rank(i, kAtBend);
+      if (bendsAfter(i)) Rank(i + 1, kAtBend);
+      if (opens(i)) Rank(i, kAtBend);
+    }
+    // Never between two digits, nor beside a point, dash or the like between
+    // two ("x86_64", "P1DT12H30M"): a line is no place to part a number.
+    // Lists ("12;345", "2024/05") still part.
+    for (size_t i = begin + 1; i < end; ++i) {
+      if (!Digit(w_[i - 1])) continue;
+      if (Digit(w_[i])) {
+        NoBreak(i);
+      } else if (i + 1 < end && Digit(w_[i + 1]) && std::string_view(".,:_-+").find(w_[i]) != std::string_view::npos) {
+        NoBreak(i);
+        NoBreak(i + 1);
+      }
     }
     auto apart = [&](size_t i) {
       const char c = w_[i];
       // "1,234" is one number; "a,b" and "1,a" are two tokens.
       if (c == ',') return !(i > begin && Digit(w_[i - 1]) && i + 1 < end && Digit(w_[i + 1]));
-      return kApart.find(c) != kApart.npos || c == '\x1b';
+      return is(i, kParts);
     };
+    text_ = {begin, end};
     for (size_t from = begin; from < end;) {
       size_t to = from;
       while (to < end && !apart(to)) ++to;
@@ -338,12 +370,32 @@ class Ranker {
   }
 
   void Token(size_t begin, size_t end) {
-    if (IsValuePlain(w_.substr(begin, end - begin))) return Keep(begin, end);
-    for (size_t from = begin; from < end;) {
-      const size_t slash = std::min(w_.find('/', from), end);
-      if (slash > from && IsValuePlain(w_.substr(from, slash - from))) Keep(from, slash);
+    if (Piece(begin, end)) return;
+    const std::string_view token = w_.substr(begin, end - begin);
+    for (size_t from = 0; from < token.size();) {
+      const size_t slash = std::min(token.find('/', from), token.size());
+      Piece(begin + from, begin + slash);
       from = slash + 1;
     }
+  }
+
+  // A value as a whole, or after the first or the last colon of one that
+  // is not ("api:1.42.0", "sha256:e3b0c442...", "at:17:03:44"), kept whole.
+  bool Piece(size_t begin, size_t end) {
+    const std::string_view piece = w_.substr(begin, end - begin);
+    if (IsValuePlain(piece)) return KeepValue(begin, end), true;
+    for (const size_t colon : {piece.find(':'), piece.rfind(':')}) {
+      if (colon != piece.npos && IsValuePlain(piece.substr(colon + 1))) return KeepValue(begin + colon + 1, end), true;
+    }
+    return false;
+  }
+
+  // A value found inside text keeps the punctuation around it, as a value
+  // word does: no line starts with the comma after "50.061389".
+  void KeepValue(size_t begin, size_t end) {
+    while (begin > text_.begin && Leading(w_[begin - 1])) --begin;
+    while (end < text_.end && Trailing(w_[end])) ++end;
+    Keep(begin, end);
   }
 
   // Compact JSON: keys and scalars kept whole (with the colon or comma after
@@ -412,6 +464,9 @@ class Ranker {
 
   std::string_view w_;
   std::vector<uint8_t>& rank_;
+  struct {
+    size_t begin, end;
+  } text_{};  // what Plain reads, which a value's punctuation stays within
 };
 
 }  // namespace

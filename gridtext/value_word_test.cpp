@@ -71,20 +71,40 @@ std::vector<std::string> PartsAt(std::string_view word, uint8_t rank) {
 
 using Parts = std::vector<std::string>;
 
-TEST(ValueWordTest, WordsBendAfterSeparatorsAndBeforeOpenings) {
-  EXPECT_EQ(PartsAt("/usr/lib/x86_64-linux", kAtBend), (Parts{"/", "usr/", "lib/", "x86_", "64-", "linux"}));
-  EXPECT_EQ(PartsAt("f(a[b]<c>)", kAtBend), (Parts{"f", "(a", "[b]", "<c>)"}));
-  EXPECT_EQ(PartsAt("a?b&c=d@e#f|g;h\\i", kAtBend),
-            (Parts{"a?", "b&", "c=", "d@", "e#", "f|", "g;", "h\\", "i"}));
-  // Values inside a word stay whole: a date after "=", a version between
-  // slashes, a number between parentheses.
-  EXPECT_EQ(PartsAt("https://x.io/v2.0.1/get?at=2024-05-01T17:03:44Z&n=10.5", kAtBend),
-            (Parts{"https:", "/", "/", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}));
-  EXPECT_EQ(PartsAt("f(10.32;56.21)", kAtBend), (Parts{"f", "(10.32;", "56.21)"}));
-  // A value as a whole is one piece; other words part between characters.
-  EXPECT_EQ(PartsAt("(10.32,", kAnyCharacter), (Parts{"(10.32,"}));
-  EXPECT_EQ(PartsAt("abc", kAnyCharacter), (Parts{"a", "b", "c"}));
-  EXPECT_EQ(PartsAt("abc", kAtBend), (Parts{"abc"}));
+TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
+  struct Case {
+    std::string_view word;
+    uint8_t rank;  // every break of this rank or better taken
+    Parts parts;
+  };
+  const Case cases[] = {
+      // After separators, before openings.
+      {"/usr/lib/x86_64-linux", kAtBend, {"/", "usr/", "lib/", "x86_64-", "linux"}},
+      {"fn(a[b]<c>)", kAtBend, {"fn", "(a", "[b]", "<c>)"}},
+      {"a?b&c=d@e#f|g;h\\ijk", kAtBend, {"a?", "b&", "c=", "d@", "e#", "f|", "g;", "h\\", "ijk"}},
+      {"x=-5.5", kAtBend, {"x=", "-5.5"}},
+      // Values inside a word stay whole with their punctuation: a date after
+      // "=", a version between slashes, a number between parentheses, values
+      // after a colon.
+      {"https://x.io/v2.0.1/get?at=2024-05-01T17:03:44Z&n=10.5",
+       kAtBend,
+       {"https:", "/", "/", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}},
+      {"fn(10.32;56.21)", kAtBend, {"fn", "(10.32;", "56.21)"}},
+      {"lat=50.061389,lng=19.937222", kAnyCharacter, {"l", "a", "t", "=", "50.061389,", "l", "n", "g", "=", "19.937222"}},
+      {"registry.io/shop/api:1.42.0", kAtBend, {"registry.", "io/", "shop/", "api:", "1.42.0"}},
+      {"id:550e8400-e29b-41d4-a716-446655440000", kAtBend, {"id:", "550e8400-e29b-41d4-a716-446655440000"}},
+      {"nginx@sha256:e3b0c44298fc1c14", kAtBend, {"nginx@", "sha256:", "e3b0c44298fc1c14"}},
+      {"at:x:17:03:44", kAtBend, {"at:", "x:", "17:03:44"}},
+      // Never between two digits, nor beside a point or dash between two.
+      {"P1DT12H30MX", kAnyCharacter, {"P", "1", "D", "T", "12", "H", "30", "M", "X"}},
+      {"T+00:00:12.500", kAnyCharacter, {"T", "+", "00:00:12.500"}},
+      {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
+      // A value as a whole is one piece; other words part between characters.
+      {"(10.32,", kAnyCharacter, {"(10.32,"}},
+      {"abc", kAnyCharacter, {"a", "b", "c"}},
+      {"abc", kAtBend, {"abc"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PartsAt(c.word, c.rank), c.parts) << c.word << " at " << int{c.rank};
 }
 
 TEST(ValueWordTest, CompactJsonPartsBetweenMembersFirst) {
@@ -119,6 +139,9 @@ TEST(ValueWordTest, WidestUnbrokenIsTheWidestValueOrCharacter) {
   EXPECT_EQ(WidestUnbroken("at=2024-05-01"), 10);
   EXPECT_EQ(WidestUnbroken(R"({"longest_key":1})"), 14);
   EXPECT_EQ(WidestUnbroken("\x1b[32m12345\x1b[0m"), 5);
+  EXPECT_EQ(WidestUnbroken("lat=50.061389,lng=19.937222"), 10);  // a value with its comma
+  EXPECT_EQ(WidestUnbroken("x86_64"), 5);  // "x", then never between digits
+  EXPECT_EQ(WidestUnbroken("api:1.42.0"), 6);
 }
 
 }  // namespace
