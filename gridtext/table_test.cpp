@@ -518,7 +518,8 @@ TEST(Table, AlignsColouredNumbersAsNumbers) {
             "+--------+\n");
 }
 
-// Long words break where they bend; values, keys and headers never.
+// Long words break where they bend; values, keys and headers never, nor a
+// string from its quotes.
 TEST(Table, BreaksLongWordsWhereTheyBend) {
   const std::string t = RenderWith(Options{.fitWidth = 43}, {"when", "path", "json"},
                                    {{"2024-05-01T17:03:44Z", "/usr/share/doc/file.txt",
@@ -532,8 +533,8 @@ TEST(Table, BreaksLongWordsWhereTheyBend) {
             "|                      | doc/   | \"lat\":  |\n"
             "|                      | file.  | 50.06,  |\n"
             "|                      | txt    | \"name\": |\n"
-            "|                      |        | \"Krakow |\n"
-            "|                      |        | \"}      |\n"
+            "|                      |        | \"Krako  |\n"
+            "|                      |        | w\"}     |\n"
             "+----------------------+--------+---------+\n");
 }
 

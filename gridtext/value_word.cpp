@@ -339,8 +339,12 @@ class Ranker {
     auto bendsAfter = [&](size_t i) { return is(i, kBendsAfter); };
     auto opens = [&](size_t i) { return is(i, kOpens); };
     for (size_t i = begin; i < end; ++i) {
-      if (bendsAfter(i)) Rank(i + 1, kAtBend);
-      if (opens(i)) Rank(i, kAtBend);
+      // A run of them ("://", "::", "../") bends after its last, or before a
+      // sign that starts a number ("=-5").
+      const bool run = i + 1 < end && bendsAfter(i + 1) &&
+                       !((w_[i + 1] == '-' || w_[i + 1] == '+') && i + 2 < end && Digit(w_[i + 2]));
+      if (bendsAfter(i) && !run) Rank(i + 1, kAtBend);
+      if (opens(i) && !(i > begin && opens(i - 1))) Rank(i, kAtBend);
     }
     // Never between two digits, nor beside a point, dash or the like between
     // two ("x86_64", "P1DT12H30M"): a line is no place to part a number.
@@ -367,6 +371,7 @@ class Ranker {
       if (to > from) Token(from, to);
       from = to + 1;
     }
+    WeakBends(begin, end);
   }
 
   void Token(size_t begin, size_t end) {
@@ -398,9 +403,36 @@ class Ranker {
     Keep(begin, end);
   }
 
+  // A bend needs a piece of two characters or more before it ("-rwxr-",
+  // not "-" / "rwxr-"), and one that leaves a piece of one or two at the
+  // end ("gridtext/wrap." / "h") ranks below the others.
+  void WeakBends(size_t begin, size_t end) {
+    size_t piece = 0;  // characters since the last bend kept
+    size_t last = end;
+    for (size_t i = begin; i < end; ++i) {
+      if (i > begin && rank_[i] == kAtBend) {
+        if (piece < 2) {
+          rank_[i] = kAnyCharacter;
+        } else {
+          last = i;
+          piece = 0;
+        }
+      }
+      if (w_[i] == '\x1b') {
+        if (const size_t n = AnsiLengthAt(w_, i); n > 0 && i + n <= end) {
+          i += n - 1;  // shows nothing
+          continue;
+        }
+      }
+      if ((static_cast<unsigned char>(w_[i]) & 0xC0) != 0x80) ++piece;
+    }
+    if (last < end && piece <= 2) rank_[last] = kAtWeakBend;
+  }
+
   // Compact JSON: keys and scalars kept whole (with the colon or comma after
-  // them), members parted after "," and ":" (and before a nested object or
-  // array), a string's text as text.
+  // them), members parted after "," and then after a key's ":", a string's
+  // text as text, its quotes with it; no line starts with "," ":" or the
+  // bracket that closes a member.
   void Json(size_t begin, size_t end) {
     for (size_t i = begin; i < end;) {
       const char c = w_[i];
@@ -410,15 +442,19 @@ class Ranker {
         close = std::min(close + 1, end);
         if (close < end && w_[close] == ':') {
           Keep(i, close + 1);  // a key, with its colon
-        } else if (close - i > 2) {
-          Plain(i + 1, close - (w_[close - 1] == '"' && close - 1 > i));
+        } else {
+          const size_t text = close - (w_[close - 1] == '"' && close - 1 > i);
+          if (text > i + 1) Plain(i + 1, text);
+          NoBreak(i + 1);
+          NoBreak(text);
         }
         i = close;
       } else if (c == ',' || c == ':') {
-        Rank(i + 1, kBetweenMembers);
+        NoBreak(i);
+        Rank(i + 1, c == ',' ? kBetweenMembers : kAfterKey);
         ++i;
-      } else if (c == '{' || c == '[') {
-        Rank(i, kBetweenMembers);
+      } else if (c == '}' || c == ']') {
+        if (i > begin && w_[i - 1] != '}' && w_[i - 1] != ']') NoBreak(i);
         ++i;
       } else if (Alnum(c) || c == '-' || c == '+' || c == '.') {
         size_t to = i;

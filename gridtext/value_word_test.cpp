@@ -78,17 +78,24 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
     Parts parts;
   };
   const Case cases[] = {
-      // After separators, before openings.
-      {"/usr/lib/x86_64-linux", kAtBend, {"/", "usr/", "lib/", "x86_64-", "linux"}},
+      // After separators, after the last of a run, before openings.
+      {"/usr/lib/x86_64-linux", kAtBend, {"/usr/", "lib/", "x86_64-", "linux"}},
       {"fn(a[b]<c>)", kAtBend, {"fn", "(a", "[b]", "<c>)"}},
       {"a?b&c=d@e#f|g;h\\ijk", kAtBend, {"a?", "b&", "c=", "d@", "e#", "f|", "g;", "h\\", "ijk"}},
+      {"std::vector", kAtBend, {"std::", "vector"}},
       {"x=-5.5", kAtBend, {"x=", "-5.5"}},
+      // A bend leaving one character before it, or one or two at the end,
+      // comes after the others.
+      {"gridtext/wrap.h", kAtBend, {"gridtext/", "wrap.h"}},
+      {"gridtext/wrap.h", kAtWeakBend, {"gridtext/", "wrap.", "h"}},
+      {"-rwxr-xr-x", kAtBend, {"-rwxr-", "xr-x"}},
+      {"-rwxr-xr-x", kAtWeakBend, {"-rwxr-", "xr-", "x"}},
       // Values inside a word stay whole with their punctuation: a date after
       // "=", a version between slashes, a number between parentheses, values
       // after a colon.
       {"https://x.io/v2.0.1/get?at=2024-05-01T17:03:44Z&n=10.5",
        kAtBend,
-       {"https:", "/", "/", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}},
+       {"https://", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}},
       {"fn(10.32;56.21)", kAtBend, {"fn", "(10.32;", "56.21)"}},
       {"lat=50.061389,lng=19.937222", kAnyCharacter, {"l", "a", "t", "=", "50.061389,", "l", "n", "g", "=", "19.937222"}},
       {"registry.io/shop/api:1.42.0", kAtBend, {"registry.", "io/", "shop/", "api:", "1.42.0"}},
@@ -108,18 +115,24 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
 }
 
 TEST(ValueWordTest, CompactJsonPartsBetweenMembersFirst) {
-  const std::string_view json = R"({"lng":19.94,"name":"a/b","ok":true,"list":[1,2]})";
+  const std::string_view json = R"({"lng":19.94,"name":"ab/cde","ok":true,"list":[1,2]})";
   EXPECT_EQ(PartsAt(json, kBetweenMembers),
-            (Parts{R"({"lng":)", R"(19.94,)", R"("name":)", R"("a/b",)", R"("ok":)", R"(true,)", R"("list":)",
-                   R"([1,)", R"(2]})"}));
-  // Then the string's own text bends; keys, numbers and literals never part.
+            (Parts{R"({"lng":19.94,)", R"("name":"ab/cde",)", R"("ok":true,)", R"("list":[1,)", R"(2]})"}));
+  EXPECT_EQ(PartsAt(json, kAfterKey), (Parts{R"({"lng":)", R"(19.94,)", R"("name":)", R"("ab/cde",)", R"("ok":)",
+                                             R"(true,)", R"("list":)", R"([1,)", R"(2]})"}));
+  // Then the string's own text bends; keys, numbers and literals never part,
+  // nor a string from its quotes, nor a member from the "," or bracket
+  // after it.
   const Parts bends = PartsAt(json, kAtBend);
-  EXPECT_NE(std::find(bends.begin(), bends.end(), R"("a/)"), bends.end());
-  for (const std::string_view kept : {R"("lng":)", "19.94,", R"("name":)", "true,"}) {
+  EXPECT_NE(std::find(bends.begin(), bends.end(), R"("ab/)"), bends.end());
+  for (const std::string_view kept : {R"("lng":)", "19.94,", R"("name":)", "true,", R"(e",)", R"(2])"}) {
     const size_t at = json.find(kept);
     std::vector<uint8_t> ranks;
     RankBreaks(json, ranks);
     for (size_t i = at + 1; i < at + kept.size(); ++i) EXPECT_EQ(ranks[i], kNoBreak) << kept;
+  }
+  for (const std::string& piece : PartsAt(R"([{"ip":"2001:db8::7334","n":"ab/c"},{"x":"y"}])", kAnyCharacter)) {
+    EXPECT_FALSE(piece.ends_with(R"(:")") || piece.starts_with(R"("})") || piece.starts_with(",")) << piece;
   }
 }
 
@@ -128,7 +141,7 @@ TEST(ValueWordTest, NeverPartsWhatShowsAsOne) {
   EXPECT_EQ(PartsAt("a/\u00e9b", kAnyCharacter), (Parts{"a", "/", "\u00e9", "b"}));
   EXPECT_EQ(PartsAt("a/e\u0301b", kAnyCharacter), (Parts{"a", "/", "e\u0301", "b"}));
   EXPECT_EQ(PartsAt("a\x1b[31m(b", kAnyCharacter), (Parts{"a\x1b[31m", "(", "b"}));
-  EXPECT_EQ(PartsAt("a\x1b[31m(b", kAtBend), (Parts{"a\x1b[31m", "(b"}));
+  EXPECT_EQ(PartsAt("ab\x1b[31m(bc", kAtBend), (Parts{"ab\x1b[31m", "(bc"}));
   // A space joins a word that shows nothing to its neighbour.
   EXPECT_EQ(PartsAt("ab \x1b[0m", kAnyCharacter), (Parts{"a", "b \x1b[0m"}));
 }
