@@ -443,25 +443,24 @@ TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
                                         {"/c", "// Words are measured as they stand, colour sequences included"}});
   EXPECT_NE(paths.find("| #include <cstdint> |"), std::string::npos) << paths;
   // The frame and a number exactly: the words beside it break at its width.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 11}, {"h"}, {{"-10.654"}, {"abcdefghijklmnopqrstu"}}),
-            "+---------+\n"
-            "|    H    |\n"
-            "+---------+\n"
-            "| -10.654 |\n"
-            "| abcdefg |\n"
-            "| hijklmn |\n"
-            "| opqrstu |\n"
-            "+---------+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 16}, {"h"}, {{"-1065.432198"}, {"abcdefghijklmnopqrstuvwx"}}),
+            "+--------------+\n"
+            "|      H       |\n"
+            "+--------------+\n"
+            "| -1065.432198 |\n"
+            "| abcdefghijkl |\n"
+            "| mnopqrstuvwx |\n"
+            "+--------------+\n");
   // Broken two-column characters leave the column as wide as its lines; a
   // header wrapped at its spaces is centred in the width its lines take.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 9}, {"h"}, {{"\u6F22\u5B57\u6F22\u5B57\u6F22"}}),
-            "+------+\n"
-            "|  H   |\n"
-            "+------+\n"
-            "| \u6F22\u5B57 |\n"
-            "| \u6F22\u5B57 |\n"
-            "| \u6F22   |\n"
-            "+------+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 17}, {"h"}, {{"漢字漢字漢字漢字漢字漢字漢字漢"}}),
+            "+--------------+\n"
+            "|      H       |\n"
+            "+--------------+\n"
+            "| 漢字漢字漢字 |\n"
+            "| 漢字漢字漢字 |\n"
+            "| 漢字漢       |\n"
+            "+--------------+\n");
   EXPECT_EQ(RenderWith(Options{.fitWidth = 14}, {"first name here", "b"}, {{"x", "y"}}),
             "+-------+---+\n"
             "| FIRST | B |\n"
@@ -576,24 +575,24 @@ TEST(Table, FitsToAWidth) {
             "+-----+-----+---+\n");
   // No column goes below its widest character, nor splits one: where
   // breaking words would still leave the table too wide, they stay whole.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
-            "+------+---+\n"
-            "| \u6F22\u5B57 |   |\n"
-            "+------+---+\n"
-            "| ab   | x |\n"
-            "| \u6F22\u5B57 |   |\n"
-            "+------+---+\n");
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"h"}, {{"ab \u6F22\u5B57", "x"}}),
-            "+----+---+\n"
-            "| H  |   |\n"
-            "+----+---+\n"
-            "| ab | x |\n"
-            "| \u6F22 |   |\n"
-            "| \u5B57 |   |\n"
-            "+----+---+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 16}, {"漢字漢字漢字"}, {{"ab 漢字漢字漢字", "x"}}),
+            "+--------------+---+\n"
+            "| 漢字漢字漢字 |   |\n"
+            "+--------------+---+\n"
+            "| ab           | x |\n"
+            "| 漢字漢字漢字 |   |\n"
+            "+--------------+---+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 16}, {"h"}, {{"abcdef 漢字漢字漢字", "x"}}),
+            "+----------+---+\n"
+            "|    H     |   |\n"
+            "+----------+---+\n"
+            "| abcdef   | x |\n"
+            "| 漢字漢字 |   |\n"
+            "| 漢字     |   |\n"
+            "+----------+---+\n");
   // A header's words stay whole, as a value does.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
-            RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}));
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 18}, {"漢字漢字漢字"}, {{"ab 漢字漢字漢字", "x"}}),
+            RenderWith(Options{.fitWidth = 16}, {"漢字漢字漢字"}, {{"ab 漢字漢字漢字", "x"}}));
   EXPECT_EQ(RenderWith(Options{.fitWidth = 80}, header, rows), RenderWith(Options{}, header, rows));
 }
 
@@ -1207,15 +1206,14 @@ TEST(Table, RendersTheCellsGivenWhateverCameBefore) {
 TEST(Table, FitsAHeaderByItsTitle) {
   // U+0345 is 0 columns wide and its title U+0399 1: before, the column was
   // measured narrow, wrapped as one line and never narrowed.
-  EXPECT_EQ(Rendered(Options{.fitWidth = 14}, {"\u0345\u0345 \u0345\u0345 \u0345\u0345", "b"}, {{"a", "x y z"}}),
-            "+----+-----+\n"
-            "| \u0399\u0399 |  B  |\n"
-            "| \u0399\u0399 |     |\n"
-            "| \u0399\u0399 |     |\n"
-            "+----+-----+\n"
-            "| a  | x y |\n"
-            "|    | z   |\n"
-            "+----+-----+\n");
+  EXPECT_EQ(Rendered(Options{.fitWidth = 16}, {"\u0345\u0345 \u0345\u0345 \u0345\u0345", "bcdefgh"}, {{"a", "x y z"}}),
+            "+----+---------+\n"
+            "| \u0399\u0399 | BCDEFGH |\n"
+            "| \u0399\u0399 |         |\n"
+            "| \u0399\u0399 |         |\n"
+            "+----+---------+\n"
+            "| a  | x y z   |\n"
+            "+----+---------+\n");
 }
 
 TEST(Table, WritesMarkdownAReaderReadsBack) {
@@ -1407,8 +1405,10 @@ TEST(Table, HoldsOnRealText) {
       continue;
     }
     // Fitting to a width the frame and each column's widest character leave
-    // room for, every line is at most that wide.
-    if (o.fitWidth > 0 && (o.autoWrap || o.truncate)) {
+    // room for, every line is at most that wide; the table takes no width
+    // below the least.
+    const int64_t fit = o.fitWidth > 0 ? std::max(o.fitWidth, LeastFitWidth(o)) : 0;
+    if (fit > 0 && (o.autoWrap || o.truncate)) {
       auto widest = [&](const std::string& cell, bool isHeader) {
         int64_t w = 0;
         std::string shown = isHeader && o.autoFmt ? Title(cell) : cell;
@@ -1458,16 +1458,21 @@ TEST(Table, HoldsOnRealText) {
       }
       if (o.truncate) {
         // A cut cell is as narrow as its ellipsis; a title may widen what
-        // stands before it.
+        // stands before it; a column keeps its header's first word, or 8
+        // columns of it.
         least.assign(columns, 1);
-        for (size_t c = 0; c < header.size(); ++c) least[c] = widest(header[c], true) + 1;
+        for (size_t c = 0; c < header.size(); ++c) {
+          const std::string_view h = header[c];
+          least[c] = std::max(widest(header[c], true) + 1,
+                              std::min<int64_t>(DisplayWidth(h.substr(0, std::min(h.find(' '), h.size()))), 8));
+        }
       }
       const int64_t edges = style == "plain" ? 0 : 2;
       int64_t frame = edges + (columns > 0 ? int64_t(columns - 1) * (style == "plain" ? 2 : 3) : 0) +
                       (style == "plain" ? 0 : 2);
       for (int64_t w : least) frame += w;
-      if (o.fitWidth >= frame) {
-        for (const auto& line : lines) ASSERT_LE(DisplayWidth(line), o.fitWidth) << text;
+      if (fit >= frame) {
+        for (const auto& line : lines) ASSERT_LE(DisplayWidth(line), fit) << text;
       }
     }
     // Truncated, every row is one line.
