@@ -164,9 +164,9 @@ TEST(Stream, WidensWithinItsLimit) {
        "+----+----------+\n"
        "| 漢 | z        |\n"
        "+----+----------+\n"},
-      {"a value wider than the room left is broken at it, its later lines marked",
+      {"a value wider than the room left is broken at it, its later lines marked; one as wide is whole",
        Options{.fitWidth = 16, .stream = 1},
-       {{"x", "y"}, {"1", "id 12345678901 ok"}, {"2", "1234567"}},
+       {{"x", "y"}, {"1", "id 12345678901 ok"}, {"2", "12345678"}},
        "+---+---+\n"
        "| x | y |\n"
        "+---+---+\n"
@@ -175,7 +175,7 @@ TEST(Stream, WidensWithinItsLimit) {
        "|   | 12345678 |\n"
        "|   | \u21b3901     |\n"
        "|   | ok       |\n"
-       "| 2 |  1234567 |\n"
+       "| 2 | 12345678 |\n"
        "+---+----------+\n"},
       {"a column takes no more than mW when it needs no more",
        Options{.mW = 10, .stream = 1},

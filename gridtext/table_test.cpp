@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "gridtext/cut.h"
 #include "gridtext/internal/east_asian.h"
 #include "gridtext/internal/escapes.h"
 #include "gridtext/internal/text_case.h"
@@ -1514,6 +1515,23 @@ Shown ShownIn(const std::string& text, size_t n) {
   return s;
 }
 
+// A record view's text with each line that goes on a value ("↳" on it)
+// joined to the line before: a value broken at its room reads whole again.
+std::string JoinedAtMarks(const std::string& text) {
+  const std::string mark(internal::kContinued);
+  std::string joined;
+  for (std::string line : LinesOf(text)) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '|')) line.pop_back();
+    const size_t at = line.find(mark);
+    if (at == std::string::npos) {
+      joined += "\n" + line;
+    } else {
+      joined += line.substr(at + mark.size());
+    }
+  }
+  return joined;
+}
+
 // The ladder's boundaries: a table exactly as wide as the width is shown
 // whole; a column narrower, its last column is left out and named.
 TEST(Table, LeavesColumnsOutAndNamesThem) {
@@ -1597,8 +1615,27 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
       o.autoFmt = false;
       const std::string text = RenderWith(o, header, rows);
       const Shown s = ShownIn(text, n);
-      if (s.records) continue;
       for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), width) << text;
+      if (s.records) {
+        // Every value whole, or, wider than all the room a value has (the
+        // width less the frame and the indent under its name), broken
+        // there with its later lines marked.
+        const std::string joined = JoinedAtMarks(text);
+        for (const auto& r : rows) {
+          for (const std::string& cell : r) {
+            for (size_t from = 0; from <= cell.size();) {
+              const size_t end = std::min(cell.find(' ', from), cell.size());
+              const std::string word = cell.substr(from, end - from);
+              if (internal::IsValueWord(word) && text.find(word) == std::string::npos) {
+                ASSERT_GT(DisplayWidth(word), width - 6) << word << "\n" << text;
+                ASSERT_NE(joined.find(word), std::string::npos) << word << "\n" << text;
+              }
+              from = end + 1;
+            }
+          }
+        }
+        continue;
+      }
       ASSERT_GE(s.columns, before) << text;
       before = s.columns;
       for (size_t c = s.columns; c < n; ++c) ASSERT_NE(s.note.find(header[c]), std::string::npos) << text;
@@ -1615,6 +1652,81 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
             from = end + 1;
           }
         }
+      }
+    }
+  }
+}
+
+// Streamed, a table or records from the first row or from the kept ones:
+// every line within the width, whatever later rows hold, and nothing of a
+// value lost.
+TEST(Table, StreamsWithinTheWidth) {
+  std::mt19937 rng(31);
+  const std::vector<std::string> words = {
+      "a", "word", "2024-05-01T17:03:44.123+02:00", "v2.0.0-rc.1", "/usr/share/doc/averylongpath",
+      "10.0.0.1:8080", "1,234.5", "0123456789abcdef0123456789abcdef01234567", "漢字", "-7", "first_name", "ok"};
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const size_t n = 1 + pick(4);
+    std::vector<std::string> header;
+    for (size_t c = 0; c < n; ++c) header.push_back(words[pick(words.size())]);
+    Rows rows(1 + pick(6));
+    for (auto& r : rows) {
+      for (size_t c = 0; c < n; ++c) {
+        std::string cell;
+        for (size_t k = pick(3) + 1; k > 0; --k) cell += (cell.empty() ? "" : " ") + words[pick(words.size())];
+        r.push_back(cell);
+      }
+    }
+    Options o;
+    o.fitWidth = 16 + static_cast<int64_t>(pick(50));
+    o.stream = pick(3);
+    o.streamAtOnce = o.stream == 0;
+    o.expanded = pick(2) == 0 ? Expanded::kAlways : Expanded::kAuto;
+    o.autoFmt = false;
+    const std::string text = RenderWith(o, header, rows);
+    for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), o.fitWidth) << text;
+    std::string shown = text;
+    for (const std::string_view drop : {internal::kContinued, std::string_view(" "), std::string_view("|"),
+                                        std::string_view("\n")}) {
+      for (size_t at = shown.find(drop); at != std::string::npos; at = shown.find(drop, at)) shown.erase(at, drop.size());
+    }
+    // A value's characters come in order, whatever breaks it.
+    for (const auto& r : rows) {
+      for (const std::string& cell : r) {
+        for (size_t from = 0; from <= cell.size();) {
+          const size_t end = std::min(cell.find(' ', from), cell.size());
+          const std::string word = cell.substr(from, end - from);
+          if (internal::IsValueWord(word) && shown.find(word) == std::string::npos && text.find(word) == std::string::npos) {
+            // Broken in a column of a table: each piece is on its own line.
+            ASSERT_NE(text.find(internal::kContinued), std::string::npos) << word << "\n" << text;
+          }
+          from = end + 1;
+        }
+      }
+    }
+  }
+}
+
+// A width narrower than the least counts as the least, in every style.
+TEST(Table, TakesNoWidthBelowTheLeast) {
+  const std::vector<std::string> header = {"version", "released"};
+  const Rows rows = {{"4.10", "2004-10-20"}, {"26.04 LTS", "2026-04-23"}};
+  for (const auto& [style, least] : {std::pair<const char*, int64_t>{"ascii", 16}, {"light", 16}, {"plain", 12}}) {
+    SCOPED_TRACE(style);
+    Options o;
+    o.style = StyleNamed(style);
+    EXPECT_EQ(LeastFitWidth(o), least);
+    for (const Expanded e : {Expanded::kNever, Expanded::kAuto, Expanded::kAlways}) {
+      o.expanded = e;
+      o.fitWidth = least;
+      const std::string atLeast = RenderWith(o, header, rows);
+      // Without a way down the table may stay wider; with one it keeps the width.
+      for (const auto& line : LinesOf(atLeast)) EXPECT_TRUE(e == Expanded::kNever || DisplayWidth(line) <= least) << atLeast;
+      for (const int64_t narrower : {int64_t{1}, least - 1}) {
+        o.fitWidth = narrower;
+        EXPECT_EQ(RenderWith(o, header, rows), atLeast) << narrower;
       }
     }
   }
