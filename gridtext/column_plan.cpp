@@ -24,6 +24,7 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
       // Cells written whole are never fitted.
       fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole ? std::max<int64_t>(o.fitWidth, 0) : 0),
       truncate_(o.truncate),
+      leaveOut_(o.leaveOut && !f.cellsWhole),
       fixedWidths_(o.fixedWidths),
       leastWidth_(f.leastWidth),
       cellsWhole_(f.cellsWhole),
@@ -42,13 +43,28 @@ int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
 }
 
 PlannedColumns ColumnPlan::decide(const CellStore& store) const {
-  const size_t n = store.columns();
+  const size_t shown = shownOf(store);
   PlannedColumns out;
+  out.leftOut = leavesOut(store);
+  const size_t n = shown + out.leftOut;
   out.widths.resize(n);
   out.aligns.resize(n);
   out.headerAligns.resize(n);
+  if (out.leftOut) {
+    // The "…" column: its title (under a header), flush left, its cells
+    // empty.
+    out.widths[shown] = std::max<int64_t>(store.headerCells().empty() ? 0 : DisplayWidth(internal::kEllipsis), leastWidth_);
+    LaidAlign& align = out.aligns[shown];
+    LaidAlign& headerAlign = out.headerAligns[shown];
+    align = LaidOut(align_);
+    headerAlign = LaidOut(hAlign_);
+    if (align == ALIGN_AUTO) {
+      align = ALIGN_LEFT;
+      if (headerAlign == ALIGN_DEFAULT || headerAlign == ALIGN_AUTO) headerAlign = ALIGN_LEFT;
+    }
+  }
   bool decimal = false;
-  for (size_t c = 0; c < n; ++c) {
+  for (size_t c = 0; c < shown; ++c) {
     const ColumnSetting s = setting(c);
     LaidAlign& align = out.aligns[c];
     LaidAlign& headerAlign = out.headerAligns[c];
@@ -67,7 +83,7 @@ PlannedColumns ColumnPlan::decide(const CellStore& store) const {
     // widest fraction.
     out.decInt.assign(n, 0);
     out.decFrac.assign(n, 0);
-    for (size_t c = 0; c < n; ++c) {
+    for (size_t c = 0; c < shown; ++c) {
       if (out.aligns[c] != ALIGN_DECIMAL) continue;
       const DecimalBlock b = store.decimalBlock(c);
       out.decInt[c] = b.whole;
@@ -84,7 +100,10 @@ bool ColumnPlan::fits(const CellStore& store) const { return total(decide(store)
 int64_t ColumnPlan::readableHeader(const CellStore& store, size_t c) const {
   if (c >= store.headerCells().size()) return 0;
   const std::string_view h = store.headerText(c);
-  return std::min<int64_t>(DisplayWidth(h.substr(0, std::min(h.find(' '), h.size()))), 8);
+  const size_t word = std::min(h.find(' '), h.size());
+  // A header cut after its first word shows the word whole, then the ellipsis.
+  const int64_t ellipsis = word < h.size() ? DisplayWidth(internal::kEllipsis) : 0;
+  return std::min<int64_t>(DisplayWidth(h.substr(0, word)) + ellipsis, 8);
 }
 
 size_t ColumnPlan::shownColumns(const CellStore& store) const {
@@ -93,10 +112,10 @@ size_t ColumnPlan::shownColumns(const CellStore& store) const {
   size_t shown = 0;
   for (size_t c = 0; c < store.columns(); ++c) {
     // The header's words are whole in what the store cannot narrow below;
-    // words of 8 columns or less are whole too, longer ones broken in 8.
+    // short words are whole too, longer ones broken in pieces as wide.
     const CellStore::Least l = store.leastWidths(c);
     int64_t least = truncate_ ? std::max<int64_t>(readableHeader(store, c), 1)
-                              : std::max({l.character, std::min<int64_t>(l.word, 8), leastWidth_, int64_t{1}});
+                              : std::max({l.character, std::min(l.word, kShortWord), leastWidth_, int64_t{1}});
     least = std::max(least, setting(c).declared);
     if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
     widths.push_back(least);
@@ -157,8 +176,9 @@ void ColumnPlan::fit(CellStore& store, bool wholeWords) {
 // cannot narrow below, and the steps that narrow them.
 class ColumnPlan::Narrowing {
  public:
-  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), n_(store.columns()) {
+  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), n_(plan.shownOf(store)) {
     const PlannedColumns start = plan.decide(store);
+    all_ = start.widths.size();
     excess_ = plan.total(start) - plan.fitWidth_;
     if (start.decInt.empty()) return;
     blocks_.resize(n_);
@@ -182,9 +202,12 @@ class ColumnPlan::Narrowing {
         continue;
       }
       const CellStore::Least l = store_.leastWidths(c);
+      // Where columns may be left out, short words stay whole: a column left
+      // out and named reads better than its words broken a few letters a line.
+      const int64_t broken = plan_.leaveOut_ ? std::max(l.character, std::min(l.word, kShortWord)) : l.character;
       const int64_t least = !breakWords  ? l.word
                             : plan_.truncate_ ? std::max(ellipsis, plan_.readableHeader(store_, c))
-                                              : l.character;
+                                              : broken;
       floor_[c] = std::max(least, declared(c));
     }
     floorOf_ = breakWords;
@@ -232,7 +255,7 @@ class ColumnPlan::Narrowing {
     for (size_t c = 0; c < n_; ++c) {
       const int64_t was = now(c);
       if (was <= level || f[c] >= was) continue;
-      excess_ -= printed(c, was) - printed(c, refit(c, std::max(level, lowest(c, breakWords)), breakWords));
+      excess_ -= printed(c, was) - printed(c, refit(c, std::max({level, f[c], lowest(c, breakWords)}), breakWords));
     }
   }
 
@@ -257,7 +280,7 @@ class ColumnPlan::Narrowing {
  private:
   int64_t now(size_t c) const { return plan_.widthOf(store_, c); }
   // The width column c prints for cells `width` wide.
-  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block(c)), n_); }
+  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block(c)), all_); }
   int64_t refit(size_t c, int64_t limit, bool breakWords) {
     return plan_.narrowColumn(store_, c, {.limit = limit, .breakWords = breakWords, .fitting = true});
   }
@@ -268,7 +291,8 @@ class ColumnPlan::Narrowing {
 
   ColumnPlan& plan_;
   CellStore& store_;
-  size_t n_;
+  size_t n_;    // the columns narrowed: those shown
+  size_t all_ = 0;  // the table's, a "…" column included
   int64_t excess_;
   std::vector<int64_t> blocks_;  // with decimal columns: their blocks' widths
   std::vector<int64_t> floor_;

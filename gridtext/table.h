@@ -165,9 +165,20 @@ struct Options {
   // "(" and the like), and between characters where a word has no such
   // place within its column. A header's words and values (numbers, dates,
   // times, versions, addresses, hashes, UUIDs: the README's rule) are never
-  // broken, and no cell is laid out wider than mW but for them. Without the
-  // record view (expanded), the narrowest table they allow may be wider
-  // than fitWidth. Ignored without autoWrap, unless cells are truncated.
+  // broken, and no cell is laid out wider than mW but for them. A width is
+  // a promise where the table may leave columns out (leaveOut) or turn to
+  // the record view (expanded = kAuto): every line of the framed table or
+  // record view is then within fitWidth, whole or streamed, taking the
+  // first of these that fits: whole words; words broken; with leaveOut
+  // (a whole table), its leading columns beside a "…" one while two or
+  // more show; with kAuto, the record view. The one place a value breaks
+  // is a value wider than all the room it can have, in the record view or
+  // in a stream's row once it has started: broken at that room, its later
+  // lines beginning with "↳". A caller with neither gets the first two and
+  // then the narrowest table whole values allow, which may be wider than
+  // fitWidth. A width below LeastFitWidth(options) counts as that least.
+  // Ignored without autoWrap, unless cells are truncated, and by a Markdown
+  // table, which is never fitted.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut. Fitting
@@ -189,10 +200,12 @@ struct Options {
   // column's block of numbers widens with it, and alignments stay. A cell
   // that the limit leaves no room for is wrapped to its column, words broken
   // where they must be, in what room is left; a word that nothing breaks
-  // (a value, a character wider than the column) widens the table past its
-  // limit by what it needs. A Markdown table's cells are never wrapped and
-  // its columns never widen. 0 keeps the whole table until Render, unless
-  // streamAtOnce or columnWidths asks for a stream.
+  // (a value) widens its column into the room the limit leaves, and where
+  // that is not enough is broken at it, its later lines beginning with "↳"
+  // (without a limit the column takes what it needs, and a character
+  // wider than the room still widens it). A Markdown table's cells are
+  // never wrapped and its columns never widen. 0 keeps the whole table
+  // until Render, unless streamAtOnce or columnWidths asks for a stream.
   size_t stream = 0;
   // A stream that starts at once, as stream = 0 cannot ask: the header is
   // written as it is set (without one, the table starts with its first
@@ -234,11 +247,13 @@ struct Options {
   // have no name; a table without header shows values alone (numberFields:
   // named by their columns' numbers).
   //
-  // kAuto prints the table unless it cannot fit fitWidth with words broken
-  // where they must be (truncated: unless it is wider than fitWidth as it
-  // stands; without fitWidth it always prints the table), and with
-  // leaveOut unless fewer than two columns would show. A table without data
-  // rows prints as a table; a Markdown table ignores this. Streamed, each
+  // kAuto takes the first of these that fits fitWidth: the table with
+  // whole words; with words broken where they must be; with leaveOut, its
+  // leading columns while two or more show, the others named under it;
+  // else the record view (truncated: the table unless it is wider than
+  // fitWidth as it stands; without fitWidth it always prints the table).
+  // A table without data rows prints as a table; a Markdown table ignores
+  // this. Streamed, each
   // record is written as it is appended: with kAlways from the first, each
   // block as wide as the room values have; with kAuto from when the widths
   // would be fixed, the kept rows first, blocks as wide as their widest
@@ -293,10 +308,12 @@ struct Options {
   // record view and a repeated header print on the calling thread alone.
   size_t threads = 1;
   // With fitWidth, a table that words broken cannot fit shows the leading
-  // columns that fit, each at least as wide as its header's words and its
+  // columns that fit (words of 8 columns or less are then never broken: a
+  // column that would break them is left out instead), each at least as wide as its header's words and its
   // values, then a narrow "…" column, and under its bottom rule one line
   // (wrapped to fitWidth) naming the columns not shown, by their header
-  // cells as given or, without one, by their numbers from 1, followed by
+  // cells as SafeCell shows them (a colour a name sets ends with it, and
+  // with each line) or, without one, by their numbers from 1, followed by
   // leftOutHint in parentheses when it is not empty: "2 columns not shown:
   // eol, eol-esm (…)". Ignored by a streamed table and a Markdown one.
   bool leaveOut = false;
@@ -457,8 +474,6 @@ class Table {
   std::vector<std::string> headerKeys_;  // with growColumns: the header, for columns added
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
-  size_t shown_ = SIZE_MAX;          // the leading columns shown at the last fit (Options::leaveOut)
-  void renderLeavingOut(size_t shown);  // those columns, the "…" one, and the line naming the others
   std::unique_ptr<RecordView> records_;  // streaming as records
 };
 

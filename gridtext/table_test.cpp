@@ -1256,6 +1256,20 @@ TEST(Table, TruncatesWhenAsked) {
   // upper-cased) is cut where the title reaches the limit, from the start.
   EXPECT_EQ(Rendered(Options{.mW = 4, .truncate = true}, {"\u0345\u0345\u0345\u0345\u0345\u0345"}, {}),
             "+------+\n| \u0399\u0399\u0399\u2026 |\n+------+\n+------+\n");
+  // Fitted, each header keeps its first word, or 7 columns of it and the
+  // ellipsis: at every width, whichever step narrows its column.
+  const std::vector<std::string> header = {"id", "created at", "status", "customer", "updated_at", "etag"};
+  const Rows rows = {{"1", "2024-05-01T17:03:44Z", "shipped", "Ann Lee", "2024-05-02T09:00:00Z", "3f2a9c1e"}};
+  for (int64_t width = 30; width <= 90; ++width) {
+    Options fitted{.autoFmt = false, .fitWidth = width, .truncate = true};
+    fitted.leaveOut = true;
+    const std::string heading = LinesOf(RenderWith(fitted, header, rows))[1];
+    for (const char* readable : {"created", "status", "customer", "updated"}) {
+      if (heading.find(std::string(readable).substr(0, 3)) != std::string::npos) {
+        EXPECT_NE(heading.find(readable), std::string::npos) << width << ": " << heading;
+      }
+    }
+  }
 }
 
 TEST(Table, AlignsTheNumbersPeopleWrite) {
@@ -1541,6 +1555,15 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
   const std::string text = RenderWith(o, coloured, rows);
   EXPECT_TRUE(text.ends_with("the\x1b[0m\n\x1b[31mrelease\x1b[0m (-x shows every field)\n")) << text;
   for (const auto& line : LinesOf(text)) EXPECT_FALSE(testing_support::EndsColoured(line)) << text;
+  // A name's controls are shown as its cell would show them, safeText or not.
+  coloured[3] = "e\x01ol";
+  EXPECT_TRUE(RenderWith(o, coloured, rows).ends_with("shown: e^Aol (-x shows every field)\n"));
+  // A shown cell keeps its own lines, as in the table of every column.
+  Rows twoLines = {{"4.10\nLTS", "2004-03-05", "2004-10-20", "2006-04-30"}};
+  EXPECT_NE(RenderWith(o, header, twoLines).find("|    4.10 | 2004-03-05 | 2004-10-20 |   |\n"
+                                                  "| LTS     |            |            |   |\n"),
+            std::string::npos)
+      << RenderWith(o, header, twoLines);
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
@@ -1552,14 +1575,14 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
 }
 
 // Over random tables and widths: every line of a table within the width,
-// every value of a shown column whole, every column shown or named, and of
+// every value and short word of a shown column whole, every column shown or named, and of
 // two widths that both print a table, the wider never shows fewer columns.
 TEST(Table, LeavesOutWhatTheWidthCannotHold) {
   std::mt19937 rng(30);
   const std::vector<std::string> words = {
       "a",          "word",      "2024-05-01T17:03:44Z", "v2.0.0-rc.1", "/usr/share/doc/averylongpath",
       "10.0.0.1:80", "1,234.5", "3f2a9c1e",             "漢字",        "https://example.org/a?b=1&c=2",
-      "{\"k\":1.5}", "-7",      "first_name",           "ok"};
+      "{\"k\":1.5}", "-7",      "first_name",           "ok",         "Running", "lrwxrwxrwx"};
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
@@ -1593,7 +1616,9 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
           for (size_t from = 0; from <= r[c].size();) {
             const size_t end = std::min(r[c].find(' ', from), r[c].size());
             const std::string word = r[c].substr(from, end - from);
-            if (internal::IsValueWord(word)) {
+            // Values are whole, and words of 8 columns or less: a column
+            // that would break them is left out instead.
+            if (internal::IsValueWord(word) || DisplayWidth(word) <= 8) {
               ASSERT_NE(text.find(word), std::string::npos) << word << "\n" << text;
             }
             from = end + 1;
