@@ -198,6 +198,7 @@ class Printer {
   size_t sinceHeading_ = 0;  // lines since the table's top or the header last repeated
   const Cell* rowCells_ = nullptr;  // the cells of the row being printed
   size_t rowHas_ = 0;              // how many it has; those past them, filled, are empty
+  bool rowMarked_ = false;         // its first line has the "…" column's mark (Layout::marksRows)
   LaidCells laid_;                 // or the laid-out row being printed's
   size_t laidBytes_ = 0;           // and its bytes
   Edge noEdge_, leftEdge_, sepEdge_;  // a text line's (leftEdge_: empty without a left edge)
