@@ -1623,6 +1623,20 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
                                                   "| LTS     |            |            |   |\n"),
             std::string::npos)
       << RenderWith(o, header, twoLines);
+  // Without a header to title it, the "…" column marks the rows it stands
+  // for.
+  StringSink headless;
+  Table t2 = NewWriter(headless, Options{.fitWidth = 36, .leaveOut = true});
+  t2.Append({"4.10\nLTS", "2004-03-05", "2004-10-20", "2006-04-30"});
+  t2.Append({"5.04", "2004-10-20"});
+  t2.Render();
+  EXPECT_EQ(headless.Text(),
+            "+------+------------+---+\n"
+            "| 4.10 | 2004-03-05 | … |\n"
+            "| LTS  |            |   |\n"
+            "| 5.04 | 2004-10-20 |\n"
+            "+------+------------+---+\n"
+            "2 columns not shown: 3, 4\n");
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
