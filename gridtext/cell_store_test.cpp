@@ -28,7 +28,8 @@ TEST(CellStore, LeastWidthsReadWordsAndValues) {
         const std::string word = t.substr(from, end - from);
         const int64_t width = DisplayWidth(word);
         least.word = std::max(least.word, width);
-        if (internal::IsValueWord(word)) least.character = std::max(least.character, width);
+        // A value, or what the value rule keeps whole inside a word ("a1.5").
+        least.character = std::max(least.character, internal::WidestUnbroken(word));
         if (end == t.size()) break;
         from = end + 1;
       }
