@@ -305,6 +305,11 @@ class ColumnPlan::Narrowing {
   int floorOf_ = -1;             // the pass floor_ is for: whole words (0), broken (1)
 };
 
+bool ColumnPlan::beyondReach(CellStore& store) {
+  Narrowing pass(*this, store);
+  return !pass.done() && pass.excessAt(pass.floor(true)) > 0;
+}
+
 void ColumnPlan::narrow(CellStore& store, bool wholeWords) {
   Narrowing pass(*this, store);
   if (pass.done()) return;
@@ -541,6 +546,18 @@ int64_t RecordPlan::placeNames(int64_t words, int64_t valueLeast, bool truncate)
   const int64_t room = beside >= 1 ? std::min(half(), beside) : half();
   above_ = named_ && !truncate && words > std::min(half(), beside);
   return above_ ? nameRoom() : room;
+}
+
+bool RecordPlan::moveNamesAbove(int64_t words, bool truncate) {
+  if (above_ || !named_ || truncate || fitWidth_ <= 0 || words <= std::min(half(), fitWidth_ - frame_ - kLeastValues)) {
+    return false;
+  }
+  above_ = true;
+  setNameWidth(nameWidth_);
+  // Values keep the first rows' width, or take the room they now have.
+  if (width_ == Width::kFromFirst && fixed_ > 0) room_ = fixed_;
+  if (width_ == Width::kRoom && fixed_ > 0) fixed_ = room_;
+  return true;
 }
 
 int64_t RecordPlan::nameRoom() const {

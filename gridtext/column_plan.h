@@ -89,6 +89,10 @@ class ColumnPlan {
   void fit(CellStore& store, bool wholeWords);
   // Every column laid out at mW again, as the cells were given.
   void restore(CellStore& store);
+  // Whether no fit can bring the table within fitWidth: too wide even with
+  // each column at the least it narrows to, words broken. Where it holds,
+  // fit would narrow every cell and still fail.
+  bool beyondReach(CellStore& store);
   // How many leading columns show, beside a narrow "…" column, in a table
   // that does not fit fitWidth: as many as fit, each at least as wide as
   // its header's words and what its values cannot narrow below, and its
@@ -220,6 +224,11 @@ class RecordPlan {
   // needs more than the rest and the block then fits; above, all of it.
   int64_t placeNames(int64_t words, int64_t valueLeast, bool truncate);
   bool namesAbove() const { return above_; }
+  // A stream's later names, their widest word `words`: where they would not
+  // have stood beside the values from the first (placeNames, values counted
+  // kLeastValues), every name stands above its value from the next block
+  // on. Whether they moved.
+  bool moveNamesAbove(int64_t words, bool truncate);
   // The widest a line of a later name may be, as placeNames placed them.
   int64_t nameRoom() const;
   // With the names laid out that wide: the widest a line of a value may be
