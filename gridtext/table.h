@@ -454,7 +454,12 @@ class Table {
   // The cells SetHeader added past the first `from`, into the store.
   void storeKeysFrom(size_t from);
   // The rows kept written as records, and those to come once they arrive.
-  void startRecords(bool rowsFollow);
+  void startRecords(bool rowsFollow, size_t first = 1);  // `first`: the first record's number
+  // Whether a streamed table turns to records for a row it cannot hold
+  // (kAuto, with a width), and the turn: the block closed, the row kept
+  // and those to come written as records.
+  bool turnsToRecords() const;
+  void recordsFromHere();
   // Whether a table of these columns is drawn at all: a pipe table of none
   // is no table, with nothing to read back.
   bool drawsTable(size_t columns) const;
@@ -482,7 +487,7 @@ class Table {
   enum class Phase : uint8_t { kCollecting, kStreamingTable, kStreamingRecords, kEnded };
   Phase phase_ = Phase::kCollecting;
   std::unique_ptr<Stream> stream_;   // streaming as a table
-  std::vector<std::string> headerKeys_;  // with growColumns: the header, for columns added
+  std::vector<std::string> headerKeys_;  // the header, for columns added (growColumns) and records (turnsToRecords)
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
   std::unique_ptr<RecordView> records_;  // streaming as records
