@@ -76,6 +76,12 @@ class CellStore {
   void append(const Cells& row, std::span<const std::vector<Request>> narrowed = {});
   // Room for rows of this many cells and text bytes more.
   void reserve(size_t rows, size_t cells, size_t bytes);
+  // The data rows of `from`, a store of the same Measuring without header
+  // cells, appended after these as if each had been appended here in turn;
+  // `from` is left empty. One that throws (std::bad_alloc) adds nothing.
+  // In store_merge.cpp.
+  void appendStore(CellStore&& from);
+  const Measuring& measuring() const { return how_; }
 
   // Column c's cells laid out again as asked, those no wider than the limit
   // (and not cut) as they are: the width the column then takes. The column

@@ -1,0 +1,43 @@
+// Table::Batch: rows measured on a caller's thread, into a store of their
+// own, and added to their table in order.
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+#include "gridtext/cell_store.h"
+#include "gridtext/safe_row.h"
+#include "gridtext/table.h"
+
+namespace gridtext {
+
+Table::Batch::Batch(std::unique_ptr<CellStore> store, bool safeText)
+    : store_(std::move(store)), safeText_(safeText) {}
+Table::Batch::Batch(Batch&&) noexcept = default;
+Table::Batch& Table::Batch::operator=(Batch&&) noexcept = default;
+Table::Batch::~Batch() = default;
+
+template <class Cells>
+void Table::Batch::append(const Cells& row) {
+  if (safeText_ && SafeRow::Needed(row, false)) {
+    store_->append(SafeRow(row, false).cells());
+  } else {
+    store_->append(row);
+  }
+}
+
+void Table::Batch::Append(const std::vector<std::string>& row) { append(row); }
+void Table::Batch::Append(std::span<const std::string_view> row) { append(row); }
+void Table::Batch::Append(std::initializer_list<std::string_view> row) { append(row); }
+size_t Table::Batch::Rows() const { return store_->rows().size(); }
+
+Table::Batch Table::NewBatch() const {
+  if (streams_) throw std::logic_error("gridtext: a streamed table takes no batches");
+  return Batch(std::make_unique<CellStore>(store_->measuring()), options_.safeText);
+}
+
+void Table::AppendBatch(Batch&& batch) {
+  if (streams_) throw std::logic_error("gridtext: a streamed table takes no batches");
+  store_->appendStore(std::move(*batch.store_));
+}
+
+}  // namespace gridtext
