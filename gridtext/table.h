@@ -518,7 +518,7 @@ class Table::Batch {
 
  private:
   friend class Table;
-  Batch(std::unique_ptr<CellStore> store, bool safeText);
+  explicit Batch(const Table& table);  // of the table's settings
   template <class Cells>
   void append(const Cells& row);
 

@@ -10,8 +10,8 @@
 
 namespace gridtext {
 
-Table::Batch::Batch(std::unique_ptr<CellStore> store, bool safeText)
-    : store_(std::move(store)), safeText_(safeText) {}
+Table::Batch::Batch(const Table& table)
+    : store_(std::make_unique<CellStore>(table.store_->measuring())), safeText_(table.options_.safeText) {}
 Table::Batch::Batch(Batch&&) noexcept = default;
 Table::Batch& Table::Batch::operator=(Batch&&) noexcept = default;
 Table::Batch::~Batch() = default;
@@ -32,7 +32,7 @@ size_t Table::Batch::Rows() const { return store_->rows().size(); }
 
 Table::Batch Table::NewBatch() const {
   if (streams_) throw std::logic_error("gridtext: a streamed table takes no batches");
-  return Batch(std::make_unique<CellStore>(store_->measuring()), options_.safeText);
+  return Batch(*this);
 }
 
 void Table::AppendBatch(Batch&& batch) {
