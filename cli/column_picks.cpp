@@ -60,6 +60,7 @@ void ColumnPicks::Place(const Header* header) {
 std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view file, bool fix) {
   std::vector<size_t> picked;
   if (picks_.empty()) {
+    picked.reserve(n);
     for (size_t j = 0; j < n; ++j) picked.push_back(j);
   }
   const auto where = [&] { return gridtext::SafeMessage(file) + ": "; };

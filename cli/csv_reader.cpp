@@ -153,6 +153,7 @@ ReadResult CsvReader::Read(std::string_view text, bool last, int64_t firstLine,
     }
   }
   result.consumed = at;
+  LetGoOfWide(fields_);
   return result;
 }
 

@@ -243,27 +243,29 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "+-------+--------+--------------+\n"},
       {{"--fit=24"},
        {},
-       "+------+--------+------+\n"
-       "| name |    qty | note |\n"
-       "+------+--------+------+\n"
-       "| Appl |   1.5  | red  |\n"
-       "| e    |        | and  |\n"
-       "|      |        | ripe |\n"
-       "| 梨   |  12.25 | pear |\n"
-       "| Kiwi | 100    |      |\n"
-       "+------+--------+------+\n"},
+       "+-------+--------+---+\n"
+       "| name  |    qty | … |\n"
+       "+-------+--------+---+\n"
+       "| Apple |   1.5  |   |\n"
+       "| 梨    |  12.25 |   |\n"
+       "| Kiwi  | 100    |   |\n"
+       "+-------+--------+---+\n"
+       "1 column not shown: note\n"
+       "(-x shows every field,\n"
+       "-k picks columns)\n"},
       // With no terminal anywhere, --fit alone takes COLUMNS.
       {{"--fit"},
        {"COLUMNS=24"},
-       "+------+--------+------+\n"
-       "| name |    qty | note |\n"
-       "+------+--------+------+\n"
-       "| Appl |   1.5  | red  |\n"
-       "| e    |        | and  |\n"
-       "|      |        | ripe |\n"
-       "| 梨   |  12.25 | pear |\n"
-       "| Kiwi | 100    |      |\n"
-       "+------+--------+------+\n"},
+       "+-------+--------+---+\n"
+       "| name  |    qty | … |\n"
+       "+-------+--------+---+\n"
+       "| Apple |   1.5  |   |\n"
+       "| 梨    |  12.25 |   |\n"
+       "| Kiwi  | 100    |   |\n"
+       "+-------+--------+---+\n"
+       "1 column not shown: note\n"
+       "(-x shows every field,\n"
+       "-k picks columns)\n"},
       {{"--fit"},
        {"COLUMNS=wide"},
        "+-------+--------+--------------+\n"
@@ -1036,7 +1038,20 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       "| qty  | 100          |\n"
       "| note |              |\n"
       "+------+--------------+\n";
+  // Short words stay whole: a column is left out rather than break them.
   constexpr std::string_view kFitted =
+      "+-------+--------+---+\n"
+      "| name  |    qty | … |\n"
+      "+-------+--------+---+\n"
+      "| Apple |   1.5  |   |\n"
+      "| 梨    |  12.25 |   |\n"
+      "| Kiwi  | 100    |   |\n"
+      "+-------+--------+---+\n"
+      "1 column not shown: note\n"
+      "(-x shows every field,\n"
+      "-k picks columns)\n";
+  // Without leaving columns out, every column stays, words broken.
+  constexpr std::string_view kBroken =
       "+------+--------+------+\n"
       "| name |    qty | note |\n"
       "+------+--------+------+\n"
@@ -1063,6 +1078,7 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       {{"--expanded=auto"}, Terminal::kStdout, kFitted},
       {{"--fit=24"}, Terminal::kStdout, kFitted},
       {{"--expanded=never"}, Terminal::kStdout, kFitted},
+      {{"--keep-columns"}, Terminal::kStdout, kBroken},
       {{"-x", "--fit=60"}, Terminal::kStdout, kRecords},
       {{"--no-fit"}, Terminal::kStdout, kWhole},
       {{"--no-wrap"}, Terminal::kStdout, kWhole},

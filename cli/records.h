@@ -15,11 +15,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
 // The fields of a record: at least one. The views end with the call.
 using Fields = std::span<const std::string_view>;
+
+// A reader's scratch for a record's fields, let go once read when a record
+// of many fields grew it: a line of a million fields leaves no 16 MB behind.
+inline void LetGoOfWide(std::vector<std::string_view>& fields) {
+  if (fields.capacity() > 4096) std::vector<std::string_view>().swap(fields);
+}
 
 // One record as a reader hands it over.
 struct Record {

@@ -82,6 +82,7 @@ ReadResult TsvReader::Read(std::string_view text, bool last, int64_t firstLine,
   plain_ = true;
   // Unless it is the last, a line without its line feed waits for more.
   fields_.clear();
+  LetGoOfWide(fields_);
   result.consumed = static_cast<size_t>(line - begin);
   return result;
 }

@@ -187,6 +187,9 @@ template <class Cells>
 void CellStore::setHeader(const Cells& keys) {
   const size_t at = headers_.size();  // printed after the existing cells, so measured there
   headers_.reserve(at + keys.size());
+  // Room at once: a million columns are not grown to by doubling.
+  cs_.reserve(at + keys.size());
+  if (how_.refit) limits.reserve(at + keys.size());
   if (how_.refit) headerOwn.reserve(at + keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     const Measured m = parseDimension(keys.begin()[i], static_cast<int64_t>(at + i), kHeaderRow);
@@ -389,11 +392,12 @@ size_t CellStore::textEnd(const Cell& cell) const {
 CellStore::Least CellStore::leastWidths(size_t c) const {
   if (leastAt_ != appended_) {
     // Every column at once, in one pass over the cells.
-    least_.assign(cs_.size(), Least{});
+    least_.assign(cs_.size(), LeastKept{});
+    auto narrow = [](int64_t w) { return static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)); };
     auto fold = [&](size_t col, const Cell& cell, bool header) {
       const Least l = LeastOf(cellTextOf(cell), header, header && how_.titles, !how_.truncate);
-      least_[col].word = std::max(least_[col].word, l.word);
-      least_[col].character = std::max(least_[col].character, l.character);
+      least_[col].word = std::max(least_[col].word, narrow(l.word));
+      least_[col].character = std::max(least_[col].character, narrow(l.character));
     };
     for (size_t h = 0; h < headers_.size(); ++h) fold(h, headers_[h], true);
     const Cell* cell = cells.data();
@@ -402,7 +406,7 @@ CellStore::Least CellStore::leastWidths(size_t c) const {
     }
     leastAt_ = appended_;
   }
-  return c < least_.size() ? least_[c] : Least{};
+  return c < least_.size() ? Least{least_[c].word, least_[c].character} : Least{};
 }
 
 }  // namespace gridtext

@@ -183,7 +183,12 @@ class CellStore {
   // header cell comes (appended_ counts them) or, for a block, its column
   // is laid out again.
   mutable std::vector<DecimalBlock> blocks_;
-  mutable std::vector<Least> least_;
+  // Widths are those of lines, which fit 32 bits: a table of a million
+  // columns keeps 8 MB of these, not 16.
+  struct LeastKept {
+    int32_t word = 0, character = 0;
+  };
+  mutable std::vector<LeastKept> least_;
   mutable uint64_t blocksAt_ = UINT64_MAX, leastAt_ = UINT64_MAX;  // appended_ when read
   void redoBlock(size_t c);  // keepLaidOut's: blocks_[c] again, over the column's cells as laid out
   uint64_t appended_ = 0;  // rows and header cells appended, and drops, so far

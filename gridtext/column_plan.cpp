@@ -24,6 +24,7 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
       // Cells written whole are never fitted.
       fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole ? std::max<int64_t>(o.fitWidth, 0) : 0),
       truncate_(o.truncate),
+      leaveOut_(o.leaveOut && !f.cellsWhole),
       fixedWidths_(o.fixedWidths),
       leastWidth_(f.leastWidth),
       cellsWhole_(f.cellsWhole),
@@ -93,10 +94,10 @@ size_t ColumnPlan::shownColumns(const CellStore& store) const {
   size_t shown = 0;
   for (size_t c = 0; c < store.columns(); ++c) {
     // The header's words are whole in what the store cannot narrow below;
-    // words of 8 columns or less are whole too, longer ones broken in 8.
+    // short words are whole too, longer ones broken in pieces as wide.
     const CellStore::Least l = store.leastWidths(c);
     int64_t least = truncate_ ? std::max<int64_t>(readableHeader(store, c), 1)
-                              : std::max({l.character, std::min<int64_t>(l.word, 8), leastWidth_, int64_t{1}});
+                              : std::max({l.character, std::min(l.word, kShortWord), leastWidth_, int64_t{1}});
     least = std::max(least, setting(c).declared);
     if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
     widths.push_back(least);
@@ -132,6 +133,7 @@ int64_t ColumnPlan::narrowColumn(CellStore& store, size_t c, CellStore::Request 
     return was;
   }
   store.keepLaidOut();
+  ++narrowings_;
   if (narrowed_.size() <= c) narrowed_.resize(store.columns());
   // Later cells are laid out at the width the column took, which its lines
   // may leave narrower than the limit.
@@ -146,9 +148,9 @@ void ColumnPlan::fit(CellStore& store, bool wholeWords) {
   // Lines that narrowing makes may be numbers that widen a decimal column's
   // block: narrowing goes on from there while it changes anything.
   for (int round = 0; round < 4; ++round) {
-    const std::vector<int64_t> before = store.widths();
+    const size_t before = narrowings_;
     narrow(store, wholeWords);
-    if (store.widths() == before || fits(store)) return;
+    if (narrowings_ == before || fits(store)) return;
   }
 }
 
@@ -156,33 +158,41 @@ void ColumnPlan::fit(CellStore& store, bool wholeWords) {
 // cannot narrow below, and the steps that narrow them.
 class ColumnPlan::Narrowing {
  public:
-  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), start_(plan.decide(store)), n_(store.columns()) {
-    excess_ = plan.total(start_) - plan.fitWidth_;
+  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), n_(store.columns()) {
+    const PlannedColumns start = plan.decide(store);
+    excess_ = plan.total(start) - plan.fitWidth_;
+    if (start.decInt.empty()) return;
+    blocks_.resize(n_);
+    for (size_t c = 0; c < n_; ++c) blocks_[c] = start.decInt[c] + start.decFrac[c];
   }
 
   bool done() const { return excess_ <= 0; }
 
-  // What each column cannot narrow below, with whole words (wordLeast_) and
-  // without (least_). These are bounds from below: a column may stop wider, where
-  // the lines its words make are. A decimal column is never narrower than
-  // its block of numbers, nor a declared one than its width.
-  void measureLeast() {
-    block_.assign(n_, 0);
-    declared_.assign(n_, 0);
-    wordLeast_.resize(n_);
-    least_.resize(n_);
+  // What each column cannot narrow below, with whole words or without, for
+  // the pass at hand (a table of many columns keeps one such floor, not
+  // both). These are bounds from below: a column may stop wider, where the
+  // lines its words make are. A decimal column is never narrower than its
+  // block of numbers, nor a declared one than its width.
+  const std::vector<int64_t>& floor(bool breakWords) {
+    if (floorOf_ == static_cast<int>(breakWords)) return floor_;
+    floor_.resize(n_);
     const int64_t ellipsis = DisplayWidth(internal::kEllipsis);
     for (size_t c = 0; c < n_; ++c) {
-      declared_[c] = plan_.setting(c).declared;
-      block_[c] = std::max(start_.decInt.empty() ? 0 : start_.decInt[c] + start_.decFrac[c], declared_[c]);
       if (c < plan_.pinned_.size() && plan_.pinned_[c] > 0) {
-        wordLeast_[c] = least_[c] = now(c);  // fixed: not narrowed here
+        floor_[c] = now(c);  // fixed: not narrowed here
         continue;
       }
       const CellStore::Least l = store_.leastWidths(c);
-      wordLeast_[c] = std::max(l.word, declared_[c]);
-      least_[c] = std::max(plan_.truncate_ ? std::max(ellipsis, plan_.readableHeader(store_, c)) : l.character, declared_[c]);
+      // Where columns may be left out, short words stay whole: a column left
+      // out and named reads better than its words broken a few letters a line.
+      const int64_t broken = plan_.leaveOut_ ? std::max(l.character, std::min(l.word, kShortWord)) : l.character;
+      const int64_t least = !breakWords  ? l.word
+                            : plan_.truncate_ ? std::max(ellipsis, plan_.readableHeader(store_, c))
+                                              : broken;
+      floor_[c] = std::max(least, declared(c));
     }
+    floorOf_ = breakWords;
+    return floor_;
   }
 
   // The excess left with every column at `floor`, or at its own width when
@@ -192,7 +202,6 @@ class ColumnPlan::Narrowing {
     for (size_t c = 0; c < n_; ++c) e -= printed(c, now(c)) - printed(c, std::min(floor[c], now(c)));
     return e;
   }
-  const std::vector<int64_t>& floor(bool breakWords) const { return breakWords ? least_ : wordLeast_; }
 
   // Every column down to its floor at once, one layout per cell.
   void toFloor(bool breakWords) {
@@ -252,24 +261,27 @@ class ColumnPlan::Narrowing {
  private:
   int64_t now(size_t c) const { return plan_.widthOf(store_, c); }
   // The width column c prints for cells `width` wide.
-  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block_[c]), n_); }
+  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block(c)), n_); }
   int64_t refit(size_t c, int64_t limit, bool breakWords) {
     return plan_.narrowColumn(store_, c, {.limit = limit, .breakWords = breakWords, .fitting = true});
   }
-  int64_t lowest(size_t c, bool breakWords) const { return std::max<int64_t>(breakWords ? block_[c] : declared_[c], 1); }
+  int64_t lowest(size_t c, bool breakWords) const { return std::max<int64_t>(breakWords ? block(c) : declared(c), 1); }
+  int64_t declared(size_t c) const { return plan_.setting(c).declared; }
+  // The least a column prints at: its block of numbers, or its declared width.
+  int64_t block(size_t c) const { return std::max(blocks_.empty() ? 0 : blocks_[c], declared(c)); }
 
   ColumnPlan& plan_;
   CellStore& store_;
-  const PlannedColumns start_;
   size_t n_;
   int64_t excess_;
-  std::vector<int64_t> block_, declared_, wordLeast_, least_;
+  std::vector<int64_t> blocks_;  // with decimal columns: their blocks' widths
+  std::vector<int64_t> floor_;
+  int floorOf_ = -1;             // the pass floor_ is for: whole words (0), broken (1)
 };
 
 void ColumnPlan::narrow(CellStore& store, bool wholeWords) {
   Narrowing pass(*this, store);
   if (pass.done()) return;
-  pass.measureLeast();
   // Too wide even with every column down to its widest character (or a
   // value): breaking words would cut every cell and fit nothing, so words
   // stay whole. A cut, or a table that just fits there, goes there at once.

@@ -73,8 +73,9 @@ class ColumnPlan {
   // Whether the table, laid out as the store holds it, is within fitWidth.
   bool fits(const CellStore& store) const;
   // Narrows the columns (the store lays their cells out again) until the
-  // table fits fitWidth: first with whole words, then with words broken,
-  // unless `wholeWords`. Each fit starts from the cells as given.
+  // table fits fitWidth: first with whole words, then with words broken
+  // (with leaveOut, only words wider than kShortWord), unless `wholeWords`.
+  // Each fit starts from the cells as given.
   void fit(CellStore& store, bool wholeWords);
   // Every column laid out at mW again, as the cells were given.
   void restore(CellStore& store);
@@ -127,13 +128,16 @@ class ColumnPlan {
   int64_t align_ = ALIGN_DEFAULT, hAlign_ = ALIGN_DEFAULT;
   size_t declaredColumns_ = 0;
   int64_t mW_ = 1, fitWidth_ = 0;
-  bool truncate_ = false, fixedWidths_ = false;
+  bool truncate_ = false, leaveOut_ = false, fixedWidths_ = false;
+  // Words this wide or less are not broken where columns may be left out.
+  static constexpr int64_t kShortWord = 8;
   int64_t leastWidth_ = 0;   // the format's least width of a column
   bool cellsWhole_ = false;  // the format's: cells never wrapped, so columns never widen
   FrameGeometry geometry_;
   std::vector<int64_t> pinned_;  // fitAroundDeclared's: declared widths, which fitting leaves alone
   std::vector<int64_t> floors_;  // the least each column prints at: fixed widths
   std::vector<std::vector<CellStore::Request>> narrowed_;  // per column, since it was last restored
+  size_t narrowings_ = 0;  // columns narrowColumn has narrowed, ever
   // A streamed table's, per decimal column: the widest integer part in its
   // blocks; and per column fitRow's scratch: what the row needs, and the
   // block its numbers need (integer part and fraction; -1 when they fit).

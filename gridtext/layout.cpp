@@ -34,12 +34,12 @@ std::string Filled(const std::string& glyph, int64_t width, const std::string& f
 
 }  // namespace
 
-Layout::Layout(PlannedColumns plan, const CellStore& store, const Options& o, const Style& s)
+Layout::Layout(PlannedColumns plan, const CellStore& store, const Options& o, const Style& s, Titles titles)
     : PlannedColumns(std::move(plan)), headerRow_(FormatOf(s).ownFrame), n_(widths.size()), fillRows_(o.fillRows) {
   const Drawn drawn = DrawnOf(s, o);
   geometry_ = FrameGeometry(s, drawn);
   setEdges(o.newLine, s);
-  setTitles(store, o.autoFmt);
+  setTitles(store, o.autoFmt, titles);
   setFrame(drawn, o, s);
 }
 
@@ -80,12 +80,12 @@ void Layout::addColumns(PlannedColumns wider, const CellStore& store, const Opti
       for (size_t line = 0; line < height; ++line) {
         const bool own = line < headerHeight;
         const size_t was = c * headerHeight + (own ? line : headerHeight - 1);
-        ends[c * height + line] = headerHeight == 0 ? 0 : titleEnds[was];
-        if (own) titleWidthsThen[c * height + line] = titleWidths[was];
+        ends[c * height + line] = headerHeight == 0 ? 0 : titleEnds_[was];
+        if (own) titleWidthsThen[c * height + line] = titleWidths_[was];
       }
     }
-    titleEnds = std::move(ends);
-    titleWidths = std::move(titleWidthsThen);
+    titleEnds_ = std::move(ends);
+    titleWidths_ = std::move(titleWidthsThen);
     headerHeight = height;
   }
   appendTitles(store, o.autoFmt, from);
@@ -94,18 +94,56 @@ void Layout::addColumns(PlannedColumns wider, const CellStore& store, const Opti
   setFrameBytes(o.newLine);
 }
 
-void Layout::setTitles(const CellStore& store, bool autoFmt) {
+void Layout::setTitles(const CellStore& store, bool autoFmt, Titles titles) {
   if (store.headerCells().empty() && !headerRow_) return;
   // A pipe table has a header row, empty when the table has no header.
   headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), headerRow_ ? 1 : 0);
-  appendTitles(store, autoFmt, 0);
+  // The colour a cell's line leaves set is carried into its next: the titles
+  // of such a cell are worked out in order, once, and kept.
+  const std::vector<Cell>& cells = store.headerCells();
+  const bool carries = std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.escapes() && c.count() > 1; });
+  if (titles == Titles::kKept || carries) return appendTitles(store, autoFmt, 0);
+  titleStore_ = &store;
+  autoFmt_ = autoFmt;
+  std::string scratch;
+  for (size_t c = 0; c < std::min(cells.size(), n_); ++c) {
+    for (size_t line = 0; line < cells[c].count(); ++line) {
+      const size_t bytes = titleOf(store, line, c, scratch).size();
+      titleBytes_ += bytes;
+      longestTitle_ = std::max(longestTitle_, bytes);
+    }
+  }
+}
+
+std::string_view Layout::titleOf(const CellStore& store, size_t line, size_t c, std::string& scratch) const {
+  const std::vector<Cell>& cells = store.headerCells();
+  if (c >= cells.size() || line >= cells[c].count()) return {};
+  const Line l = store.lineOf(cells[c], line);
+  const std::string_view h = store.textOf(l);
+  // A line of one cell of one line, or of a cell without colour: nothing is
+  // carried into it.
+  bool closes = false;
+  if (cells[c].escapes()) {
+    internal::ColourCarry carry;
+    closes = carry.Next(autoFmt_ ? Title(h) : std::string(h)).closes;
+  }
+  const std::string_view tail = TailOf(l, closes);
+  if (!autoFmt_ && tail.empty()) return h;
+  scratch = autoFmt_ ? Title(h) : std::string(h);
+  scratch += tail;
+  return scratch;
+}
+
+std::string_view Layout::title(size_t line, size_t c, std::string& scratch) const {
+  if (titleStore_ != nullptr) return titleOf(*titleStore_, line, c, scratch);
+  const size_t at = c * headerHeight + line;
+  const size_t from = at == 0 ? 0 : titleEnds_[at - 1];
+  return std::string_view(titleText_).substr(from, titleEnds_[at] - from);
 }
 
 void Layout::appendTitles(const CellStore& store, bool autoFmt, size_t from) {
-  // Column after column, line after line, in one string: a table of many
-  // columns keeps no string for each.
-  titleEnds.resize(headerHeight * n_);
-  titleWidths.resize(headerHeight * n_);
+  titleEnds_.resize(headerHeight * n_);
+  titleWidths_.resize(headerHeight * n_);
   internal::ColourCarry carry;
   std::string title;
   for (size_t c = from; c < n_; ++c) {
@@ -121,13 +159,15 @@ void Layout::appendTitles(const CellStore& store, bool autoFmt, size_t from) {
         // ends in an ellipsis.
         const internal::ColourCarry::Line colour = carry.Next(title);
         title += TailOf(l, colour.closes);
-        titleWidths[at] = Width(title);  // the reset counts nothing
-        titleText += colour.prefix;
-        titleText += title;
+        titleWidths_[at] = Width(title);  // the reset counts nothing
+        titleText_ += colour.prefix;
+        titleText_ += title;
+        longestTitle_ = std::max(longestTitle_, colour.prefix.size() + title.size());
       }
-      titleEnds[at] = titleText.size();
+      titleEnds_[at] = titleText_.size();
     }
   }
+  titleBytes_ = titleText_.size();
 }
 
 void Layout::setEdges(const std::string& newLine, const Style& s) {
@@ -150,18 +190,29 @@ void Layout::setEdges(const std::string& newLine, const Style& s) {
 }
 
 void Layout::setFrameBytes(const std::string& newLine) {
-  // A data line of k cells: its edges, paddings, closing edge and line break.
-  lineBound.resize(n_ + 1);
-  size_t cellFrames = 0, columnWidths = 0;
-  for (size_t k = 0; k <= n_; ++k) {
-    if (k > 0) {
-      const size_t c = k - 1;
-      cellFrames += (c > 0 ? sepV.size() : leftEdge ? leftV.size() : 0) + static_cast<size_t>(padBefore(c) + padAfter(c, n_));
-      columnWidths += static_cast<size_t>(widths[c]);
-    }
-    const size_t frame = cellFrames + newLine.size() + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
-    lineBound[k] = frame + columnWidths;
+  newLineBytes_ = newLine.size();
+  widthRuns_.resize(n_ / kWidthRun);
+  size_t sum = 0;
+  for (size_t c = 0; c < n_; ++c) {
+    sum += static_cast<size_t>(widths[c]);
+    if ((c + 1) % kWidthRun == 0) widthRuns_[c / kWidthRun] = sum;
   }
+  fullLineBound_ = boundOf(n_);
+}
+
+size_t Layout::boundOf(size_t k) const {
+  // Its edges, paddings, closing edge and line break: each cell has its edge
+  // before it (the left edge, or none, for the first) and its blanks on
+  // either side, but the first's before it without a left edge and the last
+  // one's after it where it ends a full line.
+  size_t frame = newLineBytes_ + (k < n_ ? sepV.size() : rightEdge ? rightV.size() : 0);
+  if (k > 0) {
+    frame += (leftEdge ? leftV.size() + 1 : 0) + (k - 1) * (sepV.size() + 1) + k;
+    if (trimsAfter(k - 1, n_)) --frame;
+  }
+  size_t sum = k >= kWidthRun ? widthRuns_[k / kWidthRun - 1] : 0;
+  for (size_t c = k - k % kWidthRun; c < k; ++c) sum += static_cast<size_t>(widths[c]);
+  return frame + sum;
 }
 
 RuleText Layout::rule(const Style::Rule& g, bool drawn, bool marks) const {
@@ -224,14 +275,14 @@ size_t Layout::ruleBytes(const RuleText& r) const {
   return bytes;
 }
 
-Placed Layout::placeHeader(size_t line, size_t c, size_t count) const {
-  const size_t at = c * headerHeight + line;
+Placed Layout::placeHeader(size_t line, size_t c, size_t count, std::string& scratch) const {
+  std::string_view text = title(line, c, scratch);
   const int64_t a = headerAligns[c];
-  const int64_t gap = std::max<int64_t>(widths[c] - titleWidths[at], 0);
+  const int64_t width = titleStore_ != nullptr ? Width(text) : titleWidths_[c * headerHeight + line];
+  const int64_t gap = std::max<int64_t>(widths[c] - width, 0);
   const int64_t before = a == ALIGN_RIGHT ? gap : a == ALIGN_LEFT ? 0 : gap / 2;
-  if (!trimsAfter(c, count)) return {before, title(at), gap - before};
-  std::string_view text = title(at);  // nothing follows: no blanks end the line
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!trimsAfter(c, count)) return {before, text, gap - before};
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);  // nothing follows: no blanks end the line
   return {before, text, 0};
 }
 

@@ -52,8 +52,13 @@ struct Placed {
 
 class Layout : public PlannedColumns {
  public:
+  // Where the titles come from. kFromStore: read from the store's header
+  // cells as each is printed, the store outliving the layout and its header
+  // left as it is (a table of many columns keeps no copy of them); kKept:
+  // copied, for a stream's store, which lets its header go.
+  enum class Titles { kFromStore, kKept };
   // The plan's columns in the style's frame, titled from the store's header.
-  Layout(PlannedColumns plan, const CellStore& store, const Options& options, const Style& style);
+  Layout(PlannedColumns plan, const CellStore& store, const Options& options, const Style& style, Titles titles);
   // Without a header (the record view's frame).
   Layout(PlannedColumns plan, const Options& options, const Style& style);
 
@@ -83,26 +88,24 @@ class Layout : public PlannedColumns {
 
   // Line `line` of a cell in column c of a row of `count` cells.
   Placed place(std::string_view s, const Line& line, size_t c, size_t count) const;
-  // Header line `line`'s title in column c, on a line of `count` cells.
-  Placed placeHeader(size_t line, size_t c, size_t count) const;
+  // Header line `line`'s title in column c, on a line of `count` cells;
+  // `scratch` holds it where it is made as it is read.
+  Placed placeHeader(size_t line, size_t c, size_t count, std::string& scratch) const;
 
-  // The header as printed, column after column, line after line, with the
-  // widths of their text.
+  // The header's lines, and line `line`'s title in column c as printed
+  // (colours carried in, an ellipsis or a reset after), in `scratch` or in
+  // the layout; the bytes of all titles, and of the longest.
   size_t headerHeight = 0;
-  std::string titleText;              // the titles, column after column
-  std::vector<size_t> titleEnds;       // where each ends in titleText
-  std::string_view title(size_t at) const {
-    const size_t from = at == 0 ? 0 : titleEnds[at - 1];
-    return std::string_view(titleText).substr(from, titleEnds[at] - from);
-  }
-  std::vector<int64_t> titleWidths;
+  std::string_view title(size_t line, size_t c, std::string& scratch) const;
+  size_t titleBytes() const { return titleBytes_; }
+  size_t longestTitle() const { return longestTitle_; }
   bool leftEdge = false, rightEdge = false;
   std::string leftV, sepV, rightV;  // vertical glyphs, filled out to their edges
   std::string blanks;               // as many spaces as the widest column
   std::string sepEnd, rightEnd;     // what ends a line of a short or a full row (endOf)
   // A data line of k cells: its frame bytes and its cells' widths, all but
   // their text's excess.
-  std::vector<size_t> lineBound;
+  size_t lineBound(size_t k) const { return k == n_ ? fullLineBound_ : boundOf(k); }
   RuleText topRule, headerRule, rowRule, bottomRule;
   // Column c's piece of a rule, in `out` (cleared first): its run, then the
   // junction or the right end after it.
@@ -114,12 +117,15 @@ class Layout : public PlannedColumns {
   int64_t edgeWidth = 0;  // the frame's columns: its edges and the glyphs between columns
 
  private:
-  void setTitles(const CellStore& store, bool autoFmt);
-  // The titles of columns `from` on, at headerHeight lines each.
+  void setTitles(const CellStore& store, bool autoFmt, Titles titles);
+  // The titles of columns `from` on, at headerHeight lines each, kept.
   void appendTitles(const CellStore& store, bool autoFmt, size_t from);
+  // Line `line` of column c's header cell as a title, `store`'s (kFromStore).
+  std::string_view titleOf(const CellStore& store, size_t line, size_t c, std::string& scratch) const;
   void setEdges(const std::string& newLine, const Style& s);
   void setFrame(const Drawn& drawn, const Options& o, const Style& s);  // blanks, frame bytes and rules
   void setFrameBytes(const std::string& newLine);
+  size_t boundOf(size_t k) const;  // lineBound's, worked out
   RuleText rule(const Style::Rule& glyphs, bool drawn, bool marks) const;
   // Column c's run of a rule: its alignment colons, where it has them, and
   // the columns between them.
@@ -130,6 +136,21 @@ class Layout : public PlannedColumns {
   Marks marksOf(const RuleText& r, size_t c) const;
 
   bool headerRow_;  // a header row always, empty without a header (the format's own frame)
+  // The titles: read from titleStore_ where it is set, else kept, column
+  // after column, line after line, in one string (a table of many columns
+  // keeps no string for each).
+  const CellStore* titleStore_ = nullptr;
+  bool autoFmt_ = false;
+  std::string titleText_;
+  std::vector<size_t> titleEnds_;  // where each ends in titleText_
+  std::vector<int64_t> titleWidths_;
+  size_t titleBytes_ = 0, longestTitle_ = 0;
+  // lineBound's: a full line's, and the sum of the widths of every
+  // kWidthRun columns (a table of many columns keeps no sum for each).
+  static constexpr size_t kWidthRun = 64;
+  size_t fullLineBound_ = 0;
+  std::vector<size_t> widthRuns_;
+  size_t newLineBytes_ = 0;
   size_t n_;        // columns
   bool fillRows_ = false;
   bool trimsShort_ = false;  // the geometry's, beside the edges for the lines' placing

@@ -73,8 +73,7 @@ TEST(Layout, WidthsAndBoundsFromThePlan) {
   const Layout l(Planned({3, 5}, {ALIGN_LEFT, ALIGN_LEFT}), o, s);
   EXPECT_EQ(l.total(), 2 + (1 + 3 + 1) + 1 + (1 + 5 + 1) + 1);
   EXPECT_EQ(l.leftV, "| ");
-  ASSERT_EQ(l.lineBound.size(), 3u);
-  EXPECT_EQ(l.lineBound[2], l.leftV.size() + 1 + 3 + 1 + 1 + 1 + 5 + 1 + 1 + 1);  // edges, blanks, widths, line break
+  EXPECT_EQ(l.lineBound(2), l.leftV.size() + 1 + 3 + 1 + 1 + 1 + 5 + 1 + 1 + 1);  // edges, blanks, widths, line break
   std::string piece;
   l.segment(l.topRule, 1, piece);
   EXPECT_EQ(piece, "-------+");

@@ -156,9 +156,7 @@ Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const 
     allRowBytes_ = bytes > SIZE_MAX - allRowBytes_ ? SIZE_MAX : allRowBytes_ + bytes;
     extras = extras || row.extras;
   }
-  size_t title = 0;
-  for (size_t at = 0; at < layout.titleEnds.size(); ++at) title = std::max(title, layout.title(at).size());
-  reserveScratch(layout.blanks.size(), rowBytes, title);
+  reserveScratch(layout.blanks.size(), rowBytes, layout.longestTitle());
   if (extras) carries_.resize(layout.columns());
 }
 
@@ -204,8 +202,8 @@ size_t Printer::sizeBound() const {
   const size_t n = layout_.columns();
   Int128 total = ruleSize(layout_.topRule) + ruleSize(layout_.bottomRule);
   if (layout_.headerHeight > 0) {
-    total += ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound[n];
-    total += layout_.titleText.size();
+    total += ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound(n);
+    total += layout_.titleBytes();
   }
   size_t printed = 0;
   const Cell* cells = store_->cellsFrom(0);
@@ -213,7 +211,7 @@ size_t Printer::sizeBound() const {
     const size_t height = heightOf(row, cells);
     cells += row.count;
     printed += height > 0;
-    total += Int128(height) * layout_.lineBound[layout_.cellsOf(row.count)];
+    total += Int128(height) * layout_.lineBound(layout_.cellsOf(row.count));
   }
   total += allRowBytes_;
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
@@ -231,8 +229,8 @@ size_t Printer::sizeBound() const {
       }
       repeats = std::min(repeats, lines / Int128(repeatEvery_ - heading));
     }
-    total += repeats * (ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound[n] +
-                        Int128(layout_.titleText.size()));
+    total += repeats * (ruleSize(layout_.headerRule) + Int128(layout_.headerHeight) * layout_.lineBound(n) +
+                        Int128(layout_.titleBytes()));
   }
   return total > Int128(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(total);
 }
@@ -291,15 +289,15 @@ void Printer::printHeading() {
   for (size_t line = 0; line < height; ++line) {
     size_t n = layout_.columns();
     if (layout_.endsAtText()) {
-      while (n > 0 && Blank(layout_.title((n - 1) * height + line))) --n;
+      while (n > 0 && Blank(layout_.title(line, n - 1, title_))) --n;
     }
     // A title is never placed in more blanks than its column's width, and
-    // a line of no titles still has its left edge.
-    size_t bound = layout_.lineBound[n] + leftEdge_.text.size();
-    for (size_t c = 0; c < n; ++c) bound += layout_.title(c * height + line).size();
+    // a line of no titles still has its left edge; a line's titles are
+    // fewer bytes than all of them.
+    const size_t bound = layout_.lineBound(n) + leftEdge_.text.size() + layout_.titleBytes();
     const Frame frame{leftEdge_, sepEdge_, layout_.endOf(n), true};
     write<false>(bound, Grouping::kEachColumn, [&](auto out) {
-      composeLine(out, frame, n, [&](size_t c) { return layout_.placeHeader(line, c, n); });
+      composeLine(out, frame, n, [&](size_t c) { return layout_.placeHeader(line, c, n, title_); });
       return out;
     });
   }
@@ -316,7 +314,7 @@ size_t Printer::rowsBound(std::span<const Row> rows, const Cell* cells, bool pri
     if (layout_.cellsOf(row.count) > 0) {
       if (printed || prints) total += rule;
       prints = true;
-      total += heightOf(row, cells) * layout_.lineBound[layout_.cellsOf(row.count)];
+      total += heightOf(row, cells) * layout_.lineBound(layout_.cellsOf(row.count));
       total += store_->rowBytes(row, cells, boundCarry_);
     }
     cells += row.count;
@@ -388,7 +386,7 @@ size_t Printer::laidRowBound(LaidCells cells) {
   size_t tallest = 0;
   for (const std::span<const LaidLine>& cell : cells) tallest = std::max(tallest, cell.size());
   bool extras;
-  return heightOf(tallest, cells.size()) * layout_.lineBound[layout_.cellsOf(cells.size())] + laidBytes(cells, extras);
+  return heightOf(tallest, cells.size()) * layout_.lineBound(layout_.cellsOf(cells.size())) + laidBytes(cells, extras);
 }
 
 void Printer::printLaidRow(LaidCells cells) {
@@ -512,7 +510,7 @@ void Printer::printRowLines(const Row& row, size_t height) {
   // the row's text and what printing adds: where the sink has room for all
   // that, the row's lines are laid out there whole.
   const size_t cellCount = layout_.cellsOf(row.count);
-  const size_t lineBound = layout_.lineBound[cellCount];
+  const size_t lineBound = layout_.lineBound(cellCount);
   size_t bound = SIZE_MAX;
   if (lineBound <= kQuarter / height) {
     const size_t bytes = kLaid ? laidBytes_ : store_->rowBytes(row, rowCells_, boundCarry_);

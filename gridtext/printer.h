@@ -203,6 +203,7 @@ class Printer {
   // a rule's or a header line's column with its edge.
   std::string piece_;
   std::string run_;  // a rule's run in a column
+  std::string title_;  // a header line's title, where it is made as it is printed
   std::vector<internal::ColourCarry> carries_;  // per column: the colour its cell's lines carry
   internal::ColourCarry boundCarry_;  // what rows' bounds take from colour, counted
   size_t allRowBytes_ = 0;            // the bytes of all the rows' lines (rowBytes), when made

@@ -272,7 +272,7 @@ void Table::startStream(bool rowsFollow) {
       return;
     }
   }
-  stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_),
+  stream_ = std::make_unique<Stream>(*out, store, Layout(plan_->startStream(store), store, options_, style_, Layout::Titles::kKept),
                                      options_.newLine);
   phase_ = Phase::kStreamingTable;
   Stream& s = *stream_;
@@ -396,7 +396,7 @@ void Table::render() {
   }
   if (shown_ < store_->columns()) return renderLeavingOut(shown_);
   if (!drawsTable(store_->columns())) return;
-  const Layout layout(plan_->decide(*store_), *store_, options_, style_);
+  const Layout layout(plan_->decide(*store_), *store_, options_, style_, Layout::Titles::kFromStore);
   Printer p(*out, *store_, layout, options_.newLine);
   p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that

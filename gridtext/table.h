@@ -294,7 +294,8 @@ struct Options {
   // record view and a repeated header print on the calling thread alone.
   size_t threads = 1;
   // With fitWidth, a table that words broken cannot fit shows the leading
-  // columns that fit, each at least as wide as its header's words and its
+  // columns that fit (words of 8 columns or less are then never broken: a
+  // column that would break them is left out instead), each at least as wide as its header's words and its
   // values, then a narrow "…" column, and under its bottom rule one line
   // (wrapped to fitWidth) naming the columns not shown, by their header
   // cells as given or, without one, by their numbers from 1, followed by

@@ -1552,14 +1552,14 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
 }
 
 // Over random tables and widths: every line of a table within the width,
-// every value of a shown column whole, every column shown or named, and of
+// every value and short word of a shown column whole, every column shown or named, and of
 // two widths that both print a table, the wider never shows fewer columns.
 TEST(Table, LeavesOutWhatTheWidthCannotHold) {
   std::mt19937 rng(30);
   const std::vector<std::string> words = {
       "a",          "word",      "2024-05-01T17:03:44Z", "v2.0.0-rc.1", "/usr/share/doc/averylongpath",
       "10.0.0.1:80", "1,234.5", "3f2a9c1e",             "漢字",        "https://example.org/a?b=1&c=2",
-      "{\"k\":1.5}", "-7",      "first_name",           "ok"};
+      "{\"k\":1.5}", "-7",      "first_name",           "ok",         "Running", "lrwxrwxrwx"};
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
@@ -1593,7 +1593,9 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
           for (size_t from = 0; from <= r[c].size();) {
             const size_t end = std::min(r[c].find(' ', from), r[c].size());
             const std::string word = r[c].substr(from, end - from);
-            if (internal::IsValueWord(word)) {
+            // Values are whole, and words of 8 columns or less: a column
+            // that would break them is left out instead.
+            if (internal::IsValueWord(word) || DisplayWidth(word) <= 8) {
               ASSERT_NE(text.find(word), std::string::npos) << word << "\n" << text;
             }
             from = end + 1;
