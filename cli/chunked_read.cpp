@@ -234,6 +234,7 @@ ChunksRead ReadChunks(int fd, std::string_view name, uint64_t pos, uint64_t end,
     // Taken in order, each from where the one before ended: a chunk whose
     // start that is not was cut at a guess that failed, and is read again.
     const uint64_t roundStart = pos;
+    std::vector<ChunkTarget::Chunk*> taken;
     for (size_t k = 0; k < m; ++k) {
       Part& p = parts[k];
       if (p.chunk == nullptr) continue;
@@ -246,12 +247,12 @@ ChunksRead ReadChunks(int fd, std::string_view name, uint64_t pos, uint64_t end,
                       ": " + p.fault);
       }
       if (r.unterminated >= 0) return failed(":" + std::to_string(line + r.unterminated) + ": unterminated quoted field");
-      c.target->TakeChunk(*p.chunk);
-      p.chunk.reset();
+      taken.push_back(p.chunk.get());
       line += r.lines;
       pos = p.start + r.consumed;
       if (pos != p.stop) break;
     }
+    c.target->TakeChunks(taken);
     for (Part& p : parts) p.chunk.reset();
     // A record no chunk could end, from the round's start: one at a time.
     if (pos == roundStart) return ChunksRead{"", false, pos, line};

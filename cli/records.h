@@ -115,9 +115,9 @@ class ChunkTarget {
   virtual bool TakesChunks() const = 0;
   // On the reading thread: a chunk to fill.
   virtual std::unique_ptr<Chunk> NewChunk() = 0;
-  // On the reading thread, in the input's order: the chunk's records, as
+  // On the reading thread, in the input's order: the chunks' records, as
   // if each had gone to the record function in turn.
-  virtual void TakeChunk(Chunk& chunk) = 0;
+  virtual void TakeChunks(std::span<Chunk* const> chunks) = 0;
 };
 
 // Where the records of a file go whose header is known only once they are

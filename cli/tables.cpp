@@ -272,12 +272,17 @@ std::unique_ptr<ChunkTarget::Chunk> Tables::NewChunk() {
   return std::make_unique<RowChunk>(*this, t_.table->NewBatch(), making_.width);
 }
 
-void Tables::TakeChunk(Chunk& chunk) {
-  auto& c = static_cast<RowChunk&>(chunk);
-  t_.widest = std::max(t_.widest, c.widest_);
-  t_.rows += c.rows_;
-  making_.width = std::max(making_.width, c.making_.width);
-  t_.table->AppendBatch(std::move(c.batch_));
+void Tables::TakeChunks(std::span<Chunk* const> chunks) {
+  std::vector<gridtext::Table::Batch> batches;
+  batches.reserve(chunks.size());
+  for (Chunk* chunk : chunks) {
+    auto& c = static_cast<RowChunk&>(*chunk);
+    t_.widest = std::max(t_.widest, c.widest_);
+    t_.rows += c.rows_;
+    making_.width = std::max(making_.width, c.making_.width);
+    batches.push_back(std::move(c.batch_));
+  }
+  t_.table->AppendBatches(batches);
 }
 
 bool Tables::Finish() {

@@ -74,7 +74,7 @@ class Tables final : public ChunkTarget {
   // rows on other threads, a chunk at a time, and taken in order.
   bool TakesChunks() const override;
   std::unique_ptr<Chunk> NewChunk() override;
-  void TakeChunk(Chunk& chunk) override;
+  void TakeChunks(std::span<Chunk* const> chunks) override;
 
   // --stream: the input has paused. A table that has not started starts
   // with the records it has, its widths theirs. Returns false when that

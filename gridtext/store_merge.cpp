@@ -1,58 +1,125 @@
-// CellStore::appendStore: the rows of a store measured elsewhere (a batch
-// filled on another thread) added after a store's own, their offsets moved
-// past its text and lines.
+// CellStore::appendStores: the rows of stores measured elsewhere (batches
+// filled on other threads) added after a store's own, their offsets moved
+// past its text and lines, and what the columns' cells measure folded in.
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "gridtext/cell_store.h"
+#include "gridtext/internal/on_threads.h"
 
 namespace gridtext {
 
 void CellStore::appendStore(CellStore&& from) {
-  const size_t textBase = text.size(), lineBase = lineTable.size();
-  if (textBase + from.text.size() > Cell::kMaxOff) throw std::length_error("gridtext: table too large");
+  CellStore* one[] = {&from};
+  appendStores(one, 1);
+}
+
+void CellStore::appendStores(std::span<CellStore* const> from, size_t threads) {
+  // Where each store's rows, cells, text, lines, kept widths and breaks go.
+  struct At {
+    size_t rows, cells, text, lines, own, breaks;
+  };
+  std::vector<At> at(from.size() + 1);
+  at[0] = {rows_.size(), cells.size(), text.size(), lineTable.size(), cellOwn.size(), breaks_.size()};
+  size_t columns = cs_.size();
+  for (size_t i = 0; i < from.size(); ++i) {
+    const CellStore& f = *from[i];
+    at[i + 1] = {at[i].rows + f.rows_.size(),         at[i].cells + f.cells.size(),
+                 at[i].text + f.text.size(),          at[i].lines + f.lineTable.size(),
+                 at[i].own + f.cellOwn.size(),        at[i].breaks + f.breaks_.size()};
+    columns = std::max(columns, f.cs_.size());
+  }
+  const At& end = at.back();
+  if (end.text > Cell::kMaxOff) throw std::length_error("gridtext: table too large");
   // Room for everything first: what follows cannot fail, so that a merge
   // that throws leaves this store as it was.
-  const size_t n = std::max(cs_.size(), from.cs_.size());
-  rows_.reserve(rows_.size() + from.rows_.size());
-  cells.reserve(cells.size() + from.cells.size());
-  text.reserve(textBase + from.text.size());
-  lineTable.reserve(lineBase + from.lineTable.size());
-  cellOwn.reserve(cellOwn.size() + from.cellOwn.size());
-  breaks_.reserve(breaks_.size() + from.breaks_.size());
-  cs_.reserve(n);
-  kinds_.reserve(n);
+  rows_.reserve(end.rows);
+  cells.reserve(end.cells);
+  text.reserve(end.text);
+  lineTable.reserve(end.lines);
+  cellOwn.reserve(end.own);
+  breaks_.reserve(end.breaks);
+  cs_.reserve(columns);
+  kinds_.reserve(columns);
   if (how_.refit) {
-    limits.reserve(n);
-    refitted_.reserve(n);
+    limits.reserve(columns);
+    refitted_.reserve(columns);
+  }
+  // The columns' decimal blocks and least widths are each store's folded,
+  // where this store's are known: read on the threads, a store each,
+  // rather than in one pass over every cell when the plan asks.
+  const bool folds = rows_.empty() || (blocksAt_ == appended_ && (!how_.refit || leastAt_ == appended_));
+  std::vector<DecimalBlock> blocks;
+  std::vector<LeastKept> least;
+  if (folds) {
+    internal::OnThreads(from.size(), threads, [&](size_t i) {
+      from[i]->decimalBlock(0);
+      if (how_.refit) from[i]->leastWidths(0);
+    });
+    if (how_.refit) leastWidths(0);  // the header's, when there are no rows
+    blocks.assign(columns, DecimalBlock{});
+    if (!rows_.empty()) std::copy(blocks_.begin(), blocks_.end(), blocks.begin());
+    if (how_.refit) {
+      least.assign(columns, LeastKept{});
+      std::copy(least_.begin(), least_.end(), least.begin());
+    }
   }
 
-  ensureColumns(n);
-  for (size_t c = 0; c < from.cs_.size(); ++c) cs_[c] = std::max(cs_[c], from.cs_[c]);
-  if (kinds_.size() < from.kinds_.size()) kinds_.resize(from.kinds_.size(), kNoneYet);
-  // Other beats numbers, numbers beat nothing yet: as if the rows had come here.
-  for (size_t c = 0; c < from.kinds_.size(); ++c) kinds_[c] = std::max(kinds_[c], from.kinds_[c]);
-  text.append(from.text.data(), from.text.size());
-  for (Line l : from.lineTable) {
-    l.off += textBase;
-    lineTable.push_back(l);
+  ensureColumns(columns);
+  if (kinds_.size() < columns) kinds_.resize(columns, kNoneYet);
+  for (const CellStore* f : from) {
+    for (size_t c = 0; c < f->cs_.size(); ++c) cs_[c] = std::max(cs_[c], f->cs_[c]);
+    // Other beats numbers, numbers beat nothing yet: as if the rows had come here.
+    for (size_t c = 0; c < f->kinds_.size(); ++c) kinds_[c] = std::max(kinds_[c], f->kinds_[c]);
   }
-  Cell* out = cells.extend(from.cells.size());
-  for (Cell c : from.cells) {
-    // A cell of several lines points into the line table, one line into the text.
-    c.setOff(c.off() + (c.several() ? lineBase : textBase));
-    *out++ = c;
-  }
-  rows_.append(from.rows_.data(), from.rows_.size());
-  cellOwn.append(from.cellOwn.data(), from.cellOwn.size());
-  for (uint64_t b : from.breaks_) breaks_.push_back(b + textBase);
+  rows_.extend(end.rows - at[0].rows);
+  cells.extend(end.cells - at[0].cells);
+  text.extend(end.text - at[0].text);
+  lineTable.extend(end.lines - at[0].lines);
+  cellOwn.extend(end.own - at[0].own);
+  breaks_.resize(end.breaks);
+  internal::OnThreads(from.size(), threads, [&](size_t i) {
+    CellStore& f = *from[i];
+    const At& a = at[i];
+    std::copy(f.text.begin(), f.text.end(), text.begin() + a.text);
+    Line* line = lineTable.begin() + a.lines;
+    for (Line l : f.lineTable) {
+      l.off += a.text;
+      *line++ = l;
+    }
+    Cell* out = cells.begin() + a.cells;
+    for (Cell c : f.cells) {
+      // A cell of several lines points into the line table, one line into the text.
+      c.setOff(c.off() + (c.several() ? a.lines : a.text));
+      *out++ = c;
+    }
+    std::copy(f.rows_.begin(), f.rows_.end(), rows_.begin() + a.rows);
+    std::copy(f.cellOwn.begin(), f.cellOwn.end(), cellOwn.begin() + a.own);
+    std::transform(f.breaks_.begin(), f.breaks_.end(), breaks_.begin() + static_cast<ptrdiff_t>(a.breaks),
+                   [&](uint64_t b) { return b + a.text; });
+  });
   ++appended_;
-
-  from.dropRows();
-  from.cs_.clear();
-  from.kinds_.clear();
-  from.limits.clear();
-  from.refitted_.clear();
+  if (folds) {
+    for (const CellStore* f : from) {
+      for (size_t c = 0; c < f->blocks_.size(); ++c) {
+        blocks[c].whole = std::max(blocks[c].whole, f->blocks_[c].whole);
+        blocks[c].fraction = std::max(blocks[c].fraction, f->blocks_[c].fraction);
+      }
+      for (size_t c = 0; how_.refit && c < f->least_.size(); ++c) {
+        least[c].word = std::max(least[c].word, f->least_[c].word);
+        least[c].character = std::max(least[c].character, f->least_[c].character);
+      }
+    }
+    blocks_ = std::move(blocks);
+    blocksAt_ = appended_;
+    if (how_.refit) {
+      least_ = std::move(least);
+      leastAt_ = appended_;
+    }
+  }
+  // The stores let go of their cells, each on the thread that held it.
+  internal::OnThreads(from.size(), threads, [&](size_t i) { *from[i] = CellStore(from[i]->how_); });
 }
 
 }  // namespace gridtext

@@ -401,9 +401,15 @@ class Table {
   // writes rows as they come: NewBatch throws std::logic_error. A batch
   // goes back to the table that made it; an AppendBatch that throws
   // (std::bad_alloc) adds none of its rows.
+  //
+  // AppendBatches takes several, in order, as AppendBatch takes each; with
+  // Options::threads above 1 it shares the copying, and the reading of
+  // what the batches' columns hold, among up to that many threads, which
+  // it starts and ends itself, as Render's.
   class Batch;
   Batch NewBatch() const;
   void AppendBatch(Batch&& batch);
+  void AppendBatches(std::span<Batch> batches);
 
   // Writes the whole table to the sink, after telling it at least how many
   // bytes follow. A sink without room (Sink::Room), such as FdSink, gets

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "gridtext/cell_store.h"
 #include "gridtext/safe_row.h"
@@ -35,9 +36,14 @@ Table::Batch Table::NewBatch() const {
   return Batch(*this);
 }
 
-void Table::AppendBatch(Batch&& batch) {
+void Table::AppendBatch(Batch&& batch) { AppendBatches(std::span<Batch>(&batch, 1)); }
+
+void Table::AppendBatches(std::span<Batch> batches) {
   if (streams_) throw std::logic_error("gridtext: a streamed table takes no batches");
-  store_->appendStore(std::move(*batch.store_));
+  std::vector<CellStore*> stores;
+  stores.reserve(batches.size());
+  for (Batch& b : batches) stores.push_back(b.store_.get());
+  store_->appendStores(stores, options_.threads);
 }
 
 }  // namespace gridtext

@@ -28,7 +28,8 @@ std::string Appended(const Options& o, const Rows& header, const Rows& rows) {
 }
 
 // The rows cut at `cuts` into batches, each filled on a thread of its own at
-// once; the first `before` rows given to Append first.
+// once, and appended together; the first `before` rows given to Append
+// first.
 std::string Batched(const Options& o, const Rows& header, const Rows& rows, size_t before,
                     const std::vector<size_t>& cuts) {
   StringSink out;
@@ -48,7 +49,11 @@ std::string Batched(const Options& o, const Rows& header, const Rows& rows, size
       });
     }
   }
-  for (Table::Batch& b : batches) t.AppendBatch(std::move(b));
+  // In two calls: the second folds what the columns hold into what the
+  // first left.
+  const std::span<Table::Batch> all(batches);
+  t.AppendBatches(all.first(all.size() / 2));
+  t.AppendBatches(all.subspan(all.size() / 2));
   t.Render();
   return out.Take();
 }
