@@ -43,13 +43,28 @@ int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
 }
 
 PlannedColumns ColumnPlan::decide(const CellStore& store) const {
-  const size_t n = store.columns();
+  const size_t shown = shownOf(store);
   PlannedColumns out;
+  out.leftOut = leavesOut(store);
+  const size_t n = shown + out.leftOut;
   out.widths.resize(n);
   out.aligns.resize(n);
   out.headerAligns.resize(n);
+  if (out.leftOut) {
+    // The "…" column: its title (under a header), flush left, its cells
+    // empty.
+    out.widths[shown] = std::max<int64_t>(store.headerCells().empty() ? 0 : DisplayWidth(internal::kEllipsis), leastWidth_);
+    LaidAlign& align = out.aligns[shown];
+    LaidAlign& headerAlign = out.headerAligns[shown];
+    align = LaidOut(align_);
+    headerAlign = LaidOut(hAlign_);
+    if (align == ALIGN_AUTO) {
+      align = ALIGN_LEFT;
+      if (headerAlign == ALIGN_DEFAULT || headerAlign == ALIGN_AUTO) headerAlign = ALIGN_LEFT;
+    }
+  }
   bool decimal = false;
-  for (size_t c = 0; c < n; ++c) {
+  for (size_t c = 0; c < shown; ++c) {
     const ColumnSetting s = setting(c);
     LaidAlign& align = out.aligns[c];
     LaidAlign& headerAlign = out.headerAligns[c];
@@ -68,7 +83,7 @@ PlannedColumns ColumnPlan::decide(const CellStore& store) const {
     // widest fraction.
     out.decInt.assign(n, 0);
     out.decFrac.assign(n, 0);
-    for (size_t c = 0; c < n; ++c) {
+    for (size_t c = 0; c < shown; ++c) {
       if (out.aligns[c] != ALIGN_DECIMAL) continue;
       const DecimalBlock b = store.decimalBlock(c);
       out.decInt[c] = b.whole;
@@ -158,8 +173,9 @@ void ColumnPlan::fit(CellStore& store, bool wholeWords) {
 // cannot narrow below, and the steps that narrow them.
 class ColumnPlan::Narrowing {
  public:
-  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), n_(store.columns()) {
+  Narrowing(ColumnPlan& plan, CellStore& store) : plan_(plan), store_(store), n_(plan.shownOf(store)) {
     const PlannedColumns start = plan.decide(store);
+    all_ = start.widths.size();
     excess_ = plan.total(start) - plan.fitWidth_;
     if (start.decInt.empty()) return;
     blocks_.resize(n_);
@@ -261,7 +277,7 @@ class ColumnPlan::Narrowing {
  private:
   int64_t now(size_t c) const { return plan_.widthOf(store_, c); }
   // The width column c prints for cells `width` wide.
-  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block(c)), n_); }
+  int64_t printed(size_t c, int64_t width) const { return plan_.geometry_.filled(c, std::max(width, block(c)), all_); }
   int64_t refit(size_t c, int64_t limit, bool breakWords) {
     return plan_.narrowColumn(store_, c, {.limit = limit, .breakWords = breakWords, .fitting = true});
   }
@@ -272,7 +288,8 @@ class ColumnPlan::Narrowing {
 
   ColumnPlan& plan_;
   CellStore& store_;
-  size_t n_;
+  size_t n_;    // the columns narrowed: those shown
+  size_t all_ = 0;  // the table's, a "…" column included
   int64_t excess_;
   std::vector<int64_t> blocks_;  // with decimal columns: their blocks' widths
   std::vector<int64_t> floor_;

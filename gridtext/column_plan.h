@@ -7,6 +7,7 @@
 #ifndef GRIDTEXT_COLUMN_PLAN_H_
 #define GRIDTEXT_COLUMN_PLAN_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,11 +40,14 @@ inline LaidAlign LaidOut(int64_t a) {
 // The plan, as the layout takes it: per column its width as printed (a
 // frame's glyphs two columns wide evened out), its alignments, with decimal
 // columns the widest integer part and fraction their numbers stand in.
+// Where columns are left out, the leading ones show and the last column is
+// the "…" one that stands for the rest.
 struct PlannedColumns {
   std::vector<int64_t> widths;
   std::vector<LaidAlign> aligns;        // data alignment per column, ALIGN_AUTO decided
   std::vector<LaidAlign> headerAligns;  // header alignment per column
   std::vector<int64_t> decInt, decFrac;
+  bool leftOut = false;  // the last column is the "…" one
 };
 
 // The widest a declared width counts: wider than any line (a line is
@@ -82,8 +86,12 @@ class ColumnPlan {
   // How many leading columns show, beside a narrow "…" column, in a table
   // that does not fit fitWidth: as many as fit, each at least as wide as
   // its header's words and what its values cannot narrow below, and its
-  // words whole up to 8 columns.
+  // words whole up to 8 columns. Asked with every column shown.
   size_t shownColumns(const CellStore& store) const;
+  // The leading `shown` columns are the table, and a "…" column after them
+  // stands for the rest: decide, fits and fit count those alone. SIZE_MAX
+  // (or the store's columns) shows every column.
+  void showColumns(size_t shown) { shown_ = shown; }
   // What a truncated column keeps of its header at the least: its first
   // word, or 8 columns of it, whichever is less (0 without a header).
   int64_t readableHeader(const CellStore& store, size_t c) const;
@@ -123,10 +131,14 @@ class ColumnPlan {
   int64_t widthOf(const CellStore& store, size_t c) const;
   std::optional<PlannedColumns> widen(CellStore& store, const PlannedColumns& now);
   int64_t total(const PlannedColumns& p) const { return geometry_.total(p.widths); }
+  // The store's columns that show, and whether a "…" column follows them.
+  size_t shownOf(const CellStore& store) const { return std::min(store.columns(), shown_); }
+  bool leavesOut(const CellStore& store) const { return shown_ < store.columns(); }
 
   std::vector<ColumnSetting> settings_;  // columns given an alignment or a width
   int64_t align_ = ALIGN_DEFAULT, hAlign_ = ALIGN_DEFAULT;
   size_t declaredColumns_ = 0;
+  size_t shown_ = SIZE_MAX;  // showColumns'
   int64_t mW_ = 1, fitWidth_ = 0;
   bool truncate_ = false, leaveOut_ = false, fixedWidths_ = false;
   // Words this wide or less are not broken where columns may be left out.

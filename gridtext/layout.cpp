@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "gridtext/colour.h"
+#include "gridtext/cut.h"
 #include "gridtext/formats.h"
 #include "gridtext/internal/bytes.h"
+#include "gridtext/text.h"
 #include "gridtext/util.h"
+#include "gridtext/wrap_internal.h"
 
 namespace gridtext {
 namespace {
@@ -98,24 +101,36 @@ void Layout::setTitles(const CellStore& store, bool autoFmt, Titles titles) {
   if (store.headerCells().empty() && !headerRow_) return;
   // A pipe table has a header row, empty when the table has no header.
   headerHeight = std::max<size_t>(static_cast<size_t>(store.headerHeight()), headerRow_ ? 1 : 0);
+  const std::vector<Cell>& cells = store.headerCells();
+  // Where columns are left out, as tall as the titles shown, the "…" one a
+  // line.
+  const size_t titled = leftOut ? std::min(cells.size(), n_ - 1) : std::min(cells.size(), n_);
+  if (leftOut) {
+    headerHeight = 1;
+    for (size_t c = 0; c < titled; ++c) headerHeight = std::max(headerHeight, static_cast<size_t>(cells[c].count()));
+  }
   // The colour a cell's line leaves set is carried into its next: the titles
   // of such a cell are worked out in order, once, and kept.
-  const std::vector<Cell>& cells = store.headerCells();
   const bool carries = std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.escapes() && c.count() > 1; });
   if (titles == Titles::kKept || carries) return appendTitles(store, autoFmt, 0);
   titleStore_ = &store;
   autoFmt_ = autoFmt;
   std::string scratch;
-  for (size_t c = 0; c < std::min(cells.size(), n_); ++c) {
+  for (size_t c = 0; c < titled; ++c) {
     for (size_t line = 0; line < cells[c].count(); ++line) {
       const size_t bytes = titleOf(store, line, c, scratch).size();
       titleBytes_ += bytes;
       longestTitle_ = std::max(longestTitle_, bytes);
     }
   }
+  if (leftOut) {
+    titleBytes_ += internal::kEllipsis.size();
+    longestTitle_ = std::max(longestTitle_, internal::kEllipsis.size());
+  }
 }
 
 std::string_view Layout::titleOf(const CellStore& store, size_t line, size_t c, std::string& scratch) const {
+  if (leftOut && c + 1 == n_) return line == 0 ? internal::kEllipsis : std::string_view();
   const std::vector<Cell>& cells = store.headerCells();
   if (c >= cells.size() || line >= cells[c].count()) return {};
   const Line l = store.lineOf(cells[c], line);
@@ -150,10 +165,11 @@ void Layout::appendTitles(const CellStore& store, bool autoFmt, size_t from) {
     carry.Clear();
     for (size_t line = 0; line < headerHeight; ++line) {
       const size_t at = c * headerHeight + line;
-      const bool own = c < store.headerCells().size() && line < store.headerCells()[c].count();
+      const bool ellipsis = leftOut && c + 1 == n_;
+      const bool own = ellipsis ? line == 0 : c < store.headerCells().size() && line < store.headerCells()[c].count();
       if (own) {
-        const Line l = store.lineOf(store.headerCells()[c], line);
-        const std::string_view h = store.textOf(l);
+        const Line l = ellipsis ? Line{} : store.lineOf(store.headerCells()[c], line);
+        const std::string_view h = ellipsis ? internal::kEllipsis : store.textOf(l);
         title = autoFmt ? Title(h) : std::string(h);
         // A colour set in a title's line stays inside its cell; a cut title
         // ends in an ellipsis.
@@ -284,6 +300,38 @@ Placed Layout::placeHeader(size_t line, size_t c, size_t count, std::string& scr
   if (!trimsAfter(c, count)) return {before, text, gap - before};
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);  // nothing follows: no blanks end the line
   return {before, text, 0};
+}
+
+void Layout::nameLeftOut(const CellStore& store, std::string_view hint, int64_t width, const std::string& newLine) {
+  leftOutNote.clear();
+  if (!leftOut) return;
+  const size_t shown = n_ - 1, n = store.columns(), headers = store.headerCells().size();
+  std::string note = std::to_string(n - shown) + (n - shown == 1 ? " column" : " columns") + " not shown:";
+  internal::ColourCarry carry;
+  for (size_t c = shown; c < n; ++c) {
+    note += c == shown ? " " : ", ";
+    // Header names are text from outside, shown as their cells would be.
+    const std::string name = c < headers ? SafeCell(store.headerText(c)) : std::string();
+    note += name.empty() ? std::to_string(c + 1) : name;
+    // A colour a name sets ends with it, as it would in its cell.
+    carry.Clear();
+    if (carry.Next(name).closes) note += internal::kColourReset;
+  }
+  if (!hint.empty()) note += " (" + std::string(hint) + ")";
+  internal::LineWrapper wrapper;
+  // A name that is a value is broken too, rather than a line made wider.
+  if (wrapper.Wrap(note, width, internal::LongWords::kBreak, internal::Words::kAsShown) > width) {
+    wrapper.Wrap(note, width, internal::LongWords::kBreak, internal::Words::kAsWritten);
+  }
+  carry.Clear();
+  for (const internal::LineSpan& line : wrapper.Lines()) {
+    const std::string_view piece = wrapper.Text().substr(line.begin, line.size);
+    const internal::ColourCarry::Line colour = carry.Next(piece);
+    leftOutNote += colour.prefix;
+    leftOutNote += piece;
+    if (colour.closes) leftOutNote += internal::kColourReset;
+    leftOutNote += newLine;
+  }
 }
 
 }  // namespace gridtext

@@ -63,8 +63,16 @@ class Layout : public PlannedColumns {
   Layout(PlannedColumns plan, const Options& options, const Style& style);
 
   size_t columns() const { return n_; }
-  // The cells a row of `count` prints: with Options::fillRows, every column.
-  size_t cellsOf(size_t count) const { return fillRows_ ? std::max(count, n_) : count; }
+  // Of a row of `count` cells, those that show: where columns are left out,
+  // the leading ones.
+  size_t shownOf(size_t count) const { return leftOut ? std::min(count, n_ - 1) : count; }
+  // The cells a row of `count` prints: those that show, an empty one in the
+  // "…" column for those that do not, and with Options::fillRows every
+  // column.
+  size_t cellsOf(size_t count) const {
+    const size_t k = shownOf(count) < count ? n_ : count;
+    return fillRows_ ? std::max(k, n_) : k;
+  }
   int padBefore(size_t c) const { return c > 0 || leftEdge ? 1 : 0; }
   // Column c on a line of `count` cells (a rule's or the header's: all of
   // them): the padding after it, and whether it ends the line with no
@@ -107,6 +115,13 @@ class Layout : public PlannedColumns {
   // their text's excess.
   size_t lineBound(size_t k) const { return k == n_ ? fullLineBound_ : boundOf(k); }
   RuleText topRule, headerRule, rowRule, bottomRule;
+  // The lines under the bottom rule that name the columns left out, their
+  // line breaks included; empty when none is (nameLeftOut).
+  std::string leftOutNote;
+  // Where the last column is the "…" one, leftOutNote for the store's
+  // columns past the others: how many, their header cells made safe (their
+  // numbers from 1 without), then `hint` in parentheses, wrapped to `width`.
+  void nameLeftOut(const CellStore& store, std::string_view hint, int64_t width, const std::string& newLine);
   // Column c's piece of a rule, in `out` (cleared first): its run, then the
   // junction or the right end after it.
   void segment(const RuleText& r, size_t c, std::string& out) const;

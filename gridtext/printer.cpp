@@ -214,6 +214,7 @@ size_t Printer::sizeBound() const {
     total += Int128(height) * layout_.lineBound(layout_.cellsOf(row.count));
   }
   total += allRowBytes_;
+  total += layout_.leftOutNote.size();
   if (printed > 0) total += ruleSize(layout_.rowRule) * Int128(printed - 1);
   if (repeatEvery_ > 0 && layout_.headerHeight > 0 && printed > 1) {
     // A header is repeated at most before each row but the first, and in
@@ -345,11 +346,11 @@ void Printer::printRow(const Row& row, const Cell* cells) {
   if (height == 0) return;
   sinceHeading_ += height;
   rowCells_ = cells;
-  rowHas_ = row.count;
+  rowHas_ = layout_.shownOf(row.count);
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
-    if (carries_.size() < row.count) carries_.resize(layout_.columns());
-    for (size_t c = 0; c < row.count; ++c) carries_[c].Clear();
+    if (carries_.size() < rowHas_) carries_.resize(layout_.columns());
+    for (size_t c = 0; c < rowHas_; ++c) carries_[c].Clear();
     printRowLines<true, false>(row, height);
   } else {
     printRowLines<false, false>(row, height);

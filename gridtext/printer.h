@@ -53,6 +53,10 @@ class Printer {
 
   void printLine(const RuleText& rule);
   void printHeading();
+  // The lines under the table that name the columns left out, if any.
+  void printLeftOutNote() {
+    if (!layout_.leftOutNote.empty()) out_->Write(layout_.leftOutNote);
+  }
   void printRows();
   // Rows of the store, `cells` the first one's; printRows prints them all.
   void printRows(std::span<const Row> rows, const Cell* cells);
@@ -174,7 +178,7 @@ class Printer {
     return tallest == 0 && layout_.cellsOf(count) > 0 ? 1 : tallest;
   }
   size_t heightOf(const Row& row, const Cell* cells) const {
-    return heightOf(CellStore::HeightOf(cells, row.count), row.count);
+    return heightOf(CellStore::HeightOf(cells, layout_.shownOf(row.count)), row.count);
   }
   // The bytes of a laid-out row's lines and what printing adds to them.
   size_t laidBytes(LaidCells cells, bool& extras);

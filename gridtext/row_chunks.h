@@ -3,6 +3,11 @@
 // into a buffer of its own, and the buffers written to the table's sink in
 // order, by the calling thread alone. The output is the same bytes as one
 // printer's. Internal to gridtext.
+//
+// Also to a regular file the caller writes in order: workers writing their
+// chunks at their offsets (pwrite) were no faster, as the kernel takes one
+// file's writes one at a time, and spent eight times the system time
+// waiting on each other (1M rows of bench/cli to a file on ext4).
 #ifndef GRIDTEXT_ROW_CHUNKS_H_
 #define GRIDTEXT_ROW_CHUNKS_H_
 

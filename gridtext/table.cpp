@@ -21,7 +21,6 @@
 #include "gridtext/record_view.h"
 #include "gridtext/text.h"
 #include "gridtext/util.h"
-#include "gridtext/wrap_internal.h"
 
 namespace gridtext {
 
@@ -373,13 +372,16 @@ void Table::render() {
       // Words broken where they must be; then columns left out, while two
       // show; then records.
       const bool mayRecords = expanded_ == Expanded::kAuto && !store_->rows().empty();
+      plan_->showColumns(SIZE_MAX);
       plan_->fit(*store_, false);
       asRecords_ = false;
-      shown_ = SIZE_MAX;
       if (!plan_->fits(*store_)) {
         const size_t shown = options_.leaveOut && !format_->cellsWhole ? plan_->shownColumns(*store_) : 0;
         if (shown >= (mayRecords ? 2u : 1u)) {
-          shown_ = shown;
+          // Those columns fitted again from their cells as given, beside
+          // the "…" one.
+          plan_->showColumns(shown);
+          plan_->fit(*store_, false);
         } else {
           asRecords_ = mayRecords;
         }
@@ -394,9 +396,9 @@ void Table::render() {
     records.printEnd(*out);
     return;
   }
-  if (shown_ < store_->columns()) return renderLeavingOut(shown_);
   if (!drawsTable(store_->columns())) return;
-  const Layout layout(plan_->decide(*store_), *store_, options_, style_, Layout::Titles::kFromStore);
+  Layout layout(plan_->decide(*store_), *store_, options_, style_, Layout::Titles::kFromStore);
+  layout.nameLeftOut(*store_, options_.leftOutHint, fitWidth_, options_.newLine);
   Printer p(*out, *store_, layout, options_.newLine);
   p.repeatHeading(repeatHeader());
   // Everything is asked for before the first piece goes out, so that
@@ -407,68 +409,12 @@ void Table::render() {
   OpenBlock(p, layout);
   rows.print(*out);
   CloseBlock(p, layout);
+  p.printLeftOutNote();
 }
 
 int64_t LeastFitWidth(const Options& o) {
   const Style s = o.style ? *o.style : GlyphStyle(o.pCenter, o.pRow, o.pColumn);
   return FrameGeometry(s, DrawnOf(s, o)).total(std::vector<int64_t>{8, 1});
-}
-
-void Table::renderLeavingOut(size_t shown) {
-  // The shown columns and the "…" one are a table of their own, fitted as
-  // any table is; the cells are copied from the store as they were given.
-  Options o = options_;
-  o.leaveOut = false;
-  o.expanded = Expanded::kNever;
-  if (o.columnAlign.size() > shown) o.columnAlign.resize(shown);
-  if (o.headerColumnAlign.size() > shown) o.headerColumnAlign.resize(shown);
-  const CellStore& store = *store_;
-  Table t(*out, o);
-  std::vector<std::string_view> cells;
-  const size_t headers = store.headerCells().size();
-  for (size_t c = 0; c < std::min(shown, headers); ++c) cells.push_back(store.headerText(c));
-  if (headers > 0) {
-    cells.resize(shown);
-    cells.push_back(internal::kEllipsis);
-    t.SetHeader(std::span<const std::string_view>(cells));
-  }
-  size_t first = 0;
-  for (const Row& row : store.rows()) {
-    cells.clear();
-    for (size_t c = 0; c < std::min<size_t>(shown, row.count); ++c) cells.push_back(store.dataText(first + c));
-    if (row.count > shown) cells.emplace_back();
-    t.Append(std::span<const std::string_view>(cells));
-    first += row.count;
-  }
-  // The line that names what is not shown, wrapped to the width.
-  const size_t n = store.columns();
-  std::string note = std::to_string(n - shown) + (n - shown == 1 ? " column" : " columns") + " not shown:";
-  internal::ColourCarry carry;
-  for (size_t c = shown; c < n; ++c) {
-    note += c == shown ? " " : ", ";
-    const std::string_view name = c < headers ? store.headerText(c) : std::string_view();
-    note += name.empty() ? std::to_string(c + 1) : std::string(name);
-    // A colour a name sets ends with it, as it would in its cell.
-    carry.Clear();
-    if (carry.Next(name).closes) note += internal::kColourReset;
-  }
-  if (!options_.leftOutHint.empty()) note += " (" + options_.leftOutHint + ")";
-  internal::LineWrapper wrapper;
-  wrapper.Wrap(note, fitWidth_, internal::LongWords::kBreak, internal::Words::kAsShown);
-  std::string text;
-  carry.Clear();
-  for (const internal::LineSpan& line : wrapper.Lines()) {
-    const std::string_view piece = wrapper.Text().substr(line.begin, line.size);
-    const internal::ColourCarry::Line colour = carry.Next(piece);
-    text += colour.prefix;
-    text += piece;
-    if (colour.closes) text += internal::kColourReset;
-    text += options_.newLine;
-  }
-  // The note is asked for with the table, before anything goes out.
-  out->SizeHint(text.size());
-  t.Render();
-  out->Write(text);
 }
 
 }  // namespace gridtext

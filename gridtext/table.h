@@ -298,7 +298,8 @@ struct Options {
   // column that would break them is left out instead), each at least as wide as its header's words and its
   // values, then a narrow "…" column, and under its bottom rule one line
   // (wrapped to fitWidth) naming the columns not shown, by their header
-  // cells as given or, without one, by their numbers from 1, followed by
+  // cells as SafeCell shows them (a colour a name sets ends with it, and
+  // with each line) or, without one, by their numbers from 1, followed by
   // leftOutHint in parentheses when it is not empty: "2 columns not shown:
   // eol, eol-esm (…)". Ignored by a streamed table and a Markdown one.
   bool leaveOut = false;
@@ -494,8 +495,6 @@ class Table {
   std::vector<std::string> headerKeys_;  // with growColumns: the header, for columns added
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
-  size_t shown_ = SIZE_MAX;          // the leading columns shown at the last fit (Options::leaveOut)
-  void renderLeavingOut(size_t shown);  // those columns, the "…" one, and the line naming the others
   std::unique_ptr<RecordView> records_;  // streaming as records
 };
 

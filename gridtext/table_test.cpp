@@ -1541,6 +1541,15 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
   const std::string text = RenderWith(o, coloured, rows);
   EXPECT_TRUE(text.ends_with("the\x1b[0m\n\x1b[31mrelease\x1b[0m (-x shows every field)\n")) << text;
   for (const auto& line : LinesOf(text)) EXPECT_FALSE(testing_support::EndsColoured(line)) << text;
+  // A name's controls are shown as its cell would show them, safeText or not.
+  coloured[3] = "e\x01ol";
+  EXPECT_TRUE(RenderWith(o, coloured, rows).ends_with("shown: e^Aol (-x shows every field)\n"));
+  // A shown cell keeps its own lines, as in the table of every column.
+  Rows twoLines = {{"4.10\nLTS", "2004-03-05", "2004-10-20", "2006-04-30"}};
+  EXPECT_NE(RenderWith(o, header, twoLines).find("|    4.10 | 2004-03-05 | 2004-10-20 |   |\n"
+                                                  "| LTS     |            |            |   |\n"),
+            std::string::npos)
+      << RenderWith(o, header, twoLines);
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
