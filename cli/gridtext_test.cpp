@@ -1130,6 +1130,9 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
   EXPECT_EQ(records.rfind("+-[ 1 ]", 0), 0u) << records;
   const std::string kept = RunOnTerminal({"--keep-columns", file}, 22, Terminal::kStdout);
   EXPECT_EQ(kept.rfind("+-[ 1 ]", 0), 0u) << kept;
+  // --fit=N keeps its width as the terminal's does, through a pipe too.
+  EXPECT_EQ(RunOnTerminal({"--fit=17", file}, 80, Terminal::kStderr), records);
+  EXPECT_EQ(RunOnTerminal({"--fit=22", "--keep-columns", file}, 80, Terminal::kStderr), kept);
 }
 
 TEST_F(GridtextTest, WritesInLargeBlocks) {

@@ -86,12 +86,13 @@ size_t UsableCores() {
   return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
 }
 
-// The record view as asked; by default on a terminal that no option gave a
-// width, where the table cannot fit it with whole words.
+// The record view as asked; by default wherever the table is fitted (the
+// terminal's width or --fit's) and not truncated, where fewer than two
+// columns would show, or where words broken cannot fit it and no column may
+// be left out: a width given is kept.
 gridtext::Expanded ExpandedFor(const cli::Settings& s, int64_t fitWidth) {
   if (s.expanded) return *s.expanded;
-  const bool terminalDefault = s.fit == cli::Fit::kAuto && s.width == 0 && !s.truncate && fitWidth > 0;
-  return terminalDefault ? gridtext::Expanded::kAuto : gridtext::Expanded::kNever;
+  return fitWidth > 0 && !s.truncate ? gridtext::Expanded::kAuto : gridtext::Expanded::kNever;
 }
 
 // Writes out what is left and reports `error` (with its status) and a failed

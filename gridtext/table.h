@@ -166,9 +166,20 @@ struct Options {
   // "(" and the like), and between characters where a word has no such
   // place within its column. A header's words and values (numbers, dates,
   // times, versions, addresses, hashes, UUIDs: the README's rule) are never
-  // broken, and no cell is laid out wider than mW but for them. Without the
-  // record view (expanded), the narrowest table they allow may be wider
-  // than fitWidth. Ignored without autoWrap, unless cells are truncated.
+  // broken, and no cell is laid out wider than mW but for them. A width is
+  // a promise where the table may leave columns out (leaveOut) or turn to
+  // the record view (expanded = kAuto): every line of the framed table or
+  // record view is then within fitWidth, whole or streamed, taking the
+  // first of these that fits: whole words; words broken; with leaveOut
+  // (a whole table), its leading columns beside a "…" one while two or
+  // more show; with kAuto, the record view. The one place a value breaks
+  // is a value wider than all the room it can have, in the record view or
+  // in a stream's row once it has started: broken at that room, its later
+  // lines beginning with "↳". A caller with neither gets the first two and
+  // then the narrowest table whole values allow, which may be wider than
+  // fitWidth. A width below LeastFitWidth(options) counts as that least.
+  // Ignored without autoWrap, unless cells are truncated, and by a Markdown
+  // table, which is never fitted.
   int64_t fitWidth = 0;
   // Every cell, header included, as one line cut to its column's limit (mW,
   // or the limit fitting chose), ending in "…" where text was cut. Fitting
@@ -190,10 +201,12 @@ struct Options {
   // column's block of numbers widens with it, and alignments stay. A cell
   // that the limit leaves no room for is wrapped to its column, words broken
   // where they must be, in what room is left; a word that nothing breaks
-  // (a value, a character wider than the column) widens the table past its
-  // limit by what it needs. A Markdown table's cells are never wrapped and
-  // its columns never widen. 0 keeps the whole table until Render, unless
-  // streamAtOnce or columnWidths asks for a stream.
+  // (a value) widens its column into the room the limit leaves, and where
+  // that is not enough is broken at it, its later lines beginning with "↳"
+  // (without a limit the column takes what it needs, and a character
+  // wider than the room still widens it). A Markdown table's cells are
+  // never wrapped and its columns never widen. 0 keeps the whole table
+  // until Render, unless streamAtOnce or columnWidths asks for a stream.
   size_t stream = 0;
   // A stream that starts at once, as stream = 0 cannot ask: the header is
   // written as it is set (without one, the table starts with its first
@@ -235,11 +248,13 @@ struct Options {
   // have no name; a table without header shows values alone (numberFields:
   // named by their columns' numbers).
   //
-  // kAuto prints the table unless it cannot fit fitWidth with words broken
-  // where they must be (truncated: unless it is wider than fitWidth as it
-  // stands; without fitWidth it always prints the table), and with
-  // leaveOut unless fewer than two columns would show. A table without data
-  // rows prints as a table; a Markdown table ignores this. Streamed, each
+  // kAuto takes the first of these that fits fitWidth: the table with
+  // whole words; with words broken where they must be; with leaveOut, its
+  // leading columns while two or more show, the others named under it;
+  // else the record view (truncated: the table unless it is wider than
+  // fitWidth as it stands; without fitWidth it always prints the table).
+  // A table without data rows prints as a table; a Markdown table ignores
+  // this. Streamed, each
   // record is written as it is appended: with kAlways from the first, each
   // block as wide as the room values have; with kAuto from when the widths
   // would be fixed, the kept rows first, blocks as wide as their widest
