@@ -116,7 +116,7 @@ struct Part {
   char* room(size_t n) {
     if (n > capacity) {
       std::unique_ptr<char[]> more(new char[n]);
-      std::memcpy(more.get(), bytes.get(), size);
+      if (size > 0) std::memcpy(more.get(), bytes.get(), size);
       bytes = std::move(more);
       capacity = n;
     }

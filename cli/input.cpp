@@ -231,6 +231,8 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
       stream.EndAtWholeRecord();
       return "";
     }
+    // A first record that ends only with the file leaves nothing to chunk.
+    tryChunks = false;
     if (int64_t line = stream.EndFile(); line > 0) {
       return name + ":" + std::to_string(line) + ": unterminated quoted field";
     }

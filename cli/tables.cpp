@@ -269,7 +269,10 @@ std::unique_ptr<ChunkTarget::Chunk> Tables::NewChunk() {
   // A chunk leaves a row's empty cells at its end to the table only where
   // its own rows, or the table's before it was made, are as wide: it may
   // keep some that one thread would leave, which the table fills alike.
-  return std::make_unique<RowChunk>(*this, t_.table->NewBatch(), making_.width);
+  if (spare_.empty()) return std::make_unique<RowChunk>(*this, t_.table->NewBatch(), making_.width);
+  auto chunk = std::make_unique<RowChunk>(*this, std::move(spare_.back()), making_.width);
+  spare_.pop_back();
+  return chunk;
 }
 
 void Tables::TakeChunks(std::span<Chunk* const> chunks) {
@@ -282,7 +285,9 @@ void Tables::TakeChunks(std::span<Chunk* const> chunks) {
     making_.width = std::max(making_.width, c.making_.width);
     batches.push_back(std::move(c.batch_));
   }
+  spare_.reserve(spare_.size() + batches.size());
   t_.table->AppendBatches(batches);
+  for (gridtext::Table::Batch& b : batches) spare_.push_back(std::move(b));
 }
 
 bool Tables::Finish() {
@@ -300,6 +305,7 @@ bool Tables::Finish() {
   t_ = Current();
   // Scratch as large as the widest row, not needed while the table renders.
   making_ = Making();
+  spare_.clear();  // the table's, which no other takes
   picks_.Release();
   return true;
 }

@@ -192,6 +192,9 @@ class Tables final : public ChunkTarget {
   Current t_;
   Making making_;  // the table being made's
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
+  // The table being made's batches that chunks have been taken from: their
+  // memory kept for the next chunks, rather than its pages asked for anew.
+  std::vector<gridtext::Table::Batch> spare_;
   size_t tablesWritten_ = 0;
   size_t tablesEnded_ = 0;   // left out or not
   std::string lastFile_;     // the last ended table's

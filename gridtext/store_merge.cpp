@@ -118,8 +118,14 @@ void CellStore::appendStores(std::span<CellStore* const> from, size_t threads) {
       leastAt_ = appended_;
     }
   }
-  // The stores let go of their cells, each on the thread that held it.
-  internal::OnThreads(from.size(), threads, [&](size_t i) { *from[i] = CellStore(from[i]->how_); });
+  // The stores emptied, their room kept for the rows they take next.
+  for (CellStore* f : from) {
+    f->dropRows();
+    f->cs_.clear();
+    f->kinds_.clear();
+    f->limits.clear();
+    f->refitted_.clear();
+  }
 }
 
 }  // namespace gridtext

@@ -411,7 +411,8 @@ class Table {
   // on the table's thread, then adds them after the rows the table holds,
   // in their order, copying their text and cells into the table: the
   // table is then byte for byte as if each row had been given to Append
-  // in turn. The batch is left empty, to be filled again or dropped. Nothing
+  // in turn. The batch is left empty, keeping its memory for the rows it
+  // is filled with next, until it is dropped. Nothing
   // here starts a thread, and a table used without batches costs what it
   // did. A streamed table (Options::stream, streamAtOnce, columnWidths)
   // writes rows as they come: NewBatch throws std::logic_error. A batch
