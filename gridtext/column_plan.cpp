@@ -100,7 +100,10 @@ bool ColumnPlan::fits(const CellStore& store) const { return total(decide(store)
 int64_t ColumnPlan::readableHeader(const CellStore& store, size_t c) const {
   if (c >= store.headerCells().size()) return 0;
   const std::string_view h = store.headerText(c);
-  return std::min<int64_t>(DisplayWidth(h.substr(0, std::min(h.find(' '), h.size()))), 8);
+  const size_t word = std::min(h.find(' '), h.size());
+  // A header cut after its first word shows the word whole, then the ellipsis.
+  const int64_t ellipsis = word < h.size() ? DisplayWidth(internal::kEllipsis) : 0;
+  return std::min<int64_t>(DisplayWidth(h.substr(0, word)) + ellipsis, 8);
 }
 
 size_t ColumnPlan::shownColumns(const CellStore& store) const {
@@ -252,7 +255,7 @@ class ColumnPlan::Narrowing {
     for (size_t c = 0; c < n_; ++c) {
       const int64_t was = now(c);
       if (was <= level || f[c] >= was) continue;
-      excess_ -= printed(c, was) - printed(c, refit(c, std::max(level, lowest(c, breakWords)), breakWords));
+      excess_ -= printed(c, was) - printed(c, refit(c, std::max({level, f[c], lowest(c, breakWords)}), breakWords));
     }
   }
 

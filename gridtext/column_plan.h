@@ -93,7 +93,8 @@ class ColumnPlan {
   // (or the store's columns) shows every column.
   void showColumns(size_t shown) { shown_ = shown; }
   // What a truncated column keeps of its header at the least: its first
-  // word, or 8 columns of it, whichever is less (0 without a header).
+  // word (and the ellipsis, where more follows), or 8 columns of it,
+  // whichever is less (0 without a header).
   int64_t readableHeader(const CellStore& store, size_t c) const;
 
   // A streamed table's widths, once: with fixed widths, fitted with the

@@ -1256,6 +1256,20 @@ TEST(Table, TruncatesWhenAsked) {
   // upper-cased) is cut where the title reaches the limit, from the start.
   EXPECT_EQ(Rendered(Options{.mW = 4, .truncate = true}, {"\u0345\u0345\u0345\u0345\u0345\u0345"}, {}),
             "+------+\n| \u0399\u0399\u0399\u2026 |\n+------+\n+------+\n");
+  // Fitted, each header keeps its first word, or 7 columns of it and the
+  // ellipsis: at every width, whichever step narrows its column.
+  const std::vector<std::string> header = {"id", "created at", "status", "customer", "updated_at", "etag"};
+  const Rows rows = {{"1", "2024-05-01T17:03:44Z", "shipped", "Ann Lee", "2024-05-02T09:00:00Z", "3f2a9c1e"}};
+  for (int64_t width = 30; width <= 90; ++width) {
+    Options fitted{.autoFmt = false, .fitWidth = width, .truncate = true};
+    fitted.leaveOut = true;
+    const std::string heading = LinesOf(RenderWith(fitted, header, rows))[1];
+    for (const char* readable : {"created", "status", "customer", "updated"}) {
+      if (heading.find(std::string(readable).substr(0, 3)) != std::string::npos) {
+        EXPECT_NE(heading.find(readable), std::string::npos) << width << ": " << heading;
+      }
+    }
+  }
 }
 
 TEST(Table, AlignsTheNumbersPeopleWrite) {

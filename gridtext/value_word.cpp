@@ -257,7 +257,7 @@ class Ranker {
   void Token(size_t begin, size_t end) {
     if (IsValuePlain(w_.substr(begin, end - begin))) return Keep(begin, end);
     for (size_t from = begin; from < end;) {
-      const size_t slash = std::min(w_.find('/', from), end);
+      const size_t slash = std::min(w_.substr(0, end).find('/', from), end);
       if (slash > from && IsValuePlain(w_.substr(from, slash - from))) Keep(from, slash);
       from = slash + 1;
     }
