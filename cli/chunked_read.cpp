@@ -20,10 +20,12 @@
 namespace cli {
 namespace {
 
-// A chunk is about the rest shared among the threads, within these bounds:
-// small enough that a round of chunks holds little of a large file, large
-// enough that each costs little beside its reading.
-constexpr uint64_t kLeastChunk = 1 << 20, kMostChunk = 8 << 20;
+// A round of chunks, one a thread, is an eighth of the file, but at least
+// kLeastRound: the batches of a round are held beside the table until it
+// takes them, so that a round of the whole file would double the memory,
+// while each round costs its threads a start. A chunk is a round's share
+// within these bounds.
+constexpr uint64_t kLeastRound = 16 << 20, kLeastChunk = 1 << 20, kMostChunk = 8 << 20;
 constexpr size_t kProbe = 64 * 1024;  // what is read at a time to find a chunk's end
 
 // Reads up to n bytes at `at`; fewer only at the end of the file. -1 on a
@@ -150,8 +152,10 @@ ChunksRead ReadChunks(int fd, std::string_view name, uint64_t pos, uint64_t end,
   const std::string changed = ": the file changed while it was read";
   std::vector<Part> parts(threads);
   std::unique_ptr<char[]> probe(new char[kProbe]);
+  const uint64_t round = std::max<uint64_t>(kLeastRound, (end - pos) / 8);
+  const uint64_t chunk =
+      c.chunkBytes > 0 ? c.chunkBytes : std::clamp<uint64_t>(round / threads, kLeastChunk, kMostChunk);
   while (pos < end) {
-    const uint64_t chunk = std::clamp<uint64_t>((end - pos) / threads, kLeastChunk, kMostChunk);
     const size_t m = static_cast<size_t>(std::min<uint64_t>(threads, (end - pos + chunk - 1) / chunk));
     // Every chunk's bytes read, and its quotes counted, at once.
     OnThreads(m, threads, [&](size_t k) {
@@ -231,6 +235,14 @@ ChunksRead ReadChunks(int fd, std::string_view name, uint64_t pos, uint64_t end,
       });
       p.fault = p.result.fault;
     });
+    // The last round's bytes are not needed again: the batches hold their
+    // text, and the table is about to take a copy.
+    if (starts[m] == end) {
+      for (Part& p : parts) {
+        p.bytes.reset();
+        p.capacity = p.size = 0;
+      }
+    }
     // Taken in order, each from where the one before ended: a chunk whose
     // start that is not was cut at a guess that failed, and is read again.
     const uint64_t roundStart = pos;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/csv_reader.h"
@@ -66,13 +67,14 @@ struct Read {
   Records records;
 };
 
-Read Chunked(const std::string& file, uint64_t end, bool quoted, size_t threads) {
+Read Chunked(const std::string& file, uint64_t end, bool quoted, size_t threads, uint64_t chunkBytes = 0) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   Keeper keeper;
   cli::Chunking c{&keeper, threads, quoted, [quoted]() -> std::unique_ptr<cli::RecordReader> {
                     if (quoted) return std::make_unique<cli::CsvReader>();
                     return std::make_unique<cli::TsvReader>();
-                  }};
+                  },
+                  chunkBytes};
   Read r{cli::ReadChunks(fd, "f", 0, end, 1, c), {}};
   close(fd);
   r.records = std::move(keeper.records);
@@ -101,17 +103,18 @@ TEST(ReadChunks, SameRecordsAsOneReading) {
       reader = std::make_unique<cli::TsvReader>();
     }
     const Records whole = ReadWhole(*reader, c.text);
-    for (size_t threads : {2, 3, 7}) {
-      const Read r = Chunked(file, c.text.size(), c.quoted, threads);
+    // Rounds of a few large chunks, and many rounds of small ones.
+    for (const auto& [threads, bytes] : {std::pair<size_t, uint64_t>{2, 0}, {7, 0}, {3, 64 << 10}, {5, 40009}}) {
+      const Read r = Chunked(file, c.text.size(), c.quoted, threads, bytes);
       EXPECT_EQ(r.result.error, "");
       if (r.result.done) {
         EXPECT_EQ(r.result.line, 1 + static_cast<int64_t>(std::count(c.text.begin(), c.text.end(), '\n')));
-        EXPECT_TRUE(r.records == whole) << threads;
+        EXPECT_TRUE(r.records == whole) << threads << " " << bytes;
         continue;
       }
       // Stopped before a record: those before it read, its line counted.
       ASSERT_LE(r.records.size(), whole.size());
-      EXPECT_TRUE(std::equal(r.records.begin(), r.records.end(), whole.begin())) << threads;
+      EXPECT_TRUE(std::equal(r.records.begin(), r.records.end(), whole.begin())) << threads << " " << bytes;
       const std::string_view before(c.text.data(), r.result.pos);
       EXPECT_EQ(r.result.line, 1 + static_cast<int64_t>(std::count(before.begin(), before.end(), '\n')));
       EXPECT_EQ(ReadWhole(*reader, before).size(), r.records.size());

@@ -114,6 +114,9 @@ struct Chunking {
   // starts is a guess, confirmed once the chunk before it is read.
   bool quoted = false;
   std::function<std::unique_ptr<RecordReader>()> newReader;
+  // A chunk's bytes; 0 for a share of a round of an eighth of the file
+  // (at least 16 MiB), within 1 to 8 MiB.
+  uint64_t chunkBytes = 0;
 };
 
 // Reads the files in order ("-" is standard input) as one run of records.
