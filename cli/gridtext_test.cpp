@@ -990,7 +990,7 @@ TEST_F(GridtextTest, ReportsErrorsOnOneLineAndPrintsNoTable) {
       {{"--width=\x1b[2J"}, {}, 2, "gridtext: invalid width: '^[[2J'" + usage},
       {{"--fit=-1"}, {}, 2, "gridtext: invalid width: '-1'" + usage},
       {{"--fit=15"}, {}, 2, "gridtext: --fit=15 is narrower than this frame allows: the least is 16" + usage},
-      {{"--fit=10", "--style=plain"}, {}, 2, "gridtext: --fit=10 is narrower than this frame allows: the least is 11" + usage},
+      {{"--fit=10", "--style=plain"}, {}, 2, "gridtext: --fit=10 is narrower than this frame allows: the least is 12" + usage},
       {{"--style=fancy"}, {}, 2,
        "gridtext: unknown style 'fancy' (choose ascii, light, heavy, double, rounded, markdown or "
        "plain)" + usage},

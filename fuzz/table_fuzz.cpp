@@ -287,7 +287,9 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
   // Fitting to a width the frame and each column's widest character (a
   // decimal column's block of numbers) leave room for, every line is at
   // most that wide.
-  if (o.fitWidth > 0 && (o.autoWrap || o.truncate) && plainCells) {
+  // The library takes no width narrower than what fitting can keep.
+  const int64_t fit = o.fitWidth > 0 ? std::max(o.fitWidth, gridtext::LeastFitWidth(o)) : 0;
+  if (fit > 0 && (o.autoWrap || o.truncate) && plainCells) {
     std::vector<int64_t> least(columns, 1);
     std::vector<int64_t> whole(columns, 0), fraction(columns, 0);
     auto shown = [&](const std::string& h) { return o.autoFmt ? gridtext::Title(h) : h; };
@@ -306,7 +308,12 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
       // stands before it.
       const int64_t ellipsis = gridtext::DisplayWidth("\u2026");
       least.assign(columns, ellipsis);
-      for (size_t c = 0; c < header.size(); ++c) least[c] = WidestCharacter(shown(header[c])) + ellipsis;
+      // A column keeps its header's first word, or 8 columns of it.
+      for (size_t c = 0; c < header.size(); ++c) {
+        const std::string_view h = header[c];
+        least[c] = std::max(WidestCharacter(shown(header[c])) + ellipsis,
+                            std::min<int64_t>(gridtext::DisplayWidth(h.substr(0, std::min(h.find(' '), h.size()))), 8));
+      }
     }
     // The glyphs as wide as they show (two columns each in the East Asian
     // mode), each column's run filled with whole rule glyphs.
@@ -318,8 +325,8 @@ void CheckRealText(const std::vector<std::string>& header, const std::vector<std
       const int64_t run = std::max(least[c], whole[c] + fraction[c]) + (plain ? 0 : 2);
       frame += (run + glyph - 1) / glyph * glyph;
     }
-    if (o.fitWidth >= frame) {
-      for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) <= o.fitWidth);
+    if (fit >= frame) {
+      for (std::string_view line : lines) GRIDTEXT_CHECK(gridtext::DisplayWidth(line) <= fit);
     }
   }
   // Truncated, every row is one line.

@@ -125,27 +125,59 @@ int64_t CellStore::wrapCell(size_t c, int64_t width, bool cut) {
   return m.width;
 }
 
+void CellStore::breakLine(const Line& l, int64_t width) {
+  // What nothing else breaks (a value, a character wider than the column)
+  // is broken at the column; a later piece is stored again after the text,
+  // behind the mark that it goes on from the line above.
+  thread_local std::vector<internal::BrokenPiece> pieces;
+  pieces.clear();
+  internal::BreakAtRoom(textOf(l), width, pieces);
+  for (size_t p = 0, from = 0; p < pieces.size(); from = pieces[p++].end) {
+    const size_t len = pieces[p].end - from;
+    if (!pieces[p].marked) {
+      addLine(l.off + from, textOf(l).substr(from, len), l.escapes);
+    } else {
+      const size_t at = text.size(), mark = internal::kContinued.size();
+      char* to = text.extend(mark + len);
+      std::memcpy(to, internal::kContinued.data(), mark);
+      std::memcpy(to + mark, text.data() + l.off + from, len);
+      addLine(at, std::string_view(text.data() + at, mark + len), l.escapes);
+    }
+    lineTable.back().point = -1;  // a piece of a value is no number
+    lineTable.back().decimal = 0;
+  }
+}
+
 CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
   const size_t first = lineTable.size();
+  thread_local internal::LineWrapper wrapper;
+  thread_local std::vector<internal::LineSpan> spans;
   for (size_t i = 0; i < m.cell.count(); ++i) {
     const Line l = lineOf(m.cell, i);
-    if (l.width <= width) {
+    // A truncated line is as short as it gets: its ellipsis is what is left.
+    if (l.width <= width || l.cut) {
       lineTable.push_back(l);
       continue;
     }
+    // A value wider than the column raised the wrapper's limit for the
+    // words around it: those wrap again in the column.
+    spans.clear();
     const std::string_view line = textOf(l);
-    if (internal::IsValueWord(line)) {  // a value is shown whole, past its column
-      lineTable.push_back(l);
-      continue;
+    if (!how_.truncate && !internal::IsValueWord(line)) {
+      wrapper.Wrap(line, width, internal::LongWords::kBreak, internal::Words::kAsShown);
+      spans.assign(wrapper.Lines().begin(), wrapper.Lines().end());
     }
-    internal::Cutter cutter(line);
-    for (size_t from = 0; from < line.size();) {
-      internal::Cutter::Piece piece = cutter.CutFrom(from, width);
-      if (piece.end == from) piece = cutter.CharacterAt(from);  // wider than the column
-      addLine(l.off + from, line.substr(from, piece.end - from), l.escapes);
+    if (spans.empty()) spans.push_back({0, line.size()});
+    for (const internal::LineSpan& span : spans) {
+      const std::string_view piece = textOf(l).substr(span.begin, span.size);
+      const int64_t shows = DisplayWidth(piece);
+      if (shows <= width) {
+        lineTable.push_back(MakeLine(l.off + span.begin, piece, shows, l.escapes));
+      } else {
+        breakLine(MakeLine(l.off + span.begin, piece, shows, l.escapes), width);
+      }
       lineTable.back().point = -1;  // a piece of a word is no number
       lineTable.back().decimal = 0;
-      from = piece.end;
     }
   }
   m.width = 0;

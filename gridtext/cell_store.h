@@ -110,8 +110,8 @@ class CellStore {
   int64_t rowWidth(size_t c) const { return rowWidths[c]; }
   // A streamed table's one row: its cell c laid out again at `width`, words
   // broken where they must be and own lines wrapped too; with `cut`, lines
-  // still wider (a word nothing breaks) cut to it by what they show. Returns
-  // the cell's new width.
+  // still wider (a value) broken at it, their later lines marked as going
+  // on (BreakAtRoom). Returns the cell's new width.
   int64_t wrapCell(size_t c, int64_t width, bool cut);
   // Every row and header cell let go; the columns' widths stay.
   void dropRows();
@@ -212,7 +212,10 @@ class CellStore {
   Measured measure(std::string_view str, int64_t limit, bool header);
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
   Measured measureStreamed(std::string_view str, std::span<const Request> narrowed);  // a streamed row's cell
-  Measured cutLines(Measured m, int64_t width);  // its lines cut to `width`, by what they show
+  // Its lines no wider than `width`: words wrapped again in it, and what
+  // nothing else breaks broken at it (breakLine).
+  Measured cutLines(Measured m, int64_t width);
+  void breakLine(const Line& l, int64_t width);  // its pieces, the later ones marked (BreakAtRoom)
   bool reflows() const { return how_.reflowText && how_.autoWrap; }  // own lines joined
   // The cell whose text is stored at [base, base + len), laid out in lines
   // as asked; its lines go to the line table, its text stays where it is.

@@ -21,8 +21,10 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
       hAlign_(o.hAlign),
       declaredColumns_(o.columnWidths.size()),
       mW_(std::max<int64_t>(o.mW, 1)),
-      // Cells written whole are never fitted.
-      fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole ? std::max<int64_t>(o.fitWidth, 0) : 0),
+      // Cells written whole are never fitted; no width is narrower than
+      // what fitting can keep.
+      fitWidth_((o.autoWrap || o.truncate) && !f.cellsWhole && o.fitWidth > 0 ? std::max(o.fitWidth, LeastWidth(o, s))
+                                                                               : 0),
       truncate_(o.truncate),
       leaveOut_(o.leaveOut && !f.cellsWhole),
       fixedWidths_(o.fixedWidths),
@@ -36,6 +38,10 @@ ColumnPlan::ColumnPlan(const Options& o, const Style& s, const OutputFormat& f)
     setting.headerAlign = c < o.headerColumnAlign.size() ? o.headerColumnAlign[c] : o.hAlign;
     setting.declared = c < o.columnWidths.size() ? std::clamp<int64_t>(o.columnWidths[c], 1, kWidestDeclared) : 0;
   }
+}
+
+int64_t ColumnPlan::LeastWidth(const Options& o, const Style& s) {
+  return std::max(FrameGeometry(s, DrawnOf(s, o)).total(std::vector<int64_t>{8, 1}), RecordPlan::LeastWidth(o, s));
 }
 
 int64_t ColumnPlan::widthOf(const CellStore& store, size_t c) const {
@@ -404,16 +410,19 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   next.widths = WidenedWidths(now.widths, std::span(needs_).first(count), mW_, room);
   std::vector<int64_t>& widths = next.widths;
   // A cell that the limit leaves no room for wraps in its column; what
-  // nothing breaks (a value, a character) widens the table past the limit
-  // by what it needs, as it would a whole table, and the cell wraps again
-  // in that.
+  // nothing breaks (a value, a character) widens its column by what it
+  // needs of the room left, and is broken where that is not enough.
+  int64_t spare = room;
+  if (fitWidth_ > 0) {
+    std::vector<int64_t> filled(widths.size());
+    for (size_t c = 0; c < widths.size(); ++c) filled[c] = geometry_.filled(c, widths[c], widths.size());
+    spare = std::max<int64_t>(fitWidth_ - geometry_.total(filled), 0);
+  }
   for (size_t c = 0; c < count; ++c) {
     if (store.rowWidth(c) <= widths[c]) continue;
-    const int64_t wrapped = store.wrapCell(c, widths[c], false);
-    if (wrapped > widths[c]) {
-      widths[c] = wrapped;
-      store.wrapCell(c, widths[c], true);
-    }
+    const int64_t was = widths[c];
+    widths[c] = wrapInRoom(store, c, widths[c], spare);
+    spare -= geometry_.filled(c, widths[c], widths.size()) - geometry_.filled(c, was, widths.size());
   }
   bool changed = widths != now.widths;
   for (size_t c = 0; c < count && !next.decInt.empty(); ++c) {
@@ -430,6 +439,26 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   for (size_t c = 0; c < next.decInt.size(); ++c) next.decInt[c] = widths[c] - next.decFrac[c];
   for (size_t c = 0; c < widths.size(); ++c) widths[c] = geometry_.filled(c, widths[c], widths.size());
   return next;
+}
+
+int64_t ColumnPlan::wrapInRoom(CellStore& store, size_t c, int64_t width, int64_t spare) {
+  const int64_t wrapped = store.wrapCell(c, width, false);
+  if (wrapped <= width) return width;
+  // Without a limit the column is as wide as the cell needs.
+  const int64_t room = fitWidth_ > 0 ? width + std::max<int64_t>(spare, 0) : wrapped;
+  int64_t taken = std::min(wrapped, room);
+  // A two-column rule glyph evens the column: within the room.
+  const size_t n = store.columns();
+  while (taken > width && geometry_.filled(c, taken, n) - geometry_.filled(c, width, n) > spare) --taken;
+  // Broken at the width the column prints at; a character wider than that
+  // widens it past the room, nothing breaking it, and the cell is laid out
+  // again at that.
+  taken = geometry_.filled(c, taken, n);
+  if (const int64_t broken = store.wrapCell(c, taken, true); broken > taken) {
+    taken = broken;
+    store.wrapCell(c, taken, true);
+  }
+  return taken;
 }
 
 PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& now) {
@@ -461,13 +490,9 @@ PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& no
       for (size_t i = 0; i < h.count(); ++i) title = std::max<int64_t>(title, store.lineOf(h, i).width);
     }
     int64_t width = std::max(std::min(all.widths[c], share), std::max(title, leastWidth_));
-    if (c < store.lastRowCells() && store.rowWidth(c) > width) {
-      const int64_t wrapped = store.wrapCell(c, width, false);
-      if (wrapped > width) {
-        width = wrapped;
-        store.wrapCell(c, width, true);
-      }
-    }
+    // The new columns share the room: what nothing breaks is broken at
+    // the column's share of it.
+    if (c < store.lastRowCells() && store.rowWidth(c) > width) width = wrapInRoom(store, c, width, 0);
     if (c < floors_.size()) floors_[c] = width;
     if (decimal && next.aligns[c] == ALIGN_DECIMAL) {
       next.decFrac[c] = all.decFrac[c];
@@ -494,29 +519,61 @@ RecordPlan::RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, b
       mW_(std::max<int64_t>(frame.mW, 1)),  // as the table's plan clamps it
       fitWidth_(fitWidth) {
   frame_ = geometry_.total(columns(0).widths);
+  frameOne_ = geometry_.total(std::vector<int64_t>{geometry_.filled(0, 0, 1)});
 }
 
-int64_t RecordPlan::nameRoom(int64_t valueLeast) const {
+Options RecordPlan::FrameOptions(const Options& table) {
+  Options o = table;
+  o.rowLine = true;
+  o.hdrLine = true;
+  return o;
+}
+
+int64_t RecordPlan::LeastWidth(const Options& table, const Style& s) {
+  const Options o = FrameOptions(table);
+  const FrameGeometry g(s, DrawnOf(s, o));
+  return g.total(std::vector<int64_t>{g.filled(0, kIndent + kLeastValues, 1)});
+}
+
+int64_t RecordPlan::placeNames(int64_t words, int64_t valueLeast, bool truncate) {
   if (fitWidth_ <= 0) return 0;
-  const int64_t half = std::max<int64_t>((fitWidth_ - frame_) / 2, 1);
   // Narrower names only where that makes the block fit.
   const int64_t beside = fitWidth_ - frame_ - valueLeast;
-  return beside >= 1 ? std::min(half, beside) : half;
+  const int64_t room = beside >= 1 ? std::min(half(), beside) : half();
+  above_ = named_ && !truncate && words > std::min(half(), beside);
+  return above_ ? nameRoom() : room;
+}
+
+int64_t RecordPlan::nameRoom() const {
+  if (fitWidth_ <= 0) return 0;
+  return above_ ? std::max<int64_t>(fitWidth_ - frameOne_, 1) : half();
 }
 
 void RecordPlan::setNameWidth(int64_t width) {
   nameWidth_ = width;
   room_ = wraps_ ? mW_ : 0;
-  if (fitWidth_ > 0) room_ = std::min(room_, std::max<int64_t>(fitWidth_ - frame_ - nameWidth_, 1));
+  whole_ = 0;
+  if (fitWidth_ > 0) {
+    whole_ = std::max<int64_t>(above_ ? fitWidth_ - frameOne_ - kIndent : fitWidth_ - frame_ - nameWidth_, 1);
+    room_ = std::min(room_, whole_);
+  }
 }
 
 bool RecordPlan::widenNames(int64_t need) {
   if (need <= nameWidth_) return false;
+  if (above_) {
+    // The names have the column to themselves: it widens only for a name
+    // wider than the values' lines.
+    const int64_t column = std::max(nameWidth_, kIndent + fixed_);
+    nameWidth_ = need;
+    return need > column;
+  }
   const int64_t room = nameRoom();
   const int64_t width = nameWidth_ == 0 ? need : Widened(need, mW_);  // the first names: as wide as they are
   setNameWidth(room > 0 ? std::min(width, std::max(room, need)) : width);
   // The first rows' width holds, unless the room left is now narrower.
   if (width_ == Width::kFromFirst && fixed_ > 0) fixed_ = room_ = room_ > 0 ? std::min(room_, fixed_) : fixed_;
+  if (width_ == Width::kRoom && whole_ > 0) fixed_ = std::min(fixed_, whole_);
   return true;
 }
 
@@ -529,23 +586,27 @@ int64_t RecordPlan::labelled(int64_t valueWidth, size_t last) const {
   for (size_t c = 0; c < widths.size(); ++c) {
     runs += geometry_.padBefore(c) + widths[c] + geometry_.padAfter(c, widths.size(), widths.size());
   }
-  return label > runs ? valueWidth + label - runs : valueWidth;
+  if (label <= runs) return valueWidth;
+  // Above, the values widen the one column only past the names.
+  return above_ ? std::max(valueWidth, std::max(nameWidth_, kIndent + valueWidth) + label - runs - kIndent)
+                : valueWidth + label - runs;
 }
 
 RecordPlan::Block RecordPlan::block(int64_t widest, size_t last) {
-  switch (width_) {
-    case Width::kOfRows:
-      return {labelled(widest, last), false};
-    case Width::kFromFirst:
+  if (width_ == Width::kOfRows) return {labelled(widest, last), false};
+  if (width_ == Width::kFromFirst || room_ > 0) {
+    if (fixed_ == 0) {
       // Two columns hold any character; later values wrap in the width.
-      if (fixed_ == 0) fixed_ = room_ = std::max<int64_t>(widest, 2);
+      fixed_ = width_ == Width::kFromFirst ? std::max<int64_t>(widest, 2) : room_;
+      if (width_ == Width::kFromFirst) room_ = fixed_;
       return {fixed_, false};
-    case Width::kRoom:
-      break;
-  }
-  if (room_ > 0) {
-    fixed_ = room_;
-    return {fixed_, false};
+    }
+    // Wider lines are what nothing breaks: the block takes what they need,
+    // and a quarter more, within the room.
+    if (widest <= fixed_) return {fixed_, false};
+    fixed_ = whole_ > 0 ? std::min(Widened(widest, whole_), whole_) : Widened(widest, mW_);
+    if (width_ == Width::kFromFirst) room_ = fixed_;
+    return {fixed_, true};
   }
   // Without a limit, the first records' width, then a quarter more than a
   // wider one needs.
@@ -559,7 +620,9 @@ RecordPlan::Block RecordPlan::block(int64_t widest, size_t last) {
 
 PlannedColumns RecordPlan::columns(int64_t valueWidth) const {
   PlannedColumns p;
-  p.widths = named_ ? std::vector<int64_t>{nameWidth_, valueWidth} : std::vector<int64_t>{valueWidth};
+  p.widths = above_    ? std::vector<int64_t>{std::max(nameWidth_, kIndent + valueWidth)}
+             : named_ ? std::vector<int64_t>{nameWidth_, valueWidth}
+                      : std::vector<int64_t>{valueWidth};
   const size_t n = p.widths.size();
   for (size_t c = 0; c < n; ++c) p.widths[c] = geometry_.filled(c, p.widths[c], n);
   p.aligns.assign(n, ALIGN_LEFT);

@@ -56,8 +56,14 @@ inline constexpr int64_t kWidestDeclared = INT32_MAX;
 
 class ColumnPlan {
  public:
+  // fitWidth is taken at least LeastWidth.
   ColumnPlan(const Options& o, const Style& s);
   ColumnPlan(const Options& o, const Style& s, const OutputFormat& f);
+
+  // The narrowest width that every step of fitting keeps with these
+  // settings' frame: a column of 8 beside the narrow "…" column, and a
+  // record view whose values have RecordPlan::kLeastValues columns.
+  static int64_t LeastWidth(const Options& o, const Style& s);
 
   // The limits the table's cells are measured at: mW, at least 1, and
   // fitWidth, 0 for none (as without autoWrap, unless cells are truncated,
@@ -131,6 +137,12 @@ class ColumnPlan {
   // widths, else as the store measured it.
   int64_t widthOf(const CellStore& store, size_t c) const;
   std::optional<PlannedColumns> widen(CellStore& store, const PlannedColumns& now);
+  // Cell c of the row appended last wrapped in its column, `width` wide:
+  // where what nothing breaks (a value, a character) leaves it wider, the
+  // column takes what it needs of `spare` more columns (all it needs
+  // without fitWidth), and the cell is broken at that, its later lines
+  // marked (BreakAtRoom). The column's width.
+  int64_t wrapInRoom(CellStore& store, size_t c, int64_t width, int64_t spare);
   int64_t total(const PlannedColumns& p) const { return geometry_.total(p.widths); }
   // The store's columns that show, and whether a "…" column follows them.
   size_t shownOf(const CellStore& store) const { return std::min(store.columns(), shown_); }
@@ -163,7 +175,11 @@ class ColumnPlan {
 // has no header), a block of lines for each record; its widths are decided
 // here by rules of its own: names take at most half of the width, values
 // the rest, no more than the limit cells wrap at, and a block is wide enough
-// for the labels of its records.
+// for the labels of its records. Where half the width cannot hold the
+// names' words whole, the view is one column: each name on lines of its
+// own, its value under it, indented. With a width, no line is wider: a
+// value that the whole room it can have cannot hold is broken at that room
+// (BreakAtRoom).
 
 class RecordPlan {
  public:
@@ -173,27 +189,51 @@ class RecordPlan {
   // two, and at most the room), later values wrapped to that; kRoom, as the
   // room values have (for rows that come one at a time from the first), or
   // without a limit as the first rows, widened by later ones as a streamed
-  // table's columns are.
+  // table's columns are. A stream's block widens for a later value that
+  // nothing breaks, within the room.
   enum class Width { kOfRows, kFromFirst, kRoom };
+
+  // The columns a value stands in from the left of its column, the names
+  // above the values.
+  static constexpr int64_t kIndent = 2;
+  // The least room values have at the least width (a date's), and that a
+  // stream, not knowing its values yet, leaves them beside the names.
+  static constexpr int64_t kLeastValues = 10;
+
+  // The options the view's frame is drawn with: the rule between records
+  // and the one under the names are drawn whatever the table's rows get.
+  static Options FrameOptions(const Options& table);
+  // The narrowest width that keeps values kLeastValues wide, the names
+  // above them, in the frame of the table's options `table`.
+  static int64_t LeastWidth(const Options& table, const Style& s);
 
   // `frame`: the options the view's frame is drawn with; `fitWidth` the
   // table's (0: no limit).
   RecordPlan(const Options& frame, const Style& s, int64_t fitWidth, bool named, Width width);
 
-  // The widest a line of a name may be, 0 for no limit: half of what the
-  // frame leaves, so that values keep the rest, and less where a value
-  // that is never broken, `valueLeast` wide, needs more than that rest and
-  // the block then fits.
-  int64_t nameRoom(int64_t valueLeast = 0) const;
+  // Where the names stand, once, from the widest word of a name, `words`,
+  // and what no value can be narrowed below, `valueLeast`: beside the
+  // values where those words fit half of what the frame leaves and beside
+  // `valueLeast`, else above them (always beside with `truncate`, which
+  // cuts the names instead). Returns the widest a line of a name may be,
+  // 0 for no limit: half of what the frame leaves, and less where a value
+  // needs more than the rest and the block then fits; above, all of it.
+  int64_t placeNames(int64_t words, int64_t valueLeast, bool truncate);
+  bool namesAbove() const { return above_; }
+  // The widest a line of a later name may be, as placeNames placed them.
+  int64_t nameRoom() const;
   // With the names laid out that wide: the widest a line of a value may be
   // (valueRoom, 0 for no limit), what the frame and the names leave, and no
-  // more than mW where cells wrap or are cut.
+  // more than mW where cells wrap or are cut; and the widest any line of a
+  // value may be with fitWidth, what nothing else breaks broken there
+  // (valueWhole, 0 for no limit).
   void setNameWidth(int64_t width);
   int64_t valueRoom() const { return room_; }
+  int64_t valueWhole() const { return whole_; }
   // A stream's names, widest `need`, once it has started: where they need
   // more than their width, it takes a quarter more (within nameRoom), and
   // the values what room is left them, their width never more than that.
-  // Whether the names widened: the block written is then closed.
+  // Whether the names' column widened: the block written is then closed.
   bool widenNames(int64_t need);
   Width width() const { return width_; }
 
@@ -207,14 +247,17 @@ class RecordPlan {
   };
   Block block(int64_t widest, size_t last);
 
-  // A block's columns: the names and the values `valueWidth` wide (evened
-  // for the frame's glyphs), flush left.
+  // A block's columns, flush left: the names and the values `valueWidth`
+  // wide, or, the names above, one column for both (evened for the
+  // frame's glyphs).
   PlannedColumns columns(int64_t valueWidth) const;
 
  private:
   // `valueWidth`, or wider where the label of record `last` needs it, with
   // a glyph of the rule on either side.
   int64_t labelled(int64_t valueWidth, size_t last) const;
+  // Half of what the frame leaves the names and values.
+  int64_t half() const { return std::max<int64_t>((fitWidth_ - frame_) / 2, 1); }
 
   FrameGeometry geometry_;
   Width width_;
@@ -223,9 +266,11 @@ class RecordPlan {
   bool labelRule_;     // the rule that names records is drawn
   int64_t ruleGlyph_;  // its glyph's columns
   int64_t mW_, fitWidth_;
-  int64_t frame_ = 0;  // the columns the frame takes with both columns empty
+  int64_t frame_ = 0;     // the columns the frame takes with both columns empty
+  int64_t frameOne_ = 0;  // and with one column, names above values
+  bool above_ = false;
   int64_t nameWidth_ = 0;
-  int64_t room_ = 0;
+  int64_t room_ = 0, whole_ = 0;
   int64_t fixed_ = 0;     // a stream's value width, once its first rows are out
   bool started_ = false;  // a stream's first block is out
 };

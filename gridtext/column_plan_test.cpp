@@ -118,23 +118,45 @@ TEST(ColumnPlan, FitsAndStreamsAtWhatItNarrowed) {
 
 // The record view's two columns: names take at most half of what the frame
 // leaves of the width and values the rest, no more than mW, at least one
-// column; a block is as wide as its labels need; a stream's values keep the
-// width they started with unless, without a limit, a record needs more,
-// and then take a quarter more; runs under a glyph two columns wide are even.
+// column; names too wide for that, or beside which a value never broken
+// cannot fit, stand above their values; a block is as wide as its labels
+// need; a stream's values keep the width they started with unless a value
+// nothing breaks needs more, or, without a limit, a record does, and then
+// take a quarter more; runs under a glyph two columns wide are even.
 TEST(RecordPlan, SizesNamesAndValues) {
   using Width = RecordPlan::Width;
   Options o;
   o.mW = 30;
   o.rowLine = true;
-  // The ascii frame of two columns takes 7: three edges and four blanks.
+  // The ascii frame of two columns takes 7: three edges and four blanks; of
+  // one, 4.
+  struct Placing {
+    int64_t words, valueLeast;
+    bool truncate;
+    int64_t room;
+    bool above;
+  };
+  for (const Placing& c : {Placing{1, 0, false, 16, false}, Placing{16, 0, false, 16, false},
+                           // A value never broken that needs more than half:
+                           // the names give it room, or stand above it.
+                           Placing{1, 30, false, 3, false}, Placing{1, 33, false, 36, true},
+                           Placing{17, 0, false, 36, true}, Placing{17, 0, true, 16, false}}) {
+    RecordPlan plan(o, kAscii, 40, true, Width::kOfRows);
+    EXPECT_EQ(plan.placeNames(c.words, c.valueLeast, c.truncate), c.room) << c.words << " " << c.valueLeast;
+    EXPECT_EQ(plan.namesAbove(), c.above) << c.words << " " << c.valueLeast;
+  }
   RecordPlan fitted(o, kAscii, 40, true, Width::kOfRows);
-  EXPECT_EQ(fitted.nameRoom(0), 16);
-  // A value never broken that needs more than half: the names give it room,
-  // unless even names one wide leave it too little.
-  EXPECT_EQ(fitted.nameRoom(30), 3);
-  EXPECT_EQ(fitted.nameRoom(33), 16);
+  fitted.placeNames(10, 0, false);
   fitted.setNameWidth(10);
   EXPECT_EQ(fitted.valueRoom(), 23);
+  EXPECT_EQ(fitted.valueWhole(), 23);
+  RecordPlan above(o, kAscii, 40, true, Width::kOfRows);
+  above.placeNames(20, 0, false);
+  above.setNameWidth(20);
+  EXPECT_EQ(above.valueRoom(), 30);  // mW
+  EXPECT_EQ(above.valueWhole(), 34);
+  EXPECT_EQ(above.columns(10).widths, std::vector<int64_t>{20});
+  EXPECT_EQ(above.columns(30).widths, std::vector<int64_t>{32});
   o.mW = 5;
   RecordPlan narrow(o, kAscii, 40, true, Width::kOfRows);
   narrow.setNameWidth(10);
@@ -144,7 +166,7 @@ TEST(RecordPlan, SizesNamesAndValues) {
   EXPECT_EQ(tight.valueRoom(), 1);
   o.autoWrap = false;
   RecordPlan unlimited(o, kAscii, 0, true, Width::kOfRows);
-  EXPECT_EQ(unlimited.nameRoom(10), 0);
+  EXPECT_EQ(unlimited.placeNames(40, 10, false), 0);
   unlimited.setNameWidth(1);
   EXPECT_EQ(unlimited.valueRoom(), 0);
   // "-[ 100 ]-" runs over 9 columns: values of none widen to 4 beside a name of 1.
@@ -157,10 +179,21 @@ TEST(RecordPlan, SizesNamesAndValues) {
   first.setNameWidth(3);
   EXPECT_EQ(first.block(1, 1).width, 2);  // two columns hold any character
   EXPECT_EQ(first.valueRoom(), 2);
-  EXPECT_EQ(first.block(9, 2).width, 2);
+  // A value wider: a quarter more, within the room.
+  const RecordPlan::Block value = first.block(9, 2);
+  EXPECT_EQ(value.width, 12);
+  EXPECT_TRUE(value.widened);
+  EXPECT_EQ(first.valueRoom(), 12);
+  EXPECT_EQ(first.block(29, 3).width, 30);
   RecordPlan room(o, kAscii, 40, true, Width::kRoom);
   room.setNameWidth(3);
   EXPECT_EQ(room.block(1, 1).width, 30);
+  o.mW = 20;
+  RecordPlan mW(o, kAscii, 40, true, Width::kRoom);
+  mW.setNameWidth(3);
+  EXPECT_EQ(mW.block(1, 1).width, 20);
+  EXPECT_EQ(mW.block(25, 2).width, 30);
+  o.mW = 30;
 
   o.autoWrap = false;
   RecordPlan grows(o, kAscii, 0, true, Width::kRoom);

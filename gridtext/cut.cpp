@@ -55,4 +55,19 @@ Truncation TruncationAt(std::string_view s, int64_t limit) {
   return {cutter.CutFrom(0, limit - gridtext::DisplayWidth(kEllipsis)).end, true};
 }
 
+void BreakAtRoom(std::string_view s, int64_t room, std::vector<BrokenPiece>& pieces) {
+  Cutter cutter(s);
+  const int64_t later = room - gridtext::DisplayWidth(kContinued);
+  for (size_t from = 0; from < s.size();) {
+    // A later piece is marked where something that shows stands beside the mark.
+    Cutter::Piece piece{from, 0};
+    if (from > 0 && later > 0) piece = cutter.CutFrom(from, later);
+    const bool marked = piece.width > 0;
+    if (!marked) piece = cutter.CutFrom(from, room);
+    if (piece.end == from) piece = cutter.CharacterAt(from);
+    pieces.push_back({piece.end, marked});
+    from = piece.end;
+  }
+}
+
 }  // namespace gridtext::internal

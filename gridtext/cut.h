@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "gridtext/internal/text_walk.h"
 
@@ -69,6 +70,23 @@ struct Truncation {
   bool cut;     // whether "…" follows them
 };
 Truncation TruncationAt(std::string_view s, int64_t limit);
+
+// What begins each later line of a value broken at its room: "↳" (U+21B3,
+// one column in every width mode), never a frame's glyph nor "…", which
+// says text was cut.
+inline constexpr std::string_view kContinued = "\u21b3";
+
+// A line wider than `room` broken at it, as the record view and a started
+// stream break what nothing else can hold (a value): its pieces, appended
+// to `pieces`, the first at most `room` wide and each later one at most a
+// column narrower, marked for kContinued before it; a character that
+// cannot stand beside the mark is a piece of its own, unmarked (and wider
+// than the room where it is).
+struct BrokenPiece {
+  size_t end;   // bytes [the last piece's end, end) of the line
+  bool marked;  // kContinued goes before it
+};
+void BreakAtRoom(std::string_view s, int64_t room, std::vector<BrokenPiece>& pieces);
 
 }  // namespace gridtext::internal
 

@@ -20,8 +20,13 @@ RecordView::RecordView(const CellStore& store, const Options& o, const Style& s,
       named_(!store.headerCells().empty() || o.numberFields),
       numbered_(store.headerCells().empty() && o.numberFields) {
   // Values are never cut where they wrap: rows at hand keep the room their
-  // widest unbroken run needs, the names narrower for it.
-  takeNames(store, plan_.nameRoom(width == Width::kOfRows && !o.truncate && o.autoWrap ? ValueLeast(store) : 0));
+  // widest unbroken run needs, the names narrower for it, or above them.
+  // A stream that has no rows yet leaves its values what the least width
+  // does.
+  const int64_t least = o.truncate || !o.autoWrap ? 0
+                        : width == Width::kRoom   ? RecordPlan::kLeastValues
+                                                  : ValueLeast(store);
+  takeNames(store, plan_.placeNames(NameWords(store), least, o.truncate));
   plan_.setNameWidth(nameWidth_);
 }
 
@@ -47,12 +52,24 @@ int64_t RecordView::ValueLeast(const CellStore& store) {
   return least;
 }
 
-Options RecordView::FrameOptions(const Options& table) {
-  Options o = table;
-  o.rowLine = true;
-  o.hdrLine = true;
-  return o;
+int64_t RecordView::NameWords(const CellStore& store) const {
+  int64_t widest = numbered_ ? static_cast<int64_t>(std::to_string(store.columns()).size()) : 0;
+  std::string title;
+  for (const Cell& cell : store.headerCells()) {
+    for (size_t i = 0; i < cell.count(); ++i) {
+      const std::string_view text = store.textOf(store.lineOf(cell, i));
+      title = options_.autoFmt ? Title(text) : std::string(text);
+      for (size_t from = 0; from <= title.size();) {
+        const size_t end = std::min(title.find(' ', from), title.size());
+        widest = std::max(widest, DisplayWidth(std::string_view(title).substr(from, end - from)));
+        from = end + 1;
+      }
+    }
+  }
+  return widest;
 }
+
+Options RecordView::FrameOptions(const Options& table) { return RecordPlan::FrameOptions(table); }
 
 void RecordView::takeNames(const CellStore& store, int64_t room) {
   const size_t from = nameSpans_.size();
@@ -75,7 +92,7 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
         const size_t keep = internal::CutAt(title, room - ellipsis);
         pieces.push_back(LaidLine::Of(std::string_view(title).substr(0, keep), 0, true, false));
       } else {
-        wrap(title, room, false, pieces);
+        wrap(title, room, room, false, pieces);
       }
       // As a table prints its titles: a colour set in a line stays inside
       // the name, a cut one ends in an ellipsis.
@@ -113,7 +130,7 @@ void RecordView::takeNames(const CellStore& store, int64_t room) {
   }
 }
 
-void RecordView::wrap(std::string_view line, int64_t room, bool colours, std::vector<LaidLine>& out) {
+void RecordView::wrap(std::string_view line, int64_t room, int64_t whole, bool colours, std::vector<LaidLine>& out) {
   const int64_t width = DisplayWidth(line);
   if (width <= room) {
     out.push_back(LaidLine::Of(line, width, false, colours));
@@ -121,16 +138,49 @@ void RecordView::wrap(std::string_view line, int64_t room, bool colours, std::ve
   }
   // The line holds no '\n': its lines are pieces of it.
   wrapper_.Wrap(line, room, internal::LongWords::kBreak, internal::Words::kAsShown);
-  for (const internal::LineSpan& span : wrapper_.Lines()) {
-    const std::string_view piece = line.substr(span.begin, span.size);
-    out.push_back(LaidLine::Of(piece, DisplayWidth(piece), false, colours));
+  spans_.assign(wrapper_.Lines().begin(), wrapper_.Lines().end());
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    const std::string_view piece = line.substr(spans_[i].begin, spans_[i].size);
+    const int64_t pieceWidth = DisplayWidth(piece);
+    if (whole <= 0 || pieceWidth <= whole) {
+      out.push_back(LaidLine::Of(piece, pieceWidth, false, colours));
+      continue;
+    }
+    if (!internal::IsValueWord(piece) && pieceWidth > room) {
+      // Words wrapped where a value wider than the room raised the limit:
+      // they wrap again in it, after this line's place.
+      const size_t at = spans_[i].begin;
+      wrapper_.Wrap(piece, room, internal::LongWords::kBreak, internal::Words::kAsShown);
+      std::vector<internal::LineSpan> again(wrapper_.Lines().begin(), wrapper_.Lines().end());
+      if (again.size() > 1) {
+        for (internal::LineSpan& s : again) s.begin += at;
+        spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(i));
+        spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(i), again.begin(), again.end());
+        --i;
+        continue;
+      }
+    }
+    // What nothing else breaks (a value), wider than all the room: broken
+    // at it, each later piece behind the mark that it goes on.
+    broken_.clear();
+    internal::BreakAtRoom(piece, whole, broken_);
+    for (size_t p = 0, from = 0; p < broken_.size(); from = broken_[p++].end) {
+      const std::string_view part = piece.substr(from, broken_[p].end - from);
+      std::string_view shown = part;
+      if (broken_[p].marked) shown = made_.emplace_back(std::string(internal::kContinued) + std::string(part));
+      out.push_back(LaidLine::Of(shown, DisplayWidth(shown), false, colours));
+    }
   }
 }
 
 void RecordView::layOutValues(const CellStore& store) {
   valueLines_.clear();
   valueEnds_.clear();
-  const int64_t room = plan_.valueRoom();
+  made_.clear();
+  indented_.clear();
+  indents_.clear();
+  const int64_t room = plan_.valueRoom(), whole = plan_.valueWhole();
+  const bool above = plan_.namesAbove();
   size_t cell = 0;
   for (const Row& row : store.rows()) {
     for (size_t c = 0; c < row.count; ++c, ++cell) {
@@ -139,6 +189,7 @@ void RecordView::layOutValues(const CellStore& store) {
       // The colour a value's lines carry, from one to the next.
       bool colours = false;
       for (std::string_view line : own_) colours = colours || (!line.empty() && std::memchr(line.data(), '\x1b', line.size()));
+      const size_t first = valueLines_.size();
       for (std::string_view line : own_) {
         if (truncate_) {
           // One line, its line breaks spaces, cut at the room.
@@ -149,11 +200,30 @@ void RecordView::layOutValues(const CellStore& store) {
         } else if (room == 0) {
           valueLines_.push_back(LaidLine::Of(line, DisplayWidth(line), false, colours));
         } else {
-          wrap(line, room, colours, valueLines_);
+          wrap(line, room, whole, colours, valueLines_);
         }
       }
+      if (above) indent(first);
       valueEnds_.push_back(valueLines_.size());
     }
+  }
+  // The indented lines' views, now that their text has stopped moving.
+  for (const auto [line, at] : indents_) valueLines_[line].data = indented_.data() + at;
+}
+
+void RecordView::indent(size_t first) {
+  // An empty value under its name is no line at all.
+  if (valueLines_.size() == first + 1 && valueLines_.back().size == 0) {
+    valueLines_.pop_back();
+    return;
+  }
+  for (size_t i = first; i < valueLines_.size(); ++i) {
+    LaidLine& l = valueLines_[i];
+    indents_.push_back({i, indented_.size()});
+    indented_.append(RecordPlan::kIndent, ' ');
+    indented_ += l.text();
+    l.size += RecordPlan::kIndent;
+    l.width += RecordPlan::kIndent;
   }
 }
 
@@ -178,7 +248,8 @@ size_t RecordView::eachRecord(const CellStore& store) {
   size_t bytes = 0, number = next_, cell = 0;
   char label[32] = "[ ";
   std::array<std::span<const LaidLine>, 2> cells;
-  const size_t columns = named_ ? 2 : 1;
+  const bool above = plan_.namesAbove();
+  const size_t columns = named_ && !above ? 2 : 1;
   for (const Row& row : store.rows()) {
     const RuleText& rule = number == blockFirst_ && frame.topRule.draw ? frame.topRule : between;
     char* end = std::to_chars(label + 2, label + sizeof label - 2, number).ptr;
@@ -200,8 +271,23 @@ size_t RecordView::eachRecord(const CellStore& store) {
         value = std::span<const LaidLine>(valueLines_).subspan(first, valueEnds_[cell] - first);
         ++cell;
       }
-      if (named_) {
-        cells[0] = c < names_.size() ? std::span<const LaidLine>(names_[c]) : std::span<const LaidLine>();
+      const std::span<const LaidLine> name =
+          named_ && c < names_.size() ? std::span<const LaidLine>(names_[c]) : std::span<const LaidLine>();
+      if (above) {
+        // The name's lines, then the value's under them.
+        cells[0] = name;
+        const Printer::LaidCells named(cells.data(), 1);
+        if (!name.empty()) {
+          if constexpr (kBound) {
+            bytes += printer.laidRowBound(named);
+          } else {
+            printer.printLaidRow(named);
+          }
+        }
+        cells[0] = value;
+        if (value.empty()) continue;
+      } else if (named_) {
+        cells[0] = name;
         cells[1] = value;
       } else {
         cells[0] = value;
@@ -228,6 +314,7 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
   layOutValues(store);
   int64_t widest = 0;
   for (const LaidLine& l : valueLines_) widest = std::max<int64_t>(widest, l.width);
+  if (plan_.namesAbove()) widest = std::max<int64_t>(widest - RecordPlan::kIndent, 0);
   const RecordPlan::Block block = plan_.block(widest, next_ + store.rows().size() - 1);
   if (block.widened || (renamed && printedAny())) {
     printEnd(out);

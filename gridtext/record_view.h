@@ -10,11 +10,22 @@
 //   +-[ 2 ]---+---------------+
 //   ...
 //   +---------+---------------+
+//
+// Where half the width cannot hold the names' words, each name stands on
+// lines of its own above its value, which is indented:
+//
+//   +-[ 1 ]---------+
+//   | VERSION       |
+//   |   4.10        |
+//   | NAME          |
+//   |   Warty       |
+//   |   Warthog     |
 #ifndef GRIDTEXT_RECORD_VIEW_H_
 #define GRIDTEXT_RECORD_VIEW_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +33,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/column_plan.h"
+#include "gridtext/cut.h"
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
 #include "gridtext/sink.h"
@@ -59,10 +71,16 @@ class RecordView {
  private:
   // The widest run of the rows' values that wrapping never breaks.
   static int64_t ValueLeast(const CellStore& store);
+  // The widest word of a name, as printed.
+  int64_t NameWords(const CellStore& store) const;
   // Splits `line` into lines no wider than `room` by what they show,
   // appended to `out`: whole words where they fit, other words broken,
-  // values never.
-  void wrap(std::string_view line, int64_t room, bool colours, std::vector<LaidLine>& out);
+  // values only where wider than `whole` (0: never), there broken at it,
+  // their later lines marked (BreakAtRoom).
+  void wrap(std::string_view line, int64_t room, int64_t whole, bool colours, std::vector<LaidLine>& out);
+  // The value lines from `first` on indented under their name, made anew
+  // in indented_ (an empty value, none).
+  void indent(size_t first);
   // The names of the header cells it has none for yet, wrapped (or cut) to
   // `room` where wider (0: no limit).
   void takeNames(const CellStore& store, int64_t room);
@@ -91,6 +109,14 @@ class RecordView {
   std::vector<LaidLine> valueLines_;           // the values' lines, cell after cell
   std::vector<size_t> valueEnds_;              // where each cell's lines end in valueLines_
   std::vector<std::string_view> own_;          // layOutValues' scratch
+  std::deque<std::string> made_;               // the lines of values broken at the room, marked
+  std::vector<internal::BrokenPiece> broken_;  // and where they break
+  std::vector<internal::LineSpan> spans_;      // wrap's lines
+  std::string indented_;                       // the values' lines indented, names above them
+  struct Indented {
+    size_t line, at;  // valueLines_'s line, its text in indented_
+  };
+  std::vector<Indented> indents_;
   internal::LineWrapper wrapper_;
   std::unique_ptr<Layout> frame_;   // the block being written's
   std::unique_ptr<Printer> printer_;

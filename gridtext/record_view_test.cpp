@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gridtext/cut.h"
 #include "gridtext/internal/escapes.h"
 #include "gridtext/number.h"
 #include "gridtext/table.h"
@@ -106,37 +107,62 @@ TEST(RecordView, NamesTakeAtMostHalfTheWidth) {
             "+------------+---------------+\n");
 }
 
-// Words break where they must, values never: the block is as wide as the
-// widest, or streamed, a wider one stands out past the edge.
-TEST(RecordView, BreaksWordsButNeverValues) {
+// Words break where they must, values only where all the room they can
+// have cannot hold them: there, at the room, each later line marked. Names
+// beside which a value cannot fit stand above it; a stream, its values to
+// come, keeps its names beside where they leave values 10 columns.
+TEST(RecordView, BreaksValuesOnlyWiderThanTheRoom) {
   const std::vector<std::string> header = {"date", "word"};
-  const Rows rows = {{"2004-03-05", "abcdefghijkl"}};
-  Options o = Records(16);
-  EXPECT_EQ(Rendered(o, header, rows),
-            "+-[ 1 ]-------------+\n"
-            "| DATE | 2004-03-05 |\n"
-            "| WORD | abcde      |\n"
-            "|      | fghij      |\n"
-            "|      | kl         |\n"
-            "+------+------------+\n");
-  o.stream = 5;
-  EXPECT_EQ(Rendered(o, header, rows),
-            "+-[ 1 ]--------+\n"
-            "| DATE | 2004-03-05 |\n"
-            "| WORD | abcde |\n"
-            "|      | fghij |\n"
-            "|      | kl    |\n"
-            "+------+-------+\n");
-  // Where half the width leaves values too little room for one that is
-  // never broken, the names give up what it needs and the block fits.
-  o = Records(19);
-  EXPECT_EQ(Rendered(o, header, rows),
-            "+-[ 1 ]-----------+\n"
-            "| DA | 2004-03-05 |\n"
-            "| TE |            |\n"
-            "| WO | abcdefghij |\n"
-            "| RD | kl         |\n"
-            "+----+------------+\n");
+  const Rows rows = {{"2004-03-05", "abcdefghijkl"}, {"2004-03-05T10:00", "x"}};
+  struct Case {
+    int64_t fit;
+    size_t stream;
+    const char* want;
+  };
+  for (const Case& c : {
+           // Under the names, values have 10 columns: a date exactly that
+           // is whole, a date-time broken.
+           Case{16, 0,
+                "+-[ 1 ]--------+\n"
+                "| DATE         |\n"
+                "|   2004-03-05 |\n"
+                "| WORD         |\n"
+                "|   abcdefghij |\n"
+                "|   kl         |\n"
+                "+-[ 2 ]--------+\n"
+                "| DATE         |\n"
+                "|   2004-03-05 |\n"
+                "|   \u21b3T10:00    |\n"
+                "| WORD         |\n"
+                "|   x          |\n"
+                "+--------------+\n"},
+           Case{22, 0,
+                "+-[ 1 ]--------------+\n"
+                "| DATE               |\n"
+                "|   2004-03-05       |\n"
+                "| WORD               |\n"
+                "|   abcdefghijkl     |\n"
+                "+-[ 2 ]--------------+\n"
+                "| DATE               |\n"
+                "|   2004-03-05T10:00 |\n"
+                "| WORD               |\n"
+                "|   x                |\n"
+                "+--------------------+\n"},
+           Case{22, 5,
+                "+-[ 1 ]--------------+\n"
+                "| DATE | 2004-03-05  |\n"
+                "| WORD | abcdefghijk |\n"
+                "|      | l           |\n"
+                "+-[ 2 ]--------------+\n"
+                "| DATE | 2004-03-05T |\n"
+                "|      | \u21b310:00      |\n"
+                "| WORD | x           |\n"
+                "+------+-------------+\n"},
+       }) {
+    Options o = Records(c.fit);
+    o.stream = c.stream;
+    EXPECT_EQ(Rendered(o, header, rows), c.want) << c.fit << " " << c.stream;
+  }
 }
 
 TEST(RecordView, WrapsByWhatCellsShow) {
@@ -203,11 +229,11 @@ TEST(RecordView, EndsLinesAtTheirTextWithoutARightEdge) {
             "| b |\n"
             "+---+----\n");
   open.truncate = true;
-  open.fitWidth = 10;
-  EXPECT_EQ(Rendered(open, {"a"}, {{"ab cd efgh"}}),
-            "+-[ 1 ]---\n"
-            "| a | ab…\n"
-            "+---+-----\n");
+  open.fitWidth = 16;
+  EXPECT_EQ(Rendered(open, {"a"}, {{"ab cd efgh ijklm"}}),
+            "+-[ 1 ]---------\n"
+            "| a | ab cd efg…\n"
+            "+---+-----------\n");
 }
 
 // Without data rows there is no record: the table prints as it would. A
@@ -287,25 +313,28 @@ TEST(RecordView, StreamsEachRecordAsItArrives) {
   t.SetHeader({"n", "name"});
   EXPECT_EQ(out.Text(), "");
   // Each block is as wide as the room values have: 20 less the frame and
-  // the names' column.
+  // the names' column would leave less than 10, so the names stand above.
   t.Append({"1", "ant"});
   const std::string first =
       "+-[ 1 ]------------+\n"
-      "| N    | 1         |\n"
-      "| NAME | ant       |\n";
+      "| N                |\n"
+      "|   1              |\n"
+      "| NAME             |\n"
+      "|   ant            |\n";
   EXPECT_EQ(out.Text(), first);
   // Any number of cells; a later cell wraps in the room.
   t.Append({"22", "centipede and millipede", "more"});
   const std::string second =
       "+-[ 2 ]------------+\n"
-      "| N    | 22        |\n"
-      "| NAME | centipede |\n"
-      "|      | and       |\n"
-      "|      | millipede |\n"
-      "|      | more      |\n";
+      "| N                |\n"
+      "|   22             |\n"
+      "| NAME             |\n"
+      "|   centipede and  |\n"
+      "|   millipede      |\n"
+      "|   more           |\n";
   EXPECT_EQ(out.Text(), first + second);
   t.Render();
-  EXPECT_EQ(out.Text(), first + second + "+------+-----------+\n");
+  EXPECT_EQ(out.Text(), first + second + "+------------------+\n");
   EXPECT_THROW(t.Append({"3"}), std::logic_error);
 }
 
@@ -538,12 +567,14 @@ Unbroken UnbrokenOf(const std::string& cell) {
 }
 
 // On random tables and widths: every line of a block is as wide as its
-// rules, and no wider than fitWidth unless a value is wider than the room;
-// colours close on each line; each record holds its row's cells in order,
-// values unbroken, named as the table prints its header.
+// rules, and no wider than fitWidth (at least the least); colours close on
+// each line; each record holds its row's cells in order, named as the table
+// prints its header, beside or above their values; a value is whole, or,
+// wider than all the room it has, broken there, its later lines marked.
 TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
   CellMaker make(23);
   std::mt19937 rng(23);
+  const std::string mark(internal::kContinued);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     std::vector<std::string> header(static_cast<size_t>(make.Below(5)));
@@ -551,6 +582,7 @@ TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
     const Rows rows = make.Table(5, 4);
     Options o = Records(static_cast<int64_t>(10 + rng() % 60));
     o.mW = static_cast<int64_t>(5 + rng() % 60);
+    const int64_t width = std::max(o.fitWidth, LeastFitWidth(o));
     const std::string out = Rendered(o, header, rows);
     SCOPED_TRACE(out);
     const std::vector<std::string> lines = LinesOf(out);
@@ -570,44 +602,54 @@ TEST(RecordView, BlocksHoldTheirRowsWithinTheWidth) {
       }
     }
     // The name column's width, read from the bottom rule's junction; a
-    // table without header has values alone.
+    // table without header has values alone, and names above their values
+    // no junction.
     const std::string& bottom = lines.back();
     const bool named = !header.empty();
     const int64_t block = DisplayWidth(bottom);
-    const int64_t nameWidth = named ? static_cast<int64_t>(bottom.find('+', 1)) - 3 : -3;
-    int64_t wide = 0;  // the widest value word, which wrapping keeps whole
-    for (const auto& row : rows) {
-      for (const std::string& cell : row) wide = std::max(wide, UnbrokenOf(cell).widest);
-    }
-    EXPECT_LE(block, std::max(o.fitWidth, 7 + nameWidth + std::max<int64_t>(2, wide)));
+    EXPECT_LE(block, width);
+    const bool beside = named && bottom.find('+', 1) + 1 < bottom.size();
+    const int64_t nameWidth = beside ? static_cast<int64_t>(bottom.find('+', 1)) - 3 : -3;
+    // All the room a value has: beside the names, or under them, indented.
+    const int64_t room = !named ? width - 4 : beside ? width - 7 - nameWidth : width - 6;
     size_t at = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
       ASSERT_LT(at, lines.size());
       ASSERT_EQ(lines[at].rfind("+-[ " + std::to_string(r + 1) + " ]", 0), 0u) << lines[at];
-      std::string shownNames, shownValues;
+      std::string shownNames, shown;
       std::vector<std::string> valueLines;
+      std::string joined;  // the value lines, a line marked joined to the one before
       for (++at; at < lines.size() && lines[at][0] == '|'; ++at) {
         const std::string& line = lines[at];
         EXPECT_EQ(DisplayWidth(line), block) << line;
         EXPECT_FALSE(EndsColoured(line)) << line;
-        const size_t sep = named ? line.find('|', 1) : 0;
-        if (named) shownNames += line.substr(1, sep - 1);
-        shownValues += line.substr(sep + 1, line.size() - sep - 2);
-        valueLines.push_back(internal::StripAnsi(line.substr(sep + 1)));
+        const size_t sep = beside ? line.find('|', 1) : 0;
+        std::string value = internal::StripAnsi(line.substr(sep + 2, line.size() - sep - 3));
+        if (!beside && named && value.rfind("  ", 0) == 0) value.erase(0, 2);
+        const bool goesOn = value.rfind(mark, 0) == 0;
+        if (goesOn) value.erase(0, mark.size());
+        while (!value.empty() && value.back() == ' ') value.pop_back();
+        joined += (goesOn ? "" : "\n") + value;
+        valueLines.push_back(value);
+        if (beside) shownNames += line.substr(1, sep - 1);
+        shown += line.substr(sep + 1, line.size() - sep - 2);
       }
-      std::string wantNames, wantValues;
+      // Beside, the names' column and the values'; else names and values in turn.
+      std::string wantNames, want;
       for (size_t c = 0; c < rows[r].size(); ++c) {
-        if (c < names.size()) wantNames += names[c];
-        wantValues += rows[r][c];
+        const std::string name = c < names.size() ? names[c] : "";
+        (beside ? wantNames : want) += name;
+        want += rows[r][c];
       }
+      for (size_t m = shown.find(mark); m != std::string::npos; m = shown.find(mark, m)) shown.erase(m, mark.size());
       EXPECT_EQ(Shown(shownNames), Shown(wantNames));
-      EXPECT_EQ(Shown(shownValues), Shown(wantValues));
-      // No value is broken.
+      EXPECT_EQ(Shown(shown), Shown(want));
+      // A value is whole on a line, or wider than the room and broken there.
       for (const std::string& cell : rows[r]) {
         for (const std::string& value : UnbrokenOf(cell).values) {
-          EXPECT_TRUE(std::any_of(valueLines.begin(), valueLines.end(),
-                                  [&](const std::string& l) { return l.find(value) != std::string::npos; }))
-              << value;
+          const bool whole = std::any_of(valueLines.begin(), valueLines.end(),
+                                         [&](const std::string& l) { return l.find(value) != std::string::npos; });
+          EXPECT_TRUE(whole || (DisplayWidth(value) > room && joined.find(value) != std::string::npos)) << value;
         }
       }
     }

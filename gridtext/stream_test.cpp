@@ -13,6 +13,7 @@
 #include "gridtext/internal/utf8.h"
 #include "gridtext/internal/width.h"
 #include "gridtext/number.h"
+#include "gridtext/cut.h"
 #include "gridtext/table.h"
 #include "gridtext/util.h"
 #include "gridtext/value_word.h"
@@ -155,25 +156,27 @@ TEST(Stream, WidensWithinItsLimit) {
        "|          | r one |\n"
        "+----------+-------+\n"},
       {"a character wider than its column widens the table past the limit, by what it needs",
-       Options{.fitWidth = 9, .stream = 1},
-       {{"x", "y"}, {"漢", "z"}},
+       Options{.fitWidth = 16, .stream = 1},
+       {{"x", "abcdefgh"}, {"漢", "z"}},
+       "+---+----------+\n"
+       "| x | abcdefgh |\n"
+       "+---+----------+\n"
+       "+----+----------+\n"
+       "| 漢 | z        |\n"
+       "+----+----------+\n"},
+      {"a value wider than the room left is broken at it, its later lines marked; one as wide is whole",
+       Options{.fitWidth = 16, .stream = 1},
+       {{"x", "y"}, {"1", "id 12345678901 ok"}, {"2", "12345678"}},
        "+---+---+\n"
        "| x | y |\n"
        "+---+---+\n"
-       "+----+---+\n"
-       "| 漢 | z |\n"
-       "+----+---+\n"},
-      {"a value wider than the room left widens the table past the limit, by what it needs",
-       Options{.fitWidth = 14, .stream = 1},
-       {{"x", "y"}, {"1", "id 12345678901 ok"}},
-       "+---+---+\n"
-       "| x | y |\n"
-       "+---+---+\n"
-       "+---+-------------+\n"
-       "| 1 | id          |\n"
-       "|   | 12345678901 |\n"
-       "|   | ok          |\n"
-       "+---+-------------+\n"},
+       "+---+----------+\n"
+       "| 1 | id       |\n"
+       "|   | 12345678 |\n"
+       "|   | \u21b3901     |\n"
+       "|   | ok       |\n"
+       "| 2 | 12345678 |\n"
+       "+---+----------+\n"},
       {"a column takes no more than mW when it needs no more",
        Options{.mW = 10, .stream = 1},
        {{"a"}, {"aaaa bbbb cccc"}, {"aaaaaaaaaa"}},
@@ -200,16 +203,16 @@ TEST(Stream, WidensWithinItsLimit) {
        "|   1.125  |\n"
        "+----------+\n"},
       {"a number past its column's block where the limit allows no more is flush right",
-       Options{.columnAlign = {ALIGN_DECIMAL}, .fitWidth = 10, .stream = 2},
-       {{"abcdef"}, {"1.5"}, {"12.25"}, {"123.5"}},
-       "+--------+\n"
-       "| abcdef |\n"
-       "|    1.5 |\n"
-       "+--------+\n"
-       "+--------+\n"
-       "| 12.25  |\n"
-       "|  123.5 |\n"
-       "+--------+\n"},
+       Options{.columnAlign = {ALIGN_DECIMAL}, .fitWidth = 16, .stream = 2},
+       {{"abcdefghijkl"}, {"1.5"}, {"12.25"}, {"1234567890.5"}},
+       "+--------------+\n"
+       "| abcdefghijkl |\n"
+       "|          1.5 |\n"
+       "+--------------+\n"
+       "+--------------+\n"
+       "|       12.25  |\n"
+       "| 1234567890.5 |\n"
+       "+--------------+\n"},
       {"a Markdown table's cells are written whole, in the columns it began with",
        Options{.style = StyleNamed("markdown"), .stream = 1},
        {{"x", "y"}, {"long one", "z"}},
@@ -284,8 +287,8 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
     Rows rows;
     std::string want;
   } cases[] = {
-      {"a later cell wraps to its column, words broken where they must be; a value is never cut, and passes "
-       "its column's edge",
+      {"a later cell wraps to its column, words broken where they must be; a value wider is broken at it, "
+       "its later lines marked",
        Options{.stream = 2, .fixedWidths = true},
        {"n", "name"},
        {{"1", "ant"}, {"22", "bee"}, {"333", "centipede millipede"}},
@@ -294,8 +297,8 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
        "+----+------+\n"
        "|  1 | ant  |\n"
        "| 22 | bee  |\n"
-       "| 333 | cent |\n"
-       "|    | iped |\n"
+       "| 33 | cent |\n"
+       "| \u21b33 | iped |\n"
        "|    | e    |\n"
        "|    | mill |\n"
        "|    | iped |\n"
@@ -315,7 +318,8 @@ TEST(Stream, WithFixedWidthsWrapsWhatComesLater) {
        "+-----+-------+\n"
        "|   8 |\n"
        "+-----+-------+\n"
-       "| 12345 | x     |\n"
+       "| 123 | x     |\n"
+       "| \u21b345 |       |\n"
        "+-----+-------+\n"},
       {"once rows may follow, a column one wide becomes two, for any character",
        Options{.stream = 1, .fixedWidths = true},
@@ -504,7 +508,8 @@ std::string Trimmed(std::string_view s) {
   return std::string(s);
 }
 
-// The text without spaces and line breaks: what wrapping keeps, in order.
+// The text without spaces, line breaks and the marks of a value broken at
+// its room: what wrapping keeps, in order.
 std::string Unspaced(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) {
@@ -512,6 +517,8 @@ std::string Unspaced(const std::vector<std::string>& lines) {
       if (ch != ' ' && ch != '\n') out += ch;
     }
   }
+  const std::string_view mark = internal::kContinued;
+  for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at)) out.erase(at, mark.size());
   return out;
 }
 
@@ -747,10 +754,14 @@ TEST(Stream, WritesBlocksThatAreTablesOfTheRowsInOrder) {
           ASSERT_TRUE(Unspaced(want).starts_with(uncut(Unspaced(got)))) << rows[r][c];
         } else {
           ASSERT_EQ(Unspaced(got), Unspaced(want)) << rows[r][c];
-          // A value is never broken: it widens the table instead.
+          // A value is whole, or, on a line wider than all the room its
+          // column could take, broken at it.
           const std::vector<std::string> shown = WordsOf(got);
           for (const std::string& v : values) {
-            ASSERT_NE(std::find(shown.begin(), shown.end(), v), shown.end()) << v << " in " << rows[r][c] << "\n got: " << testing::PrintToString(got) << " mW " << o.mW << " autoWrap " << o.autoWrap << " fit " << o.fitWidth;
+            const bool wider = std::any_of(want.begin(), want.end(), [&](const std::string& l) {
+              return l.find(v) != std::string::npos && DisplayWidth(l) > block.widths[c];
+            });
+            ASSERT_TRUE(std::find(shown.begin(), shown.end(), v) != shown.end() || wider) << v << " in " << rows[r][c];
           }
         }
       }

@@ -413,8 +413,7 @@ void Table::render() {
 }
 
 int64_t LeastFitWidth(const Options& o) {
-  const Style s = o.style ? *o.style : GlyphStyle(o.pCenter, o.pRow, o.pColumn);
-  return FrameGeometry(s, DrawnOf(s, o)).total(std::vector<int64_t>{8, 1});
+  return ColumnPlan::LeastWidth(o, o.style ? *o.style : GlyphStyle(o.pCenter, o.pRow, o.pColumn));
 }
 
 }  // namespace gridtext

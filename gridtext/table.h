@@ -224,8 +224,8 @@ struct Options {
   // exact (fitting narrows only the other columns), once rows may follow
   // each column is at least two wide so that any character fits, and no
   // column widens: a later cell wider than its column is wrapped to it,
-  // words broken where they must be, and a line still wider is cut to it,
-  // but for a value, which is shown whole past its column's edge.
+  // words broken where they must be, and a line still wider (a value) is
+  // broken at it, its later lines beginning with "↳".
   bool fixedWidths = false;
   // The sink flushed (Sink::Flush) after each call that may write: every
   // SetHeader and Append of a streamed table, and Render. A table streamed
@@ -240,10 +240,17 @@ struct Options {
   // alignment aside), the separator and the value, left-justified. Values
   // are wrapped to the room that fitWidth leaves beside the widest header
   // (which takes at most half of fitWidth, wrapped there itself), and at
-  // most to mW: whole words where they fit, other words broken; a cell's
-  // own lines stay lines, and with truncate each value is cut to one line
-  // instead. Without autoWrap and truncate, values keep their lines as
-  // they are. Every block is as wide as the widest value line. Colours
+  // most to mW: whole words where they fit, other words broken, and a value
+  // wider than all the room fitWidth leaves it broken there, its later
+  // lines beginning with "↳"; a cell's own lines stay lines, and with
+  // truncate each value is cut to one line instead. Where half of fitWidth
+  // cannot hold the headers' words whole, or a value that is never broken
+  // cannot fit beside them (a stream's values, yet to come, counted 10
+  // columns), each header stands on lines of its own, the whole width its
+  // room, and its value under it, indented by two columns (an empty value
+  // takes no line); truncate keeps the headers beside, cut. Without
+  // autoWrap and truncate, values keep their lines as they are. Every
+  // block is as wide as the widest value line, within fitWidth. Colours
   // close at the end of each line, as in the table. Cells past the header's
   // have no name; a table without header shows values alone (numberFields:
   // named by their columns' numbers).
@@ -548,9 +555,10 @@ class Table::Batch {
   bool safeText_;
 };
 
-// The narrowest fitWidth that leaving columns out can keep with these
-// settings' frame: a column of 8 beside the narrow "…" column (16 in the
-// default frame).
+// The narrowest fitWidth that every way down keeps with these settings'
+// frame: a column of 8 beside the narrow "…" column, and a record view
+// whose values have 10 columns under their names (16 in the default frame,
+// 12 in the plain one). A table given a narrower fitWidth takes this.
 int64_t LeastFitWidth(const Options& options);
 
 // Returns an empty table that renders to `out`, with the default settings or

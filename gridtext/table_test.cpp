@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "gridtext/cut.h"
 #include "gridtext/internal/east_asian.h"
 #include "gridtext/internal/escapes.h"
 #include "gridtext/internal/text_case.h"
@@ -443,25 +444,24 @@ TEST(Table, LaysNarrowedCellsOutAtTheirColumnsWidth) {
                                         {"/c", "// Words are measured as they stand, colour sequences included"}});
   EXPECT_NE(paths.find("| #include <cstdint> |"), std::string::npos) << paths;
   // The frame and a number exactly: the words beside it break at its width.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 11}, {"h"}, {{"-10.654"}, {"abcdefghijklmnopqrstu"}}),
-            "+---------+\n"
-            "|    H    |\n"
-            "+---------+\n"
-            "| -10.654 |\n"
-            "| abcdefg |\n"
-            "| hijklmn |\n"
-            "| opqrstu |\n"
-            "+---------+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 16}, {"h"}, {{"-1065.432198"}, {"abcdefghijklmnopqrstuvwx"}}),
+            "+--------------+\n"
+            "|      H       |\n"
+            "+--------------+\n"
+            "| -1065.432198 |\n"
+            "| abcdefghijkl |\n"
+            "| mnopqrstuvwx |\n"
+            "+--------------+\n");
   // Broken two-column characters leave the column as wide as its lines; a
   // header wrapped at its spaces is centred in the width its lines take.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 9}, {"h"}, {{"\u6F22\u5B57\u6F22\u5B57\u6F22"}}),
-            "+------+\n"
-            "|  H   |\n"
-            "+------+\n"
-            "| \u6F22\u5B57 |\n"
-            "| \u6F22\u5B57 |\n"
-            "| \u6F22   |\n"
-            "+------+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 17}, {"h"}, {{"漢字漢字漢字漢字漢字漢字漢字漢"}}),
+            "+--------------+\n"
+            "|      H       |\n"
+            "+--------------+\n"
+            "| 漢字漢字漢字 |\n"
+            "| 漢字漢字漢字 |\n"
+            "| 漢字漢       |\n"
+            "+--------------+\n");
   EXPECT_EQ(RenderWith(Options{.fitWidth = 14}, {"first name here", "b"}, {{"x", "y"}}),
             "+-------+---+\n"
             "| FIRST | B |\n"
@@ -576,24 +576,24 @@ TEST(Table, FitsToAWidth) {
             "+-----+-----+---+\n");
   // No column goes below its widest character, nor splits one: where
   // breaking words would still leave the table too wide, they stay whole.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
-            "+------+---+\n"
-            "| \u6F22\u5B57 |   |\n"
-            "+------+---+\n"
-            "| ab   | x |\n"
-            "| \u6F22\u5B57 |   |\n"
-            "+------+---+\n");
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"h"}, {{"ab \u6F22\u5B57", "x"}}),
-            "+----+---+\n"
-            "| H  |   |\n"
-            "+----+---+\n"
-            "| ab | x |\n"
-            "| \u6F22 |   |\n"
-            "| \u5B57 |   |\n"
-            "+----+---+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 16}, {"漢字漢字漢字"}, {{"ab 漢字漢字漢字", "x"}}),
+            "+--------------+---+\n"
+            "| 漢字漢字漢字 |   |\n"
+            "+--------------+---+\n"
+            "| ab           | x |\n"
+            "| 漢字漢字漢字 |   |\n"
+            "+--------------+---+\n");
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 16}, {"h"}, {{"abcdef 漢字漢字漢字", "x"}}),
+            "+----------+---+\n"
+            "|    H     |   |\n"
+            "+----------+---+\n"
+            "| abcdef   | x |\n"
+            "| 漢字漢字 |   |\n"
+            "| 漢字     |   |\n"
+            "+----------+---+\n");
   // A header's words stay whole, as a value does.
-  EXPECT_EQ(RenderWith(Options{.fitWidth = 10}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}),
-            RenderWith(Options{.fitWidth = 1}, {"\u6F22\u5B57"}, {{"ab \u6F22\u5B57", "x"}}));
+  EXPECT_EQ(RenderWith(Options{.fitWidth = 18}, {"漢字漢字漢字"}, {{"ab 漢字漢字漢字", "x"}}),
+            RenderWith(Options{.fitWidth = 16}, {"漢字漢字漢字"}, {{"ab 漢字漢字漢字", "x"}}));
   EXPECT_EQ(RenderWith(Options{.fitWidth = 80}, header, rows), RenderWith(Options{}, header, rows));
 }
 
@@ -1207,15 +1207,14 @@ TEST(Table, RendersTheCellsGivenWhateverCameBefore) {
 TEST(Table, FitsAHeaderByItsTitle) {
   // U+0345 is 0 columns wide and its title U+0399 1: before, the column was
   // measured narrow, wrapped as one line and never narrowed.
-  EXPECT_EQ(Rendered(Options{.fitWidth = 14}, {"\u0345\u0345 \u0345\u0345 \u0345\u0345", "b"}, {{"a", "x y z"}}),
-            "+----+-----+\n"
-            "| \u0399\u0399 |  B  |\n"
-            "| \u0399\u0399 |     |\n"
-            "| \u0399\u0399 |     |\n"
-            "+----+-----+\n"
-            "| a  | x y |\n"
-            "|    | z   |\n"
-            "+----+-----+\n");
+  EXPECT_EQ(Rendered(Options{.fitWidth = 16}, {"\u0345\u0345 \u0345\u0345 \u0345\u0345", "bcdefgh"}, {{"a", "x y z"}}),
+            "+----+---------+\n"
+            "| \u0399\u0399 | BCDEFGH |\n"
+            "| \u0399\u0399 |         |\n"
+            "| \u0399\u0399 |         |\n"
+            "+----+---------+\n"
+            "| a  | x y z   |\n"
+            "+----+---------+\n");
 }
 
 TEST(Table, WritesMarkdownAReaderReadsBack) {
@@ -1421,8 +1420,10 @@ TEST(Table, HoldsOnRealText) {
       continue;
     }
     // Fitting to a width the frame and each column's widest character leave
-    // room for, every line is at most that wide.
-    if (o.fitWidth > 0 && (o.autoWrap || o.truncate)) {
+    // room for, every line is at most that wide; the table takes no width
+    // below the least.
+    const int64_t fit = o.fitWidth > 0 ? std::max(o.fitWidth, LeastFitWidth(o)) : 0;
+    if (fit > 0 && (o.autoWrap || o.truncate)) {
       auto widest = [&](const std::string& cell, bool isHeader) {
         int64_t w = 0;
         std::string shown = isHeader && o.autoFmt ? Title(cell) : cell;
@@ -1472,16 +1473,21 @@ TEST(Table, HoldsOnRealText) {
       }
       if (o.truncate) {
         // A cut cell is as narrow as its ellipsis; a title may widen what
-        // stands before it.
+        // stands before it; a column keeps its header's first word, or 8
+        // columns of it.
         least.assign(columns, 1);
-        for (size_t c = 0; c < header.size(); ++c) least[c] = widest(header[c], true) + 1;
+        for (size_t c = 0; c < header.size(); ++c) {
+          const std::string_view h = header[c];
+          least[c] = std::max(widest(header[c], true) + 1,
+                              std::min<int64_t>(DisplayWidth(h.substr(0, std::min(h.find(' '), h.size()))), 8));
+        }
       }
       const int64_t edges = style == "plain" ? 0 : 2;
       int64_t frame = edges + (columns > 0 ? int64_t(columns - 1) * (style == "plain" ? 2 : 3) : 0) +
                       (style == "plain" ? 0 : 2);
       for (int64_t w : least) frame += w;
-      if (o.fitWidth >= frame) {
-        for (const auto& line : lines) ASSERT_LE(DisplayWidth(line), o.fitWidth) << text;
+      if (fit >= frame) {
+        for (const auto& line : lines) ASSERT_LE(DisplayWidth(line), fit) << text;
       }
     }
     // Truncated, every row is one line.
@@ -1521,6 +1527,23 @@ Shown ShownIn(const std::string& text, size_t n) {
     }
   }
   return s;
+}
+
+// A record view's text with each line that goes on a value ("↳" on it)
+// joined to the line before: a value broken at its room reads whole again.
+std::string JoinedAtMarks(const std::string& text) {
+  const std::string mark(internal::kContinued);
+  std::string joined;
+  for (std::string line : LinesOf(text)) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '|')) line.pop_back();
+    const size_t at = line.find(mark);
+    if (at == std::string::npos) {
+      joined += "\n" + line;
+    } else {
+      joined += line.substr(at + mark.size());
+    }
+  }
+  return joined;
 }
 
 // The ladder's boundaries: a table exactly as wide as the width is shown
@@ -1606,8 +1629,27 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
       o.autoFmt = false;
       const std::string text = RenderWith(o, header, rows);
       const Shown s = ShownIn(text, n);
-      if (s.records) continue;
       for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), width) << text;
+      if (s.records) {
+        // Every value whole, or, wider than all the room a value has (the
+        // width less the frame and the indent under its name), broken
+        // there with its later lines marked.
+        const std::string joined = JoinedAtMarks(text);
+        for (const auto& r : rows) {
+          for (const std::string& cell : r) {
+            for (size_t from = 0; from <= cell.size();) {
+              const size_t end = std::min(cell.find(' ', from), cell.size());
+              const std::string word = cell.substr(from, end - from);
+              if (internal::IsValueWord(word) && text.find(word) == std::string::npos) {
+                ASSERT_GT(DisplayWidth(word), width - 6) << word << "\n" << text;
+                ASSERT_NE(joined.find(word), std::string::npos) << word << "\n" << text;
+              }
+              from = end + 1;
+            }
+          }
+        }
+        continue;
+      }
       ASSERT_GE(s.columns, before) << text;
       before = s.columns;
       for (size_t c = s.columns; c < n; ++c) ASSERT_NE(s.note.find(header[c]), std::string::npos) << text;
@@ -1624,6 +1666,81 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
             from = end + 1;
           }
         }
+      }
+    }
+  }
+}
+
+// Streamed, a table or records from the first row or from the kept ones:
+// every line within the width, whatever later rows hold, and nothing of a
+// value lost.
+TEST(Table, StreamsWithinTheWidth) {
+  std::mt19937 rng(31);
+  const std::vector<std::string> words = {
+      "a", "word", "2024-05-01T17:03:44.123+02:00", "v2.0.0-rc.1", "/usr/share/doc/averylongpath",
+      "10.0.0.1:8080", "1,234.5", "0123456789abcdef0123456789abcdef01234567", "漢字", "-7", "first_name", "ok"};
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const size_t n = 1 + pick(4);
+    std::vector<std::string> header;
+    for (size_t c = 0; c < n; ++c) header.push_back(words[pick(words.size())]);
+    Rows rows(1 + pick(6));
+    for (auto& r : rows) {
+      for (size_t c = 0; c < n; ++c) {
+        std::string cell;
+        for (size_t k = pick(3) + 1; k > 0; --k) cell += (cell.empty() ? "" : " ") + words[pick(words.size())];
+        r.push_back(cell);
+      }
+    }
+    Options o;
+    o.fitWidth = 16 + static_cast<int64_t>(pick(50));
+    o.stream = pick(3);
+    o.streamAtOnce = o.stream == 0;
+    o.expanded = pick(2) == 0 ? Expanded::kAlways : Expanded::kAuto;
+    o.autoFmt = false;
+    const std::string text = RenderWith(o, header, rows);
+    for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), o.fitWidth) << text;
+    std::string shown = text;
+    for (const std::string_view drop : {internal::kContinued, std::string_view(" "), std::string_view("|"),
+                                        std::string_view("\n")}) {
+      for (size_t at = shown.find(drop); at != std::string::npos; at = shown.find(drop, at)) shown.erase(at, drop.size());
+    }
+    // A value's characters come in order, whatever breaks it.
+    for (const auto& r : rows) {
+      for (const std::string& cell : r) {
+        for (size_t from = 0; from <= cell.size();) {
+          const size_t end = std::min(cell.find(' ', from), cell.size());
+          const std::string word = cell.substr(from, end - from);
+          if (internal::IsValueWord(word) && shown.find(word) == std::string::npos && text.find(word) == std::string::npos) {
+            // Broken in a column of a table: each piece is on its own line.
+            ASSERT_NE(text.find(internal::kContinued), std::string::npos) << word << "\n" << text;
+          }
+          from = end + 1;
+        }
+      }
+    }
+  }
+}
+
+// A width narrower than the least counts as the least, in every style.
+TEST(Table, TakesNoWidthBelowTheLeast) {
+  const std::vector<std::string> header = {"version", "released"};
+  const Rows rows = {{"4.10", "2004-10-20"}, {"26.04 LTS", "2026-04-23"}};
+  for (const auto& [style, least] : {std::pair<const char*, int64_t>{"ascii", 16}, {"light", 16}, {"plain", 12}}) {
+    SCOPED_TRACE(style);
+    Options o;
+    o.style = StyleNamed(style);
+    EXPECT_EQ(LeastFitWidth(o), least);
+    for (const Expanded e : {Expanded::kNever, Expanded::kAuto, Expanded::kAlways}) {
+      o.expanded = e;
+      o.fitWidth = least;
+      const std::string atLeast = RenderWith(o, header, rows);
+      // Without a way down the table may stay wider; with one it keeps the width.
+      for (const auto& line : LinesOf(atLeast)) EXPECT_TRUE(e == Expanded::kNever || DisplayWidth(line) <= least) << atLeast;
+      for (const int64_t narrower : {int64_t{1}, least - 1}) {
+        o.fitWidth = narrower;
+        EXPECT_EQ(RenderWith(o, header, rows), atLeast) << narrower;
       }
     }
   }
