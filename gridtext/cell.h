@@ -1,11 +1,13 @@
 // A cell as the store keeps it: its lines, each a measured piece of the
-// store's text, in 12 bytes for a cell of one line; and a data row, as the
-// count of the cells it has. Internal to gridtext.
+// store's text, in 12 bytes for a cell of one line (a header's), or 6 for a
+// data cell of one short line; and a data row, as the count of the cells it
+// has. Internal to gridtext.
 #ifndef GRIDTEXT_CELL_H_
 #define GRIDTEXT_CELL_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -114,6 +116,90 @@ class Cell {
 };
 static_assert(sizeof(Cell) == 12);
 inline constexpr size_t kMaxLines = (size_t{1} << 49) - 1;
+
+// A data cell as the store keeps it, in 6 bytes. A cell of one line that
+// fits these fields is that line, its text's offset counted from its
+// block's base (CellStore: each 2^kBlockShift cells share one); any other is
+// kept whole as a Cell in the store's table of spilled cells, and this
+// holds its index. A line whose width is its length keeps a number's point
+// in the width's place, when it is small. Built and read by shifts over
+// one 48-bit word, kept in six bytes so that an array of them packs.
+class StoredCell {
+ public:
+  static constexpr unsigned kBlockShift = 8;  // 256 cells share a base
+  static constexpr uint64_t kMaxRel = (uint64_t{1} << 20) - 1, kMaxLen = (1u << 11) - 1, kMaxIndex = (uint64_t{1} << 46) - 1;
+
+  bool spilled() const { return (word() & kSpilled) != 0; }
+  uint64_t spill() const { return word() >> 2; }  // spilled: its index
+  bool escapes() const { return (word() & kEscapes) != 0; }
+  uint32_t bytes() const { return static_cast<uint32_t>((word() >> 22) & kMaxLen); }  // not spilled: its line's bytes
+  bool number() const { return (word() & kNumber) != 0; }  // not spilled: a number as decimal alignment reads them
+  bool cut() const { return (word() & kCut) != 0; }        // not spilled
+
+  static StoredCell Spilled(uint64_t index, bool escapes) {
+    return StoredCell(kSpilled | (escapes ? kEscapes : 0) | index << 2);
+  }
+  // The line as one, `base` its block's, or false where it does not fit.
+  static bool Inline(const Line& l, uint64_t base, StoredCell& out) {
+    if (l.off < base || l.off - base > kMaxRel || l.len > kMaxLen) return false;
+    const bool plain = static_cast<int64_t>(l.width) == static_cast<int64_t>(l.len);
+    uint64_t field;
+    if (plain) {
+      field = l.point >= 0 && static_cast<uint64_t>(l.point) < kMaxLen ? static_cast<uint64_t>(l.point) + 1 : 0;
+    } else if (l.width >= 0 && static_cast<uint64_t>(l.width) <= kMaxLen) {
+      field = static_cast<uint64_t>(l.width);
+    } else {
+      return false;
+    }
+    const bool number = l.point != -1;
+    out = StoredCell((l.escapes ? kEscapes : 0) | (l.off - base) << 2 | uint64_t{l.len} << 22 | field << 33 |
+                     (number ? kNumber : 0) | (l.decimal ? kDecimal : 0) | (l.cut ? kCut : 0) | (plain ? kPlain : 0));
+    return true;
+  }
+  // A line as wide as it is long, without escapes or a cut, `rel` bytes
+  // past its block's base: `point` and `decimal` as Line has them.
+  static bool Plain(uint64_t rel, uint32_t len, int64_t point, bool decimal, StoredCell& out) {
+    if (rel > kMaxRel || len > kMaxLen) return false;
+    const uint64_t field = point >= 0 && static_cast<uint64_t>(point) < kMaxLen ? static_cast<uint64_t>(point) + 1 : 0;
+    out = StoredCell(rel << 2 | uint64_t{len} << 22 | field << 33 | (point != -1 ? kNumber : 0) |
+                     (decimal ? kDecimal : 0) | kPlain);
+    return true;
+  }
+  Line line(uint64_t base) const {  // not spilled
+    const uint64_t w = word();
+    const auto len = static_cast<uint32_t>((w >> 22) & kMaxLen);
+    const auto field = static_cast<int32_t>((w >> 33) & kMaxLen);
+    const bool plain = (w & kPlain) != 0;
+    const int32_t point = (w & kNumber) == 0 ? -1 : plain && field > 0 ? field - 1 : kPointUnread;
+    return Line{base + ((w >> 2) & kMaxRel), len, plain ? static_cast<int32_t>(len) : field, point,
+                (w & kDecimal) != 0, (w & kCut) != 0, (w & kEscapes) != 0};
+  }
+
+ private:
+  static constexpr uint64_t kSpilled = 1, kEscapes = 2;  // bits 2..21 offset, 22..32 bytes, 33..43 width or point
+  static constexpr uint64_t kNumber = uint64_t{1} << 44, kDecimal = uint64_t{1} << 45, kCut = uint64_t{1} << 46,
+                            kPlain = uint64_t{1} << 47;
+  explicit StoredCell(uint64_t w) {
+    const auto lo = static_cast<uint32_t>(w);
+    const auto hi = static_cast<uint16_t>(w >> 32);
+    std::memcpy(b_, &lo, 4);
+    std::memcpy(b_ + 4, &hi, 2);
+  }
+  uint64_t word() const {
+    uint32_t lo;
+    uint16_t hi;
+    std::memcpy(&lo, b_, 4);
+    std::memcpy(&hi, b_ + 4, 2);
+    return lo | uint64_t{hi} << 32;
+  }
+
+ public:
+  StoredCell() = default;
+
+ private:
+  unsigned char b_[6] = {};
+};
+static_assert(sizeof(StoredCell) == 6);
 
 // What printing puts right after a line's text: the ellipsis of a cut, and a
 // reset when a colour is still set at its end (`closes`, ColourCarry's).

@@ -112,14 +112,14 @@ int64_t CellStore::wrapped(size_t base, std::string_view stored, int64_t own, bo
 }
 
 int64_t CellStore::wrapCell(size_t c, int64_t width, bool cut) {
-  Cell& cell = cells[c];
+  const Cell cell = cellAt(c);
   const Kept kept = cellOwn[c];
   // Own lines or not: the frame is drawn.
   Measured m = layOut(textStart(cell), kept.bytes, kept.own, false, {.limit = width, .breakWords = true, .forced = true});
   // The wrapper raises its limit past the column for a character wider than
   // it: such lines are cut again by what they show, a value aside.
   if (cut && m.width > width) m = cutLines(m, width);
-  cell = m.cell;
+  setCell(c, m.cell, false);
   if (m.extra > 0) rows_.back().extras = 1;  // colour carried where its lines now break
   rowWidths[c] = m.width;
   return m.width;
@@ -227,7 +227,7 @@ int64_t CellStore::layOutColumn(size_t c, const Request& r, bool every) {
   int64_t width = 0;
   // A cell no wider than the new limit wraps as it did: only the others are
   // laid out again.
-  auto redo = [&](Cell& cell, Kept kept, bool header, size_t row) {
+  auto redo = [&](const Cell& cell, size_t at, Kept kept, bool header, size_t row) {
     const int64_t own = kept.own;
     // A cut cell is laid out again whatever its width says, as its line
     // shows only the start of its text.
@@ -237,16 +237,16 @@ int64_t CellStore::layOutColumn(size_t c, const Request& r, bool every) {
       return;
     }
     Measured m = layOut(textStart(cell), kept.bytes, own, header, r);
-    changes.push_back({&cell, m, row});
+    changes.push_back({at, m, row});
     width = std::max(width, m.width);
   };
-  if (c < headers_.size()) redo(headers_[c], headerOwn[c], true, SIZE_MAX);
+  if (c < headers_.size()) redo(headers_[c], c, headerOwn[c], true, SIZE_MAX);
   // Only the rows that reach column c: a ragged table of many columns would
   // otherwise pass over every row for each of them.
   indexRows();
   for (const RowAt& at : rowsByCount_) {
     if (rows_[at.row].count <= c) break;
-    redo(cells[at.first + c], cellOwn[at.first + c], false, at.row);
+    redo(cellAt(at.first + c), at.first + c, cellOwn[at.first + c], false, at.row);
   }
   pending_.width = width;
   return width;
@@ -267,13 +267,15 @@ void CellStore::keepLaidOut() {
   pending_.column = SIZE_MAX;
   bool headerShrank = false;
   for (const Change& ch : changes_) {
-    const size_t before = ch.cell->count(), after = ch.m.cell.count();
-    *ch.cell = ch.m.cell;
+    const size_t after = ch.m.cell.count();
     if (ch.row == SIZE_MAX) {
+      const size_t before = headers_[ch.cell].count();
+      headers_[ch.cell] = ch.m.cell;
       headerShrank = headerShrank || after < before;
       headerHeight_ = std::max<int64_t>(headerHeight_, static_cast<int64_t>(after));
       continue;
     }
+    setCell(ch.cell, ch.m.cell, false);
     if (ch.m.extra > 0) rows_[ch.row].extras = 1;  // a cut, or colour carried where lines now break
   }
   changes_.clear();
@@ -286,7 +288,10 @@ void CellStore::keepLaidOut() {
   // The lines the re-wrapped cells left behind are garbage: once it is as
   // large as what was live after the last copy, the lines are copied afresh
   // without it.
-  if (lineTable.size() > 2 * std::max<size_t>(liveLines_, 1 << 12)) compactLines();
+  if (lineTable.size() > 2 * std::max<size_t>(liveLines_, 1 << 12) ||
+      deadSpills_ > std::max<size_t>(spills_.size() / 2, 1 << 12)) {
+    compactLines();
+  }
 }
 
 void CellStore::compactLines() {
@@ -299,9 +304,20 @@ void CellStore::compactLines() {
     cell.setOff(first);
   };
   for (Cell& h : headers_) relocate(h);
-  for (Cell& cell : cells) relocate(cell);
+  // The spilled data cells that are held, copied afresh too.
+  Array<Cell> held;
+  held.reserve(spills_.size() - deadSpills_);
+  for (StoredCell& cell : cells) {
+    if (!cell.spilled()) continue;
+    Cell c = spills_[cell.spill()];
+    relocate(c);
+    held.push_back(c);
+    cell = StoredCell::Spilled(held.size() - 1, c.escapes());
+  }
   lineTable = std::move(fresh);
   liveLines_ = lineTable.size();
+  spills_ = std::move(held);
+  deadSpills_ = 0;
 }
 
 }  // namespace gridtext

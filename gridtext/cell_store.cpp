@@ -36,6 +36,7 @@ void Fold(DecimalBlock& into, DecimalBlock b) {
 void CellStore::reserve(size_t rows, size_t cellCount, size_t bytes) {
   rows_.reserve(rows_.size() + rows);
   cells.reserve(cells.size() + cellCount);
+  bases_.reserve(bases_.size() + (cellCount >> StoredCell::kBlockShift) + 1);
   text.reserve(text.size() + bytes);
   if (how_.refit) cellOwn.reserve(cellOwn.size() + cellCount);
 }
@@ -55,6 +56,16 @@ inline Cell CellStore::storeLine(std::string_view line, int64_t width, bool esca
 
 
 
+void CellStore::spill(StoredCell& slot, const Cell& cell, bool fresh) {
+  if (!fresh && slot.spilled()) {  // its place, used again
+    spills_[slot.spill()] = cell;
+    slot = StoredCell::Spilled(slot.spill(), cell.escapes());
+    return;
+  }
+  spills_.push_back(cell);
+  slot = StoredCell::Spilled(spills_.size() - 1, cell.escapes());
+}
+
 void CellStore::addLine(size_t off, std::string_view line, bool escapes) {
   lineTable.push_back(MakeLine(off, line, DisplayWidth(line), escapes));
 }
@@ -73,17 +84,29 @@ CellStore::Measured CellStore::asCell(size_t firstLine, Measured m) {
   return m;
 }
 
-[[gnu::always_inline]] inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
-  // Short printable ASCII that fits, and that the format writes as it is:
-  // as wide as it is long, its own line.
+[[gnu::always_inline]] inline bool CellStore::plainFits(std::string_view str, int64_t limit) const {
   const bool cuts = how_.autoWrap || how_.truncate;  // whether a width past the limit matters
-  if (str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
-      internal::scan::ShortPrintable(str.data(), str.size()) && (how_.format->asIs == nullptr || how_.format->asIs(str)))
-      [[likely]] {
+  return str.size() <= internal::kShortText && (!cuts || static_cast<int64_t>(str.size()) <= limit) &&
+         internal::scan::ShortPrintable(str.data(), str.size()) && (how_.format->asIs == nullptr || how_.format->asIs(str));
+}
+
+[[gnu::always_inline]] inline CellStore::Measured CellStore::measure(std::string_view str, int64_t limit, bool header) {
+  if (plainFits(str, limit)) [[likely]] {
     const auto width = static_cast<int64_t>(str.size());
     return {storeLine(str, width, false), width, width};
   }
   return measureSlowly(str, limit, header);
+}
+
+[[gnu::always_inline]] inline void CellStore::storePlain(size_t i, std::string_view str) {
+  const size_t off = text.size();
+  const internal::Number n = internal::NumberOf(str);
+  internal::CopySmall(text.extend(str.size()), str.data(), str.size());
+  // Short text is within a StoredCell's fields but for its block's end.
+  if (!StoredCell::Plain(off - bases_[i >> StoredCell::kBlockShift], static_cast<uint32_t>(str.size()), n.point,
+                         n.decimal, cells[i])) [[unlikely]] {
+    spill(cells[i], cellOf(MakeLine(off, str, static_cast<int64_t>(str.size()), false)), true);
+  }
 }
 
 CellStore::Measured CellStore::measureSlowly(std::string_view str, int64_t limit, bool header) {
@@ -146,10 +169,11 @@ size_t CellStore::extraBytes(const Cell& cell, internal::ColourCarry& carry) con
   return extra;
 }
 
-size_t CellStore::rowBytesSlowly(const Row& row, const Cell* cells, internal::ColourCarry& carry) const {
+size_t CellStore::rowBytesSlowly(const Row& row, const StoredCell* from, internal::ColourCarry& carry) const {
   size_t bytes = 0;
+  const auto first = static_cast<size_t>(from - cells.data());
   for (size_t c = 0; c < row.count; ++c) {
-    const Cell& cell = cells[c];
+    const Cell cell = cellAt(first + c);
     if (cell.several()) {
       for (size_t i = 0; i < cell.count(); ++i) bytes += lineOf(cell, i).len;
     } else {
@@ -216,20 +240,30 @@ void CellStore::append(const Cells& row, std::span<const std::vector<Request>> n
   rows_.reserve(rows_.size() + 1);
   if (kinds_.size() < n) kinds_.resize(n, kNoneYet);
   const size_t first = cells.size(), textBefore = text.size(), linesBefore = lineTable.size(),
-               ownBefore = cellOwn.size();
-  Cell* out = cells.extend(n);
+               ownBefore = cellOwn.size(), basesBefore = bases_.size(), spillsBefore = spills_.size();
+  cells.extend(n);
+  bases_.reserve(bases_.size() + (n >> StoredCell::kBlockShift) + 1);
   bool extras = false;
   try {
     for (size_t i = 0; i < n; ++i) {
       const std::string_view str = row.begin()[i];
+      startBlock(first + i);
+      if (i >= narrowed.size() && plainFits(str, how_.mW)) [[likely]] {
+        storePlain(first + i, str);
+        rowWidths[i] = static_cast<int64_t>(str.size());
+        if (how_.refit) cellOwn.push_back({static_cast<int32_t>(str.size()), static_cast<uint32_t>(str.size())});
+        continue;
+      }
       Measured m = i < narrowed.size() ? measureStreamed(str, narrowed[i]) : measure(str, how_.mW, false);
       extras = extras || m.extra > 0;
-      out[i] = m.cell;
+      setCell(first + i, m.cell, true);
       rowWidths[i] = m.width;
       if (how_.refit) cellOwn.push_back({static_cast<int32_t>(m.own), static_cast<uint32_t>(str.size())});
     }
   } catch (...) {
     cells.resize(first);
+    bases_.resize(basesBefore);
+    spills_.resize(spillsBefore);
     text.resize(textBefore);
     lineTable.resize(linesBefore);
     cellOwn.resize(ownBefore);
@@ -239,7 +273,7 @@ void CellStore::append(const Cells& row, std::span<const std::vector<Request>> n
   uint8_t* kinds = kinds_.data();
   for (size_t i = 0; i < n; ++i) {
     if (kinds[i] == kOther || row.begin()[i].empty()) continue;
-    kinds[i] = ReadsAsNumber(out[i], row.begin()[i]) ? kNumbers : kOther;
+    kinds[i] = readsAsNumber(first + i, row.begin()[i]) ? kNumbers : kOther;
   }
   keepRow(n, extras);
 }
@@ -263,6 +297,9 @@ CellStore::Measured CellStore::measureStreamed(std::string_view str, std::span<c
 void CellStore::dropRows() {
   rows_.resize(0);
   cells.resize(0);
+  bases_.resize(0);
+  spills_.resize(0);
+  deadSpills_ = 0;
   text.resize(0);
   lineTable.resize(0);
   headerHeight_ = 0;
@@ -306,9 +343,9 @@ DecimalBlock CellStore::decimalBlock(size_t c) const {
   if (blocksAt_ != appended_) {
     // Every column at once, in one pass over the cells.
     blocks_.assign(cs_.size(), DecimalBlock{});
-    const Cell* cell = cells.data();
+    size_t i = 0;
     for (const Row& row : rows_) {
-      for (size_t col = 0; col < row.count; ++col) Fold(blocks_[col], decimalBlockOf(*cell++));
+      for (size_t col = 0; col < row.count; ++col) Fold(blocks_[col], decimalBlockAt(i++));
     }
     blocksAt_ = appended_;
   }
@@ -320,7 +357,7 @@ void CellStore::redoBlock(size_t c) {
   DecimalBlock block;
   for (const RowAt& at : rowsByCount_) {  // indexed by layOutColumn
     if (rows_[at.row].count <= c) break;
-    Fold(block, decimalBlockOf(cells[at.first + c]));
+    Fold(block, decimalBlockAt(at.first + c));
   }
   blocks_[c] = block;
 }
@@ -357,7 +394,7 @@ size_t SplitOwnLines(std::string_view text, uint64_t start, std::span<const uint
 }
 
 void CellStore::ownLinesOf(size_t i, std::vector<std::string_view>& out) const {
-  const size_t start = textStart(cells[i]);
+  const size_t start = textStart(cellAt(i));
   const std::string_view given(text.data() + start, cellOwn[i].bytes);
   if (how_.truncate) {
     out.push_back(given);
@@ -400,9 +437,9 @@ CellStore::Least CellStore::leastWidths(size_t c) const {
       least_[col].character = std::max(least_[col].character, narrow(l.character));
     };
     for (size_t h = 0; h < headers_.size(); ++h) fold(h, headers_[h], true);
-    const Cell* cell = cells.data();
+    size_t i = 0;
     for (const Row& row : rows_) {
-      for (size_t col = 0; col < row.count; ++col) fold(col, *cell++, false);
+      for (size_t col = 0; col < row.count; ++col) fold(col, cellAt(i++), false);
     }
     leastAt_ = appended_;
   }

@@ -125,7 +125,7 @@ class CellStore {
   std::string_view headerText(size_t c) const {
     return {text.data() + textStart(headers_[c]), headerOwn[c].bytes};
   }
-  std::string_view dataText(size_t i) const { return {text.data() + textStart(cells[i]), cellOwn[i].bytes}; }
+  std::string_view dataText(size_t i) const { return {text.data() + textStart(cellAt(i)), cellOwn[i].bytes}; }
 
   size_t columns() const { return cs_.size(); }
   // The data rows kept, in append order, and the header's cells.
@@ -152,33 +152,53 @@ class CellStore {
   // choice, kept as rows arrive and kept when they are let go.
   bool allNumbers(size_t c) const { return c < kinds_.size() && kinds_[c] == kNumbers; }
   int64_t headerHeight() const { return headerHeight_; }
-  // A row's height: its tallest cell's lines, 0 without cells.
-  static size_t HeightOf(const Cell* cells, size_t n) {
-    size_t height = 0;
-    for (size_t c = 0; c < n; ++c) height = std::max(height, cells[c].count());
+  // A row's height: its tallest cell's lines, 0 without cells; `cells` its
+  // first, in this store.
+  size_t heightOf(const StoredCell* cells, size_t n) const {
+    size_t height = n > 0 ? 1 : 0;
+    for (size_t c = 0; c < n; ++c) {
+      if (cells[c].spilled()) height = std::max(height, spills_[cells[c].spill()].count());
+    }
     return height;
   }
   Line lineOf(const Cell& cell, size_t line) const {
     return cell.several() ? lineTable[cell.off() + line] : cell.line();
+  }
+  // A data cell's lines, `cell` one of this store's, and their count.
+  Line lineOf(const StoredCell& cell, size_t line) const {
+    if (cell.spilled()) [[unlikely]] return lineOf(spills_[cell.spill()], line);
+    return cell.line(bases_[static_cast<size_t>(&cell - cells.data()) >> StoredCell::kBlockShift]);
+  }
+  Line lineAt(size_t i, size_t line) const { return lineAt(cells[i], i, line); }  // data cell i's
+  // The same, `cell` a copy of data cell i.
+  Line lineAt(StoredCell cell, size_t i, size_t line) const {
+    if (cell.spilled()) [[unlikely]] return lineOf(spills_[cell.spill()], line);
+    return cell.line(bases_[i >> StoredCell::kBlockShift]);
+  }
+  size_t countOf(const StoredCell& cell) const { return cell.spilled() ? spills_[cell.spill()].count() : 1; }
+  // Data cell i as a Cell.
+  Cell cellAt(size_t i) const {
+    const StoredCell& s = cells[i];
+    return s.spilled() ? spills_[s.spill()] : Cell::Of(s.line(bases_[i >> StoredCell::kBlockShift]));
   }
   std::string_view textOf(const Line& l) const { return {text.data() + l.off, l.len}; }
   const char* textData() const { return text.data(); }
   const Line* lineData() const { return lineTable.data(); }
   // The bytes of a row's lines and what printing adds to them, `cells`
   // being its cells; `carry` is scratch.
-  size_t rowBytes(const Row& row, const Cell* cells, internal::ColourCarry& carry) const {
+  size_t rowBytes(const Row& row, const StoredCell* cells, internal::ColourCarry& carry) const {
     size_t bytes = 0;
     for (size_t c = 0; c < row.count; ++c) {
-      if (cells[c].several()) return rowBytesSlowly(row, cells, carry);
+      if (cells[c].spilled()) return rowBytesSlowly(row, cells, carry);
       bytes += cells[c].bytes();
     }
     return row.extras ? rowBytesSlowly(row, cells, carry) : bytes;
   }
-  size_t rowBytesSlowly(const Row& row, const Cell* cells, internal::ColourCarry& carry) const;
+  size_t rowBytesSlowly(const Row& row, const StoredCell* cells, internal::ColourCarry& carry) const;
   // What printing adds to a cell's lines: the colours carried into each, the
   // reset after each that ends with one set, and the ellipsis of a cut.
   size_t extraBytes(const Cell& cell, internal::ColourCarry& carry) const;
-  const Cell* cellsFrom(uint64_t first) const { return cells.data() + first; }  // a row's, at its first
+  const StoredCell* cellsFrom(uint64_t first) const { return cells.data() + first; }  // a row's, at its first
 
  private:
   Array<Row> rows_;             // data rows in append order
@@ -210,6 +230,11 @@ class CellStore {
   // The one path of every cell, header or data: measured at `limit`, its
   // text stored once.
   Measured measure(std::string_view str, int64_t limit, bool header);
+  // Whether `str` is short printable ASCII no wider than `limit`, which the
+  // format writes as it is: as wide as it is long, its own line.
+  bool plainFits(std::string_view str, int64_t limit) const;
+  // A data cell that is such a text, stored as data cell i, a line of its own.
+  void storePlain(size_t i, std::string_view str);
   Measured measureSlowly(std::string_view str, int64_t limit, bool header);
   Measured measureStreamed(std::string_view str, std::span<const Request> narrowed);  // a streamed row's cell
   // Its lines no wider than `width`: words wrapped again in it, and what
@@ -241,7 +266,7 @@ class CellStore {
   void keepRow(size_t n, bool extras);  // cs_ and rows_
   void compactLines();
   struct Change {     // a cell layOutColumn lays out again
-    Cell* cell;
+    size_t cell;      // its index among the data cells, or the header's
     Measured m;
     size_t row;       // SIZE_MAX for the header
   };
@@ -265,7 +290,42 @@ class CellStore {
   Measuring how_;
   Array<char> text;        // every cell's text
   Array<Line> lineTable;   // the lines of cells of several lines
-  Array<Cell> cells;       // data cells, row after row
+  Array<StoredCell> cells;  // data cells, row after row
+  // Where each block of StoredCell::kBlockShift data cells counts its
+  // lines' offsets from: the text's size when its first cell came.
+  Array<uint64_t> bases_;
+  Array<Cell> spills_;       // data cells too long for a StoredCell's fields
+  size_t deadSpills_ = 0;    // spills_ no cell holds any more
+  // Data cell i as `cell` is, kept in the least its fields allow; `fresh`:
+  // the slot holds no cell yet.
+  void setCell(size_t i, const Cell& cell, bool fresh) {
+    StoredCell& slot = cells[i];
+    StoredCell packed;
+    if (!cell.several() && StoredCell::Inline(cell.line(), bases_[i >> StoredCell::kBlockShift], packed)) [[likely]] {
+      deadSpills_ += !fresh && slot.spilled();
+      slot = packed;
+      return;
+    }
+    spill(slot, cell, fresh);
+  }
+  void spill(StoredCell& slot, const Cell& cell, bool fresh);
+  // decimalBlockOf and ReadsAsNumber, of data cell i.
+  DecimalBlock decimalBlockAt(size_t i) const {
+    const StoredCell& s = cells[i];
+    if (s.spilled()) [[unlikely]] return decimalBlockOf(spills_[s.spill()]);
+    if (!s.number()) return {};
+    const Line l = s.line(bases_[i >> StoredCell::kBlockShift]);
+    const auto [whole, fraction] = NumberParts(textOf(l), l);
+    return {whole, fraction};
+  }
+  bool readsAsNumber(size_t i, std::string_view given) const {
+    const StoredCell& s = cells[i];
+    if (s.spilled()) [[unlikely]] return ReadsAsNumber(spills_[s.spill()], given);
+    return !s.cut() && s.bytes() == given.size() ? s.number() : internal::NumberOf(given).point >= 0;
+  }
+  void startBlock(size_t i) {  // before data cell i's text is stored
+    if ((i & ((size_t{1} << StoredCell::kBlockShift) - 1)) == 0) bases_.push_back(text.size());
+  }
   // With refitting: what each cell keeps of its own text (header cells
   // first, data cells in order), and the limit each column is wrapped at.
   struct Kept {

@@ -28,7 +28,8 @@ TEST(CellStore, LeastWidthsReadWordsAndValues) {
         const std::string word = t.substr(from, end - from);
         const int64_t width = DisplayWidth(word);
         least.word = std::max(least.word, width);
-        if (internal::IsValueWord(word)) least.character = std::max(least.character, width);
+        // A value, or what the value rule keeps whole inside a word ("a1.5").
+        least.character = std::max(least.character, internal::WidestUnbroken(word));
         if (end == t.size()) break;
         from = end + 1;
       }
@@ -107,6 +108,76 @@ TEST(CellStore, OwnLinesSplitInOneReading) {
   std::vector<std::string_view> got;
   EXPECT_EQ(SplitOwnLines(stored, 0, breaks, got), stored.size());
   EXPECT_EQ(got.size(), 100000u);
+}
+
+// Every data cell reads back as it was given, in rows over 64 KiB, in blocks
+// of cells whose text is past what a cell's offset counts from its block's
+// base, and in cells longer than a stored cell's fields: such cells are kept
+// whole, apart.
+TEST(CellStore, CellsReadBackPastTheirShortFields) {
+  Measuring m;
+  m.autoWrap = false;
+  CellStore store(m);
+  std::mt19937 rng(41);
+  std::vector<std::string> given;
+  const size_t lengths[] = {0, 1, 5, 31, 32, 33, 2047, 2048, 70000, (size_t{1} << 20) + 5};
+  for (int r = 0; r < 60; ++r) {
+    std::vector<std::string> row(1 + rng() % 90);
+    for (std::string& cell : row) {
+      // Mostly short, now and then as long as a block's base reaches.
+      const size_t len = rng() % 8 == 0 ? lengths[rng() % std::size(lengths)] : rng() % 12;
+      for (size_t i = 0; i < len; ++i) cell += static_cast<char>(rng() % 4 == 0 ? ' ' : 'a' + rng() % 26);
+      if (rng() % 5 == 0) cell = std::to_string(rng() % 100000) + "." + std::to_string(rng() % 100);
+      if (rng() % 9 == 0) cell = "\u00e9t\u00e9 \u65e5\u672c";
+      given.push_back(cell);
+    }
+    store.append(row);
+  }
+  size_t i = 0;
+  for (const Row& row : store.rows()) {
+    for (size_t c = 0; c < row.count; ++c, ++i) {
+      ASSERT_EQ(store.countOf(*(store.cellsFrom(0) + i)), 1u) << i;
+      const Line l = store.lineAt(i, 0);
+      ASSERT_EQ(store.textOf(l), given[i]) << i;
+      ASSERT_EQ(l.width, DisplayWidth(given[i])) << i;
+      ASSERT_EQ(l.isNumber(), internal::NumberOf(given[i]).point >= 0) << i;
+      if (l.isNumber()) {
+        EXPECT_EQ(NumberParts(store.textOf(l), l).first, NumberParts(given[i], Line{0, 0, l.width, kPointUnread, 0, 0, 0}).first);
+      }
+    }
+  }
+  EXPECT_EQ(i, given.size());
+}
+
+// Cells laid out again and again, of one line and of several in turn, read
+// back as they were given once laid out as at first: the cells kept apart
+// that no cell holds any more are let go.
+TEST(CellStore, CellsLaidOutAgainAndAgainReadBack) {
+  Measuring m;
+  m.refit = true;
+  m.mW = 40;
+  CellStore store(m);
+  std::vector<std::string> given;
+  for (int r = 0; r < 6000; ++r) {
+    std::string cell = "word " + std::to_string(r) + " more words";
+    if (r % 10 == 0) {  // of several lines however laid out, so always kept apart
+      for (int w = 0; w < 300; ++w) cell += " word" + std::to_string(w);
+    }
+    given.push_back(cell);
+    store.append(std::vector<std::string>{cell});
+  }
+  for (int round = 0; round < 4; ++round) {
+    store.layOutColumn(0, {.limit = 4, .breakWords = true, .fitting = true});
+    store.keepLaidOut();
+    ASSERT_GT(store.countOf(*(store.cellsFrom(0) + 1)), 1u);
+    store.restore();
+    for (size_t i = 0; i < given.size(); ++i) {
+      ASSERT_EQ(store.dataText(i), given[i]) << round << " " << i;
+      if (i % 10 == 0) continue;
+      ASSERT_EQ(store.countOf(*(store.cellsFrom(0) + i)), 1u) << round << " " << i;
+      ASSERT_EQ(store.textOf(store.lineAt(i, 0)), given[i]) << round << " " << i;
+    }
+  }
 }
 
 }  // namespace gridtext

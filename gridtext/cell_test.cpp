@@ -46,5 +46,50 @@ TEST(Cell, HoldsALineWhole) {
   EXPECT_EQ(lines.count(), (size_t{1} << 40) + 3);
 }
 
+// A data cell of one line in six bytes reads back as it went in, at the
+// limits of its fields; past them it does not take the line. A line as wide
+// as it is long keeps a number's point where the width would be.
+TEST(StoredCell, HoldsALineWithinItsFields) {
+  constexpr uint64_t kBase = uint64_t{1} << 39;  // offsets count from the block's base
+  constexpr auto kLen = static_cast<uint32_t>(StoredCell::kMaxLen);
+  struct Case {
+    Line line;
+    int32_t point;  // as it reads back
+  } cases[] = {
+      {{kBase, 0, 0, -1, 0, 0, 0}, -1},
+      {{kBase + StoredCell::kMaxRel, kLen, static_cast<int32_t>(kLen), -1, 0, 0, 1}, -1},
+      {{kBase + 17, 7, 7, 3, 1, 0, 0}, 3},                              // plain: its point kept
+      {{kBase + 17, kLen, static_cast<int32_t>(kLen), static_cast<int32_t>(kLen) - 1, 1, 0, 0}, kLen - 1},
+      {{kBase + 17, kLen, static_cast<int32_t>(kLen), static_cast<int32_t>(kLen), 0, 0, 0}, kPointUnread},
+      {{kBase + 9, 6, 4, 2, 1, 0, 0}, kPointUnread},                    // wider in bytes: the width kept
+      {{kBase + 9, 2, static_cast<int32_t>(kLen), -1, 0, 1, 1}, -1},    // a cut line
+      {{kBase, 3, 3, kPointUnread, 0, 0, 0}, kPointUnread},
+  };
+  for (const auto& c : cases) {
+    StoredCell s;
+    ASSERT_TRUE(StoredCell::Inline(c.line, kBase, s));
+    EXPECT_FALSE(s.spilled());
+    const Line back = s.line(kBase);
+    EXPECT_EQ(back.off, c.line.off);
+    EXPECT_EQ(back.len, c.line.len);
+    EXPECT_EQ(s.bytes(), c.line.len);
+    EXPECT_EQ(back.width, c.line.width);
+    EXPECT_EQ(back.point, c.point);
+    EXPECT_EQ(back.decimal, c.line.decimal);
+    EXPECT_EQ(back.cut, c.line.cut);
+    EXPECT_EQ(back.escapes, c.line.escapes);
+    EXPECT_EQ(s.escapes(), c.line.escapes != 0);
+  }
+  StoredCell s;
+  EXPECT_FALSE(StoredCell::Inline({kBase + StoredCell::kMaxRel + 1, 1, 1, -1, 0, 0, 0}, kBase, s));
+  EXPECT_FALSE(StoredCell::Inline({kBase - 1, 1, 1, -1, 0, 0, 0}, kBase, s));
+  EXPECT_FALSE(StoredCell::Inline({kBase, kLen + 1, static_cast<int32_t>(kLen) + 1, -1, 0, 0, 0}, kBase, s));
+  EXPECT_FALSE(StoredCell::Inline({kBase, 4, static_cast<int32_t>(kLen) + 1, -1, 0, 0, 0}, kBase, s));
+  const StoredCell spilled = StoredCell::Spilled(StoredCell::kMaxIndex, true);
+  EXPECT_TRUE(spilled.spilled());
+  EXPECT_TRUE(spilled.escapes());
+  EXPECT_EQ(spilled.spill(), StoredCell::kMaxIndex);
+}
+
 }  // namespace
 }  // namespace gridtext

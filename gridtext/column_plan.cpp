@@ -388,12 +388,11 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   // cell's numbers, also the block they need: the widest integer part so
   // far beside the widest fraction.
   bool fits = true;
-  const Cell* cells = store.cellsFrom(0);
   for (size_t c = 0; c < count; ++c) {
     needs_[c] = store.rowWidth(c);
     fits = fits && needs_[c] <= now.widths[c];
     if (now.aligns[c] != ALIGN_DECIMAL) continue;
-    const DecimalBlock b = store.decimalBlockOf(cells[c]);
+    const DecimalBlock b = store.decimalBlockOf(store.cellAt(c));
     wantWhole_[c] = -1;
     if (b.whole <= now.decInt[c] && b.fraction <= now.decFrac[c]) {
       whole_[c] = std::max(whole_[c], b.whole);

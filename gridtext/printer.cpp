@@ -148,7 +148,7 @@ Printer::Printer(Sink& out, const CellStore& store, const Layout& layout, const 
   // data line makes is its column's width and the most bytes a row holds.
   size_t rowBytes = 0;
   bool extras = false;
-  const Cell* cells = store.cellsFrom(0);
+  const StoredCell* cells = store.cellsFrom(0);
   for (const Row& row : store.rows()) {
     const size_t bytes = store.rowBytes(row, cells, boundCarry_);
     cells += row.count;
@@ -206,7 +206,7 @@ size_t Printer::sizeBound() const {
     total += layout_.titleBytes();
   }
   size_t printed = 0;
-  const Cell* cells = store_->cellsFrom(0);
+  const StoredCell* cells = store_->cellsFrom(0);
   for (const Row& row : store_->rows()) {
     const size_t height = heightOf(row, cells);
     cells += row.count;
@@ -307,7 +307,7 @@ void Printer::printHeading() {
 
 void Printer::printRows() { printRows({store_->rows().data(), store_->rows().size()}, store_->cellsFrom(0)); }
 
-size_t Printer::rowsBound(std::span<const Row> rows, const Cell* cells, bool printed, bool& prints) {
+size_t Printer::rowsBound(std::span<const Row> rows, const StoredCell* cells, bool printed, bool& prints) {
   const size_t rule = layout_.rowRule.draw ? layout_.ruleBytes(layout_.rowRule) + newLine_.size() : 0;
   size_t total = 0;
   prints = false;
@@ -323,7 +323,7 @@ size_t Printer::rowsBound(std::span<const Row> rows, const Cell* cells, bool pri
   return total;
 }
 
-void Printer::printRows(std::span<const Row> rows, const Cell* cells) {
+void Printer::printRows(std::span<const Row> rows, const StoredCell* cells) {
   for (const Row& row : rows) {
     // A row without cells prints nothing, and no rule for it either.
     if (layout_.cellsOf(row.count) > 0) {
@@ -341,11 +341,12 @@ void Printer::printRows(std::span<const Row> rows, const Cell* cells) {
   }
 }
 
-void Printer::printRow(const Row& row, const Cell* cells) {
+void Printer::printRow(const Row& row, const StoredCell* cells) {
   const size_t height = heightOf(row, cells);
   if (height == 0) return;
   sinceHeading_ += height;
   rowCells_ = cells;
+  rowFirst_ = static_cast<size_t>(cells - store_->cellsFrom(0));
   rowHas_ = layout_.shownOf(row.count);
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
@@ -488,12 +489,13 @@ size_t Printer::lineCells(size_t line, size_t count) const {
 // kExtras, lines are asked in order, each once, as the colour carried
 // follows them.
 template <bool kExtras, bool kLaid>
-inline Placed Printer::placeAt(size_t line, size_t c, size_t count) {
-  if (c < has<kLaid>() && line < linesOf<kLaid>(c)) {
-    const Line l = lineAt<kLaid>(c, line);
+[[gnu::always_inline]] inline Placed Printer::placeAt(size_t line, size_t c, size_t count) {
+  Line l;
+  bool colours;
+  if (c < has<kLaid>() && rowLine<kLaid>(c, line, l, colours)) {
     Placed p = layout_.place(textAt<kLaid>(c, line, l), l, c, count);
     if constexpr (kExtras) {
-      if (colours<kLaid>(c) || l.cut) {
+      if (colours || l.cut) {
         const internal::ColourCarry::Line colour = carries_[c].Next(p.text);
         p.lead = colour.prefix;
         p.tail = TailOf(l, colour.closes);

@@ -59,14 +59,14 @@ class Printer {
   }
   void printRows();
   // Rows of the store, `cells` the first one's; printRows prints them all.
-  void printRows(std::span<const Row> rows, const Cell* cells);
+  void printRows(std::span<const Row> rows, const StoredCell* cells);
   // Whether a data row came before the next one printed, so that a rule
   // goes before it: for a chunk of rows printed apart from those before it.
   void followRows(bool printed) { printedRow_ = printed; }
   // At least the bytes printRows(rows, cells) takes after followRows(printed),
   // without repeated headers; and whether it prints a row, in `prints`.
-  size_t rowsBound(std::span<const Row> rows, const Cell* cells, bool printed, bool& prints);
-  void printRow(const Row& row, const Cell* cells);  // cells: the row's
+  size_t rowsBound(std::span<const Row> rows, const StoredCell* cells, bool printed, bool& prints);
+  void printRow(const Row& row, const StoredCell* cells);  // cells: the row's
   // A streamed table's next block begins: its first row has no rule before
   // it, and its lines count from its top.
   void startBlock() {
@@ -145,7 +145,7 @@ class Printer {
   template <bool kLaid>
   size_t linesOf(size_t c) const {
     if constexpr (kLaid) return laid_[c].size();
-    return rowCells_[c].count();
+    return store_->countOf(rowCells_[c]);
   }
   template <bool kLaid>
   Line lineAt(size_t c, size_t i) const {
@@ -153,12 +153,29 @@ class Printer {
       const LaidLine& l = laid_[c][i];
       return Line{0, l.size, static_cast<int32_t>(l.width), -1, 0, l.cut, 0};
     }
-    return store_->lineOf(rowCells_[c], i);
+    return store_->lineAt(rowFirst_ + c, i);
   }
   template <bool kLaid>
   std::string_view textAt(size_t c, size_t i, const Line& l) const {
     if constexpr (kLaid) return laid_[c][i].text();
     return {store_->textData() + l.off, l.len};
+  }
+  // Whether cell c has line i: then it in `l`, and whether its lines carry
+  // colour. A stored cell is read once: the bytes written between uses
+  // would have it read again at each.
+  template <bool kLaid>
+  bool rowLine(size_t c, size_t i, Line& l, bool& colours) const {
+    if constexpr (kLaid) {
+      if (i >= laid_[c].size()) return false;
+      l = lineAt<true>(c, i);
+      colours = laid_[c][0].colours;
+      return true;
+    }
+    const StoredCell cell = rowCells_[c];
+    if (i >= (cell.spilled() ? store_->countOf(cell) : 1)) return false;
+    l = store_->lineAt(cell, rowFirst_ + c, i);
+    colours = cell.escapes();
+    return true;
   }
   template <bool kLaid>
   bool colours(size_t c) const {
@@ -177,8 +194,8 @@ class Printer {
   size_t heightOf(size_t tallest, size_t count) const {
     return tallest == 0 && layout_.cellsOf(count) > 0 ? 1 : tallest;
   }
-  size_t heightOf(const Row& row, const Cell* cells) const {
-    return heightOf(CellStore::HeightOf(cells, layout_.shownOf(row.count)), row.count);
+  size_t heightOf(const Row& row, const StoredCell* cells) const {
+    return heightOf(store_->heightOf(cells, layout_.shownOf(row.count)), row.count);
   }
   // The bytes of a laid-out row's lines and what printing adds to them.
   size_t laidBytes(LaidCells cells, bool& extras);
@@ -196,7 +213,8 @@ class Printer {
   bool printedRow_ = false;  // a data row is out, so a row rule goes before the next
   size_t repeatEvery_ = 0;
   size_t sinceHeading_ = 0;  // lines since the table's top or the header last repeated
-  const Cell* rowCells_ = nullptr;  // the cells of the row being printed
+  const StoredCell* rowCells_ = nullptr;  // the cells of the row being printed
+  size_t rowFirst_ = 0;                    // and the index of its first
   size_t rowHas_ = 0;              // how many it has; those past them, filled, are empty
   LaidCells laid_;                 // or the laid-out row being printed's
   size_t laidBytes_ = 0;           // and its bytes

@@ -57,9 +57,12 @@ TEST(Printer, LaysOutInRoomWhatItPutsPieceByPiece) {
     if (make.Below(4) == 0) o.newLine = "\r\n";
     if (make.Below(4) == 0) o.stream = static_cast<size_t>(make.Below(3));
     if (make.Below(3) == 0) o.repeatHeader = static_cast<size_t>(1 + make.Below(6));
+    // Some tables of more columns than a line's bound sums widths in at once,
+    // their rows short of them and past them.
+    const size_t columns = round % 8 == 0 ? 150 : 5;
     std::vector<std::string> header;
-    for (int k = make.Below(5); k > 0; --k) header.push_back(RealCell(make));
-    const testing_support::Rows rows = make.Table(5, 5);
+    for (int k = make.Below(columns); k > 0; --k) header.push_back(RealCell(make));
+    const testing_support::Rows rows = make.Table(columns, 5);
     auto render = [&](Sink& sink) { testing_support::RenderKeepingRowsThatFit(sink, o, header, rows); };
     StringSink text;
     render(text);

@@ -18,11 +18,11 @@ RowChunks::RowChunks(Printer& printer, const CellStore& store, size_t threads)
     : printer_(printer), store_(store), threads_(threads) {
   if (threads < 2) return;
   const auto& rows = store.rows();
-  const Cell* cells = store.cellsFrom(0);
+  const StoredCell* cells = store.cellsFrom(0);
   size_t widest = 0;
   bool after = false;
   for (size_t first = 0; first < rows.size();) {
-    const Cell* from = cells;
+    const StoredCell* from = cells;
     size_t bytes = 0, last = first;
     bool prints = false;
     while (last < rows.size() && bytes < kChunkBytes) {

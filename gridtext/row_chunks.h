@@ -42,7 +42,7 @@ class RowChunks {
  private:
   struct Chunk {
     size_t first, last;  // rows [first, last)
-    const Cell* cells;   // row first's
+    const StoredCell* cells;   // row first's
     bool after;          // a data row is printed before it
   };
   // A chunk's text, laid out in a buffer taken once at its bound.

@@ -17,21 +17,53 @@ void CellStore::appendStore(CellStore&& from) {
 
 void CellStore::appendStores(std::span<CellStore* const> from, size_t threads) {
   // Where each store's rows, cells, text, lines, kept widths and breaks go.
+  // spills: the store's spilled cells, then those its cells spill here.
   struct At {
-    size_t rows, cells, text, lines, own, breaks;
+    size_t rows, cells, text, lines, own, breaks, spills;
   };
   std::vector<At> at(from.size() + 1);
-  at[0] = {rows_.size(), cells.size(), text.size(), lineTable.size(), cellOwn.size(), breaks_.size()};
+  at[0] = {rows_.size(), cells.size(), text.size(), lineTable.size(), cellOwn.size(), breaks_.size(), spills_.size()};
   size_t columns = cs_.size();
   for (size_t i = 0; i < from.size(); ++i) {
     const CellStore& f = *from[i];
-    at[i + 1] = {at[i].rows + f.rows_.size(),         at[i].cells + f.cells.size(),
-                 at[i].text + f.text.size(),          at[i].lines + f.lineTable.size(),
-                 at[i].own + f.cellOwn.size(),        at[i].breaks + f.breaks_.size()};
+    at[i + 1] = {at[i].rows + f.rows_.size(),   at[i].cells + f.cells.size(), at[i].text + f.text.size(),
+                 at[i].lines + f.lineTable.size(), at[i].own + f.cellOwn.size(), at[i].breaks + f.breaks_.size(),
+                 0};
     columns = std::max(columns, f.cs_.size());
   }
+  if (at.back().text > Cell::kMaxOff) throw std::length_error("gridtext: table too large");
+  // The base of each block of cells begun here: its first cell's offset
+  // (text only grows, so that it is the least of the block's), counted
+  // here. A cell whose offset from it is past what a StoredCell holds is
+  // spilled: counted first, so that each store knows where its go.
+  const size_t firstBlock = (at[0].cells + (size_t{1} << StoredCell::kBlockShift) - 1) >> StoredCell::kBlockShift;
+  const size_t lastBlock = (at.back().cells + (size_t{1} << StoredCell::kBlockShift) - 1) >> StoredCell::kBlockShift;
+  std::vector<uint64_t> newBases(lastBlock - firstBlock);
+  for (size_t b = firstBlock, i = 0; b < lastBlock; ++b) {
+    const size_t g = b << StoredCell::kBlockShift;
+    while (at[i + 1].cells <= g) ++i;
+    newBases[b - firstBlock] = at[i].text + from[i]->textStart(from[i]->cellAt(g - at[i].cells));
+  }
+  auto baseOf = [&](size_t d) {
+    const size_t b = d >> StoredCell::kBlockShift;
+    return b < firstBlock ? bases_[b] : newBases[b - firstBlock];
+  };
+  // Data cell j of store i as it is kept here, or false where it spills.
+  auto packed = [&](size_t i, size_t j, StoredCell& out) {
+    const CellStore& f = *from[i];
+    Line l = f.cells[j].line(f.bases_[j >> StoredCell::kBlockShift]);
+    l.off += at[i].text;
+    return StoredCell::Inline(l, baseOf(at[i].cells + j), out);
+  };
+  std::vector<size_t> spilling(from.size());
+  internal::OnThreads(from.size(), threads, [&](size_t i) {
+    StoredCell out;
+    for (size_t j = 0; j < from[i]->cells.size(); ++j) {
+      if (!from[i]->cells[j].spilled() && !packed(i, j, out)) ++spilling[i];
+    }
+  });
+  for (size_t i = 0; i < from.size(); ++i) at[i + 1].spills = at[i].spills + from[i]->spills_.size() + spilling[i];
   const At& end = at.back();
-  if (end.text > Cell::kMaxOff) throw std::length_error("gridtext: table too large");
   // Room for everything first: what follows cannot fail, so that a merge
   // that throws leaves this store as it was.
   rows_.reserve(end.rows);
@@ -39,6 +71,8 @@ void CellStore::appendStores(std::span<CellStore* const> from, size_t threads) {
   text.reserve(end.text);
   lineTable.reserve(end.lines);
   cellOwn.reserve(end.own);
+  bases_.reserve(lastBlock);
+  spills_.reserve(end.spills);
   breaks_.reserve(end.breaks);
   cs_.reserve(columns);
   kinds_.reserve(columns);
@@ -78,6 +112,8 @@ void CellStore::appendStores(std::span<CellStore* const> from, size_t threads) {
   text.extend(end.text - at[0].text);
   lineTable.extend(end.lines - at[0].lines);
   cellOwn.extend(end.own - at[0].own);
+  bases_.append(newBases.data(), newBases.size());
+  spills_.extend(end.spills - at[0].spills);
   breaks_.resize(end.breaks);
   internal::OnThreads(from.size(), threads, [&](size_t i) {
     CellStore& f = *from[i];
@@ -88,17 +124,30 @@ void CellStore::appendStores(std::span<CellStore* const> from, size_t threads) {
       l.off += a.text;
       *line++ = l;
     }
-    Cell* out = cells.begin() + a.cells;
-    for (Cell c : f.cells) {
+    Cell* spilled = spills_.begin() + a.spills;
+    for (Cell c : f.spills_) {
       // A cell of several lines points into the line table, one line into the text.
       c.setOff(c.off() + (c.several() ? a.lines : a.text));
-      *out++ = c;
+      *spilled++ = c;
+    }
+    for (size_t j = 0; j < f.cells.size(); ++j) {
+      const StoredCell cell = f.cells[j];
+      StoredCell& out = cells[a.cells + j];
+      if (cell.spilled()) {
+        out = StoredCell::Spilled(a.spills + cell.spill(), cell.escapes());
+      } else if (!packed(i, j, out)) {
+        Line l = cell.line(f.bases_[j >> StoredCell::kBlockShift]);
+        l.off += a.text;
+        *spilled = Cell::Of(l);  // a line short enough to be packed fits a Cell
+        out = StoredCell::Spilled(static_cast<size_t>(spilled++ - spills_.begin()), l.escapes);
+      }
     }
     std::copy(f.rows_.begin(), f.rows_.end(), rows_.begin() + a.rows);
     std::copy(f.cellOwn.begin(), f.cellOwn.end(), cellOwn.begin() + a.own);
     std::transform(f.breaks_.begin(), f.breaks_.end(), breaks_.begin() + static_cast<ptrdiff_t>(a.breaks),
                    [&](uint64_t b) { return b + a.text; });
   });
+  for (const CellStore* f : from) deadSpills_ += f->deadSpills_;
   ++appended_;
   if (folds) {
     for (const CellStore* f : from) {

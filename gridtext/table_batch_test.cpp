@@ -142,6 +142,22 @@ TEST(TableBatch, ColumnKindsAcrossParts) {
   }
 }
 
+// Cells are kept by their offset from a base that 256 share: a batch whose
+// cells fall across the table's blocks otherwise than across its own keeps
+// those too far from their new base apart, a megabyte of text between.
+TEST(TableBatch, CellsFarFromTheirNewBase) {
+  Rows rows(600, std::vector<std::string>{"ab"});
+  rows[255][0] = std::string(3 << 19, 'x');
+  Options o;
+  o.truncate = true;
+  o.mW = 20;
+  for (size_t before : {0, 1, 200}) {
+    Rows all(before, std::vector<std::string>{"1.5"});
+    all.insert(all.end(), rows.begin(), rows.end());
+    EXPECT_EQ(Appended(o, {}, all), Batched(o, {}, all, before, {before + 100})) << before;
+  }
+}
+
 TEST(TableBatch, StreamedTableTakesNone) {
   StringSink out;
   Options o;

@@ -518,7 +518,8 @@ TEST(Table, AlignsColouredNumbersAsNumbers) {
             "+--------+\n");
 }
 
-// Long words break where they bend; values, keys and headers never.
+// Long words break where they bend; values, keys and headers never, nor a
+// string from its quotes.
 TEST(Table, BreaksLongWordsWhereTheyBend) {
   const std::string t = RenderWith(Options{.fitWidth = 43}, {"when", "path", "json"},
                                    {{"2024-05-01T17:03:44Z", "/usr/share/doc/file.txt",
@@ -532,8 +533,8 @@ TEST(Table, BreaksLongWordsWhereTheyBend) {
             "|                      | doc/   | \"lat\":  |\n"
             "|                      | file.  | 50.06,  |\n"
             "|                      | txt    | \"name\": |\n"
-            "|                      |        | \"Krakow |\n"
-            "|                      |        | \"}      |\n"
+            "|                      |        | \"Krako  |\n"
+            "|                      |        | w\"}     |\n"
             "+----------------------+--------+---------+\n");
 }
 
@@ -1456,8 +1457,11 @@ TEST(Table, HoldsOnRealText) {
         }
         for (size_t k = 0; k < words.size(); ++k) {
           // A word that shows nothing stays, with its space, beside the
-          // character before it (or after it, when first).
-          int64_t unit = internal::IsValueWord(words[k]) ? DisplayWidth(words[k]) : std::min<int64_t>(DisplayWidth(words[k]), 2);
+          // character before it (or after it, when first). What the value
+          // rule keeps whole inside a word ("a=10.0.0.1:8080") is as wide.
+          int64_t unit = internal::IsValueWord(words[k])
+                             ? DisplayWidth(words[k])
+                             : std::max(std::min<int64_t>(DisplayWidth(words[k]), 2), internal::WidestUnbroken(words[k]));
           for (size_t j = k + 1; j < words.size() && nothing(j); ++j) ++unit;
           bool first = true;
           for (size_t j = 0; j < k; ++j) first = first && nothing(j);

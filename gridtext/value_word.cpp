@@ -1,6 +1,7 @@
 #include "gridtext/value_word.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "gridtext/internal/east_asian.h"
@@ -19,8 +20,10 @@ bool AnyDigit(std::string_view s) { return std::any_of(s.begin(), s.end(), Digit
 
 // Digits and "+-.,:/%" only, a digit among them.
 bool Numeric(std::string_view s) {
-  constexpr std::string_view kSigns = "+-.,:/%";
-  return AnyDigit(s) && std::all_of(s.begin(), s.end(), [&](char c) { return Digit(c) || kSigns.find(c) != kSigns.npos; });
+  auto numeric = [](char c) {
+    return Digit(c) || c == '+' || c == '-' || c == '.' || c == ',' || c == ':' || c == '/' || c == '%';
+  };
+  return AnyDigit(s) && std::all_of(s.begin(), s.end(), numeric);
 }
 
 // The count of digits at the start of s, at most `most`.
@@ -42,10 +45,11 @@ bool TakeChar(std::string_view& s, char c) {
   return true;
 }
 
-// hh:mm, then :ss and a fraction, then Z or an offset, all of it taken.
-bool Time(std::string_view s, bool zoneAlone) {
-  if (!Take(s, 2) || !TakeChar(s, ':') || !Take(s, 2)) return false;
-  if (TakeChar(s, ':')) {
+// hh:mm, then :ss and a fraction, then Z or an offset, all of it taken;
+// `sep` parts the fields.
+bool Time(std::string_view s, bool zoneAlone, char sep = ':') {
+  if (!Take(s, 2) || !TakeChar(s, sep) || !Take(s, 2)) return false;
+  if (TakeChar(s, sep)) {
     if (!Take(s, 2)) return false;
     if (!s.empty() && (s[0] == '.' || s[0] == ',')) {
       s.remove_prefix(1);
@@ -63,17 +67,53 @@ bool Time(std::string_view s, bool zoneAlone) {
   return s.empty() || (Take(s, 2) && s.empty());
 }
 
-// yyyy-mm-ddThh:mm..., or a time with its zone ("17:03:44Z").
+// yyyy-mm-ddThh:mm..., yyyy-mm-dd_hh-mm-ss as file names hold it, or a
+// time with its zone ("17:03:44Z").
 bool DateTime(std::string_view s) {
   std::string_view d = s;
   if (Take(d, 4) && TakeChar(d, '-') && Take(d, 2) && TakeChar(d, '-') && Take(d, 2)) {
+    if (TakeChar(d, '_')) return Time(d, false, '-') || Time(d, false);
     return !d.empty() && (d[0] == 'T' || d[0] == 't') && Time(d.substr(1), false);
   }
   return Time(s, true);
 }
 
-// [v]1.2[.3...], then a pre-release after "-" or "~" and build after "+".
+// An ISO 8601 duration: "P1DT12H30M", "PT0.5S".
+bool Duration(std::string_view s) {
+  if (!TakeChar(s, 'P')) return false;
+  std::string_view designators = "YMWD";  // those still allowed, in order
+  bool any = false;
+  bool time = false;
+  while (!s.empty()) {
+    if (s[0] == 'T' && !time) {
+      s.remove_prefix(1);
+      designators = "HMS";
+      time = true;
+      any = false;  // a T needs a part after it
+      continue;
+    }
+    const size_t n = Digits(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+    if (TakeChar(s, '.') || TakeChar(s, ',')) {
+      const size_t f = Digits(s);
+      if (f == 0) return false;
+      s.remove_prefix(f);
+    }
+    const size_t d = s.empty() ? designators.npos : designators.find(s[0]);
+    if (d == designators.npos) return false;
+    designators.remove_prefix(d + 1);
+    s.remove_prefix(1);
+    any = true;
+  }
+  return any;
+}
+
+// [epoch:][v]1.2[.3...][letters], then a pre-release or Debian revision
+// after "-" or "~" and build after "+" ("1:9.2p1-2ubuntu0.1",
+// "4.18.0-513.el8.x86_64").
 bool Version(std::string_view s) {
+  if (const size_t n = Digits(s); n > 0 && n < s.size() && s[n] == ':') s.remove_prefix(n + 1);
   if (!s.empty() && (s[0] == 'v' || s[0] == 'V')) s.remove_prefix(1);
   size_t parts = 0;
   for (;;) {
@@ -85,12 +125,18 @@ bool Version(std::string_view s) {
     s.remove_prefix(1);
   }
   if (parts < 2) return false;
+  // A few letters and digits after them: "p1" in "9.2p1", "w" in "1.1.1w", "beta2".
+  size_t letters = 0;
+  while (letters < s.size() && Letter(s[letters])) ++letters;
+  if (letters > 5) return false;
+  s.remove_prefix(letters);
+  if (letters > 0) s.remove_prefix(Digits(s));
   if (s.empty()) return true;
   if (s[0] != '-' && s[0] != '+' && s[0] != '~') return false;
   s.remove_prefix(1);
-  // Dot-separated identifiers of letters, digits and "-", "+" or "~" once more.
+  // Dot-separated identifiers of letters, digits and "-", "_", "+" or "~".
   return !s.empty() && Alnum(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
-    return Alnum(c) || c == '.' || c == '-' || c == '+' || c == '~';
+    return Alnum(c) || c == '.' || c == '-' || c == '_' || c == '+' || c == '~';
   });
 }
 
@@ -128,26 +174,79 @@ bool HexNumber(std::string_view s) {
   return s.size() >= 7 && AnyDigit(s) && std::all_of(s.begin(), s.end(), Hex);
 }
 
-// A number of digits, points and commas, then one to three letters.
+bool TakeSign(std::string_view& s) { return TakeChar(s, '-') || TakeChar(s, '+'); }
+
+// A number with an exponent: "-6.02214076e+23", "1E-19".
+bool Scientific(std::string_view s) {
+  TakeSign(s);
+  size_t n = Digits(s);
+  s.remove_prefix(n);
+  if (TakeChar(s, '.')) {
+    const size_t f = Digits(s);
+    s.remove_prefix(f);
+    n += f;
+  }
+  if (n == 0 || !(TakeChar(s, 'e') || TakeChar(s, 'E'))) return false;
+  TakeSign(s);
+  return !s.empty() && Digits(s) == s.size();
+}
+
+// A sign, then digits, points and commas, a digit last; or a number with an
+// exponent.
+bool Number(std::string_view s) {
+  if (Scientific(s)) return true;
+  TakeSign(s);
+  return !s.empty() && Digit(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
+    return Digit(c) || c == '.' || c == ',';
+  });
+}
+
+// A number, then one to three letters.
 bool WithUnit(std::string_view s) {
   size_t letters = 0;
   while (letters < s.size() && Letter(s[s.size() - 1 - letters])) ++letters;
   if (letters == 0 || letters > 3 || letters == s.size()) return false;
-  std::string_view number = s.substr(0, s.size() - letters);
-  if (number[0] == '-' || number[0] == '+') number.remove_prefix(1);
-  return !number.empty() && Digit(number.back()) && std::all_of(number.begin(), number.end(), [](char c) {
-    return Digit(c) || c == '.' || c == ',';
-  });
+  return Number(s.substr(0, s.size() - letters));
+}
+
+// Money: a number with a currency sign before or after it ("$1,234.50",
+// "-€5", "12,50€").
+bool Money(std::string_view s) {
+  constexpr std::string_view kCurrencies[] = {"$", "\u20ac", "\u00a3", "\u00a5", "\u20b9"};
+  TakeSign(s);
+  auto sign = [](char c) { return c == '$' || static_cast<unsigned char>(c) >= 0x80; };
+  if (s.empty() || !(sign(s.front()) || sign(s.back()))) return false;
+  for (const std::string_view sign : kCurrencies) {
+    if (s.starts_with(sign)) return Numeric(s.substr(sign.size()));
+    if (s.ends_with(sign) && s.size() > sign.size()) return Digit(s[0]) && Numeric(s.substr(0, s.size() - sign.size()));
+  }
+  return false;
 }
 
 // The value kinds, on a token with nothing around it.
 bool IsValueToken(std::string_view s) {
   if (s.empty()) return false;
-  return Numeric(s) || WithUnit(s) || DateTime(s) || Version(s) || IPv6(s) || Uuid(s) || HexNumber(s);
+  return Numeric(s) || Number(s) || WithUnit(s) || DateTime(s) || Version(s) || IPv6(s) || Uuid(s) ||
+         HexNumber(s) || Money(s) || Duration(s);
 }
 
-bool Leading(char c) { return std::string_view("([{<\"'").find(c) != std::string_view::npos; }
-bool Trailing(char c) { return std::string_view(")]}>\"',;:.!?").find(c) != std::string_view::npos; }
+// What a byte does in text that bends, looked up for each byte of a long
+// word.
+enum ByteRole : uint8_t { kBendsAfter = 1, kOpens = 2, kParts = 4, kLeads = 8, kTrails = 16 };
+constexpr std::array<uint8_t, 256> kRoles = [] {
+  std::array<uint8_t, 256> roles{};
+  for (const char c : std::string_view("/\\-_.,;:?&=@#|")) roles[static_cast<unsigned char>(c)] |= kBendsAfter;
+  for (const char c : std::string_view("([{<")) roles[static_cast<unsigned char>(c)] |= kOpens;
+  // Tokens, which may be values, lie between these.
+  for (const char c : std::string_view("\"'()[]{}<>;=&?@#|\\\x1b")) roles[static_cast<unsigned char>(c)] |= kParts;
+  // The punctuation around a value, which stays with it.
+  for (const char c : std::string_view("([{<\"'")) roles[static_cast<unsigned char>(c)] |= kLeads;
+  for (const char c : std::string_view(")]}>\"',;:.!?")) roles[static_cast<unsigned char>(c)] |= kTrails;
+  return roles;
+}();
+
+bool Leading(char c) { return (kRoles[static_cast<unsigned char>(c)] & kLeads) != 0; }
+bool Trailing(char c) { return (kRoles[static_cast<unsigned char>(c)] & kTrails) != 0; }
 
 // A word without its colour sequences, false for any other escape.
 bool WithoutColours(std::string_view word, std::string& out) {
@@ -230,42 +329,110 @@ class Ranker {
     Plain(begin, end);
   }
 
+  void NoBreak(size_t i) { rank_[i] = kNoBreak; }
+
   // The bends of text that is no value as a whole, and the values in it:
   // tokens between quotes, brackets and the like, or failing that between
-  // its slashes.
+  // its slashes or after a colon.
   void Plain(size_t begin, size_t end) {
-    constexpr std::string_view kApart = "\"'()[]{}<>;=&?@#|\\";
+    auto is = [&](size_t i, ByteRole role) { return (kRoles[static_cast<unsigned char>(w_[i])] & role) != 0; };
+    auto bendsAfter = [&](size_t i) { return is(i, kBendsAfter); };
+    auto opens = [&](size_t i) { return is(i, kOpens); };
     for (size_t i = begin; i < end; ++i) {
-      const char c = w_[i];
-      if (std::string_view("/\\-_.,;:?&=@#|").find(c) != std::string_view::npos) Rank(i + 1, kAtBend);
-      if (c == '(' || c == '[' || c == '{' || c == '<') Rank(i, kAtBend);
+      // A run of them ("://", "::", "../") bends after its last, or before a
+      // sign that starts a number ("=-5").
+      const bool run = i + 1 < end && bendsAfter(i + 1) &&
+                       !((w_[i + 1] == '-' || w_[i + 1] == '+') && i + 2 < end && Digit(w_[i + 2]));
+      if (bendsAfter(i) && !run) Rank(i + 1, kAtBend);
+      if (opens(i) && !(i > begin && opens(i - 1))) Rank(i, kAtBend);
+    }
+    // Never between two digits, nor beside a point, dash or the like between
+    // two ("x86_64", "P1DT12H30M"): a line is no place to part a number.
+    // Lists ("12;345", "2024/05") still part.
+    for (size_t i = begin + 1; i < end; ++i) {
+      if (!Digit(w_[i - 1])) continue;
+      if (Digit(w_[i])) {
+        NoBreak(i);
+      } else if (i + 1 < end && Digit(w_[i + 1]) && std::string_view(".,:_-+").find(w_[i]) != std::string_view::npos) {
+        NoBreak(i);
+        NoBreak(i + 1);
+      }
     }
     auto apart = [&](size_t i) {
       const char c = w_[i];
       // "1,234" is one number; "a,b" and "1,a" are two tokens.
       if (c == ',') return !(i > begin && Digit(w_[i - 1]) && i + 1 < end && Digit(w_[i + 1]));
-      return kApart.find(c) != kApart.npos || c == '\x1b';
+      return is(i, kParts);
     };
+    text_ = {begin, end};
     for (size_t from = begin; from < end;) {
       size_t to = from;
       while (to < end && !apart(to)) ++to;
       if (to > from) Token(from, to);
       from = to + 1;
     }
+    WeakBends(begin, end);
   }
 
   void Token(size_t begin, size_t end) {
-    if (IsValuePlain(w_.substr(begin, end - begin))) return Keep(begin, end);
-    for (size_t from = begin; from < end;) {
-      const size_t slash = std::min(w_.substr(0, end).find('/', from), end);
-      if (slash > from && IsValuePlain(w_.substr(from, slash - from))) Keep(from, slash);
+    if (Piece(begin, end)) return;
+    const std::string_view token = w_.substr(begin, end - begin);
+    for (size_t from = 0; from < token.size();) {
+      const size_t slash = std::min(token.find('/', from), token.size());
+      Piece(begin + from, begin + slash);
       from = slash + 1;
     }
   }
 
+  // A value as a whole, or after the first or the last colon of one that
+  // is not ("api:1.42.0", "sha256:e3b0c442...", "at:17:03:44"), kept whole.
+  bool Piece(size_t begin, size_t end) {
+    const std::string_view piece = w_.substr(begin, end - begin);
+    if (IsValuePlain(piece)) return KeepValue(begin, end), true;
+    for (const size_t colon : {piece.find(':'), piece.rfind(':')}) {
+      if (colon != piece.npos && IsValuePlain(piece.substr(colon + 1))) return KeepValue(begin + colon + 1, end), true;
+    }
+    return false;
+  }
+
+  // A value found inside text keeps the punctuation around it, as a value
+  // word does: no line starts with the comma after "50.061389".
+  void KeepValue(size_t begin, size_t end) {
+    while (begin > text_.begin && Leading(w_[begin - 1])) --begin;
+    while (end < text_.end && Trailing(w_[end])) ++end;
+    Keep(begin, end);
+  }
+
+  // A bend needs a piece of two characters or more before it ("-rwxr-",
+  // not "-" / "rwxr-"), and one that leaves a piece of one or two at the
+  // end ("gridtext/wrap." / "h") ranks below the others.
+  void WeakBends(size_t begin, size_t end) {
+    size_t piece = 0;  // characters since the last bend kept
+    size_t last = end;
+    for (size_t i = begin; i < end; ++i) {
+      if (i > begin && rank_[i] == kAtBend) {
+        if (piece < 2) {
+          rank_[i] = kAnyCharacter;
+        } else {
+          last = i;
+          piece = 0;
+        }
+      }
+      if (w_[i] == '\x1b') {
+        if (const size_t n = AnsiLengthAt(w_, i); n > 0 && i + n <= end) {
+          i += n - 1;  // shows nothing
+          continue;
+        }
+      }
+      if ((static_cast<unsigned char>(w_[i]) & 0xC0) != 0x80) ++piece;
+    }
+    if (last < end && piece <= 2) rank_[last] = kAtWeakBend;
+  }
+
   // Compact JSON: keys and scalars kept whole (with the colon or comma after
-  // them), members parted after "," and ":" (and before a nested object or
-  // array), a string's text as text.
+  // them), members parted after "," and then after a key's ":", a string's
+  // text as text, its quotes with it; no line starts with "," ":" or the
+  // bracket that closes a member.
   void Json(size_t begin, size_t end) {
     for (size_t i = begin; i < end;) {
       const char c = w_[i];
@@ -275,15 +442,19 @@ class Ranker {
         close = std::min(close + 1, end);
         if (close < end && w_[close] == ':') {
           Keep(i, close + 1);  // a key, with its colon
-        } else if (close - i > 2) {
-          Plain(i + 1, close - (w_[close - 1] == '"' && close - 1 > i));
+        } else {
+          const size_t text = close - (w_[close - 1] == '"' && close - 1 > i);
+          if (text > i + 1) Plain(i + 1, text);
+          NoBreak(i + 1);
+          NoBreak(text);
         }
         i = close;
       } else if (c == ',' || c == ':') {
-        Rank(i + 1, kBetweenMembers);
+        NoBreak(i);
+        Rank(i + 1, c == ',' ? kBetweenMembers : kAfterKey);
         ++i;
-      } else if (c == '{' || c == '[') {
-        Rank(i, kBetweenMembers);
+      } else if (c == '}' || c == ']') {
+        if (i > begin && w_[i - 1] != '}' && w_[i - 1] != ']') NoBreak(i);
         ++i;
       } else if (Alnum(c) || c == '-' || c == '+' || c == '.') {
         size_t to = i;
@@ -329,6 +500,9 @@ class Ranker {
 
   std::string_view w_;
   std::vector<uint8_t>& rank_;
+  struct {
+    size_t begin, end;
+  } text_{};  // what Plain reads, which a value's punctuation stays within
 };
 
 }  // namespace

@@ -26,11 +26,21 @@ namespace gridtext::internal {
 bool IsValueWord(std::string_view word);
 
 // How a word too long for its line may break before each of its bytes, best
-// first: between the members of compact JSON (after "," and ":"); at a bend
-// (after / \ - _ . , ; : ? & = @ # |, before ( [ { <); between any two
-// characters; or never (inside a value, a code point, an escape sequence, or
-// before a zero-width code point).
-enum BreakRank : uint8_t { kNoBreak = 0, kBetweenMembers = 1, kAtBend = 2, kAnyCharacter = 3 };
+// first: between the members of compact JSON (after ","), then after a
+// key's ":"; at a bend (after / \ - _ . , ; : ? & = @ # |, before ( [ { <;
+// after the last of a run of them, as in "://", and a piece of two
+// characters or more before it); at a bend that leaves a piece of one or
+// two characters at the end; between any two characters; or never (inside
+// a value, between two digits, a code point, an escape sequence, or before
+// a zero-width code point).
+enum BreakRank : uint8_t {
+  kNoBreak = 0,
+  kBetweenMembers = 1,
+  kAfterKey = 2,
+  kAtBend = 3,
+  kAtWeakBend = 4,
+  kAnyCharacter = 5,
+};
 
 // rank[i] for i in 0 .. word.size(): how a break before byte i ranks (the
 // two ends kNoBreak). A word that is a value is one piece. In compact JSON

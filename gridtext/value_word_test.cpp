@@ -39,8 +39,16 @@ TEST(ValueWordTest, TellsValuesFromWords) {
       {"\x1b[32m42\x1b[0m", true}, {"\x1b[32mword\x1b[0m", false},
       // Compact JSON is parted by its members, never one value.
       {"[1,2]", false}, {"{\"a\":1}", false},
-      // Words.
-      {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"1e10", false},
+      // Money, exponents, more versions, durations, a file name's timestamp.
+      {"$1,234,567.89", true}, {"\u20ac1.234,56", true}, {"-$5", true}, {"12,50\u20ac", true}, {"$", false},
+      {"$abc", false}, {"-6.02214076e+23", true}, {"1.602176634E-19", true}, {"1e10", true}, {"(1e-3)", true},
+      {"6.02214076e23kg", true}, {"e10", false}, {"1.5e+", false}, {"4.18.0-513.el8.x86_64", true},
+      {"1:9.2p1-2ubuntu0.1", true}, {"1.1.1w", true}, {"2.0beta2", true}, {"1.2.tar", false}, {"1.2abcdef", false},
+      {"P1DT12H30M", true}, {"PT0.5S", true}, {"P3W", true}, {"P", false}, {"PT", false}, {"P1DT", false},
+      {"P1H", false}, {"P1D2Y", false}, {"2024-05-01_17-03-44", true}, {"2024-05-01_17:03", true},
+      {"2024-05-01_", false},
+      // Words, and values only inside them (found there, as RankBreaks shows).
+      {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"api:1.42.0", false}, {"T+00:00:12.500", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValueWord(c.word), c.value) << c.word;
 }
@@ -63,35 +71,68 @@ std::vector<std::string> PartsAt(std::string_view word, uint8_t rank) {
 
 using Parts = std::vector<std::string>;
 
-TEST(ValueWordTest, WordsBendAfterSeparatorsAndBeforeOpenings) {
-  EXPECT_EQ(PartsAt("/usr/lib/x86_64-linux", kAtBend), (Parts{"/", "usr/", "lib/", "x86_", "64-", "linux"}));
-  EXPECT_EQ(PartsAt("f(a[b]<c>)", kAtBend), (Parts{"f", "(a", "[b]", "<c>)"}));
-  EXPECT_EQ(PartsAt("a?b&c=d@e#f|g;h\\i", kAtBend),
-            (Parts{"a?", "b&", "c=", "d@", "e#", "f|", "g;", "h\\", "i"}));
-  // Values inside a word stay whole: a date after "=", a version between
-  // slashes, a number between parentheses.
-  EXPECT_EQ(PartsAt("https://x.io/v2.0.1/get?at=2024-05-01T17:03:44Z&n=10.5", kAtBend),
-            (Parts{"https:", "/", "/", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}));
-  EXPECT_EQ(PartsAt("f(10.32;56.21)", kAtBend), (Parts{"f", "(10.32;", "56.21)"}));
-  // A value as a whole is one piece; other words part between characters.
-  EXPECT_EQ(PartsAt("(10.32,", kAnyCharacter), (Parts{"(10.32,"}));
-  EXPECT_EQ(PartsAt("abc", kAnyCharacter), (Parts{"a", "b", "c"}));
-  EXPECT_EQ(PartsAt("abc", kAtBend), (Parts{"abc"}));
+TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
+  struct Case {
+    std::string_view word;
+    uint8_t rank;  // every break of this rank or better taken
+    Parts parts;
+  };
+  const Case cases[] = {
+      // After separators, after the last of a run, before openings.
+      {"/usr/lib/x86_64-linux", kAtBend, {"/usr/", "lib/", "x86_64-", "linux"}},
+      {"fn(a[b]<c>)", kAtBend, {"fn", "(a", "[b]", "<c>)"}},
+      {"a?b&c=d@e#f|g;h\\ijk", kAtBend, {"a?", "b&", "c=", "d@", "e#", "f|", "g;", "h\\", "ijk"}},
+      {"std::vector", kAtBend, {"std::", "vector"}},
+      {"x=-5.5", kAtBend, {"x=", "-5.5"}},
+      // A bend leaving one character before it, or one or two at the end,
+      // comes after the others.
+      {"gridtext/wrap.h", kAtBend, {"gridtext/", "wrap.h"}},
+      {"gridtext/wrap.h", kAtWeakBend, {"gridtext/", "wrap.", "h"}},
+      {"-rwxr-xr-x", kAtBend, {"-rwxr-", "xr-x"}},
+      {"-rwxr-xr-x", kAtWeakBend, {"-rwxr-", "xr-", "x"}},
+      // Values inside a word stay whole with their punctuation: a date after
+      // "=", a version between slashes, a number between parentheses, values
+      // after a colon.
+      {"https://x.io/v2.0.1/get?at=2024-05-01T17:03:44Z&n=10.5",
+       kAtBend,
+       {"https://", "x.", "io/", "v2.0.1/", "get?", "at=", "2024-05-01T17:03:44Z&", "n=", "10.5"}},
+      {"fn(10.32;56.21)", kAtBend, {"fn", "(10.32;", "56.21)"}},
+      {"lat=50.061389,lng=19.937222", kAnyCharacter, {"l", "a", "t", "=", "50.061389,", "l", "n", "g", "=", "19.937222"}},
+      {"registry.io/shop/api:1.42.0", kAtBend, {"registry.", "io/", "shop/", "api:", "1.42.0"}},
+      {"id:550e8400-e29b-41d4-a716-446655440000", kAtBend, {"id:", "550e8400-e29b-41d4-a716-446655440000"}},
+      {"nginx@sha256:e3b0c44298fc1c14", kAtBend, {"nginx@", "sha256:", "e3b0c44298fc1c14"}},
+      {"at:x:17:03:44", kAtBend, {"at:", "x:", "17:03:44"}},
+      // Never between two digits, nor beside a point or dash between two.
+      {"P1DT12H30MX", kAnyCharacter, {"P", "1", "D", "T", "12", "H", "30", "M", "X"}},
+      {"T+00:00:12.500", kAnyCharacter, {"T", "+", "00:00:12.500"}},
+      {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
+      // A value as a whole is one piece; other words part between characters.
+      {"(10.32,", kAnyCharacter, {"(10.32,"}},
+      {"abc", kAnyCharacter, {"a", "b", "c"}},
+      {"abc", kAtBend, {"abc"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PartsAt(c.word, c.rank), c.parts) << c.word << " at " << int{c.rank};
 }
 
 TEST(ValueWordTest, CompactJsonPartsBetweenMembersFirst) {
-  const std::string_view json = R"({"lng":19.94,"name":"a/b","ok":true,"list":[1,2]})";
+  const std::string_view json = R"({"lng":19.94,"name":"ab/cde","ok":true,"list":[1,2]})";
   EXPECT_EQ(PartsAt(json, kBetweenMembers),
-            (Parts{R"({"lng":)", R"(19.94,)", R"("name":)", R"("a/b",)", R"("ok":)", R"(true,)", R"("list":)",
-                   R"([1,)", R"(2]})"}));
-  // Then the string's own text bends; keys, numbers and literals never part.
+            (Parts{R"({"lng":19.94,)", R"("name":"ab/cde",)", R"("ok":true,)", R"("list":[1,)", R"(2]})"}));
+  EXPECT_EQ(PartsAt(json, kAfterKey), (Parts{R"({"lng":)", R"(19.94,)", R"("name":)", R"("ab/cde",)", R"("ok":)",
+                                             R"(true,)", R"("list":)", R"([1,)", R"(2]})"}));
+  // Then the string's own text bends; keys, numbers and literals never part,
+  // nor a string from its quotes, nor a member from the "," or bracket
+  // after it.
   const Parts bends = PartsAt(json, kAtBend);
-  EXPECT_NE(std::find(bends.begin(), bends.end(), R"("a/)"), bends.end());
-  for (const std::string_view kept : {R"("lng":)", "19.94,", R"("name":)", "true,"}) {
+  EXPECT_NE(std::find(bends.begin(), bends.end(), R"("ab/)"), bends.end());
+  for (const std::string_view kept : {R"("lng":)", "19.94,", R"("name":)", "true,", R"(e",)", R"(2])"}) {
     const size_t at = json.find(kept);
     std::vector<uint8_t> ranks;
     RankBreaks(json, ranks);
     for (size_t i = at + 1; i < at + kept.size(); ++i) EXPECT_EQ(ranks[i], kNoBreak) << kept;
+  }
+  for (const std::string& piece : PartsAt(R"([{"ip":"2001:db8::7334","n":"ab/c"},{"x":"y"}])", kAnyCharacter)) {
+    EXPECT_FALSE(piece.ends_with(R"(:")") || piece.starts_with(R"("})") || piece.starts_with(",")) << piece;
   }
 }
 
@@ -100,7 +141,7 @@ TEST(ValueWordTest, NeverPartsWhatShowsAsOne) {
   EXPECT_EQ(PartsAt("a/\u00e9b", kAnyCharacter), (Parts{"a", "/", "\u00e9", "b"}));
   EXPECT_EQ(PartsAt("a/e\u0301b", kAnyCharacter), (Parts{"a", "/", "e\u0301", "b"}));
   EXPECT_EQ(PartsAt("a\x1b[31m(b", kAnyCharacter), (Parts{"a\x1b[31m", "(", "b"}));
-  EXPECT_EQ(PartsAt("a\x1b[31m(b", kAtBend), (Parts{"a\x1b[31m", "(b"}));
+  EXPECT_EQ(PartsAt("ab\x1b[31m(bc", kAtBend), (Parts{"ab\x1b[31m", "(bc"}));
   // A space joins a word that shows nothing to its neighbour.
   EXPECT_EQ(PartsAt("ab \x1b[0m", kAnyCharacter), (Parts{"a", "b \x1b[0m"}));
 }
@@ -111,6 +152,9 @@ TEST(ValueWordTest, WidestUnbrokenIsTheWidestValueOrCharacter) {
   EXPECT_EQ(WidestUnbroken("at=2024-05-01"), 10);
   EXPECT_EQ(WidestUnbroken(R"({"longest_key":1})"), 14);
   EXPECT_EQ(WidestUnbroken("\x1b[32m12345\x1b[0m"), 5);
+  EXPECT_EQ(WidestUnbroken("lat=50.061389,lng=19.937222"), 10);  // a value with its comma
+  EXPECT_EQ(WidestUnbroken("x86_64"), 5);  // "x", then never between digits
+  EXPECT_EQ(WidestUnbroken("api:1.42.0"), 6);
 }
 
 }  // namespace
