@@ -57,9 +57,9 @@ PlannedColumns ColumnPlan::decide(const CellStore& store) const {
   out.aligns.resize(n);
   out.headerAligns.resize(n);
   if (out.leftOut) {
-    // The "…" column: its title (under a header), flush left, its cells
-    // empty.
-    out.widths[shown] = std::max<int64_t>(store.headerCells().empty() ? 0 : DisplayWidth(internal::kEllipsis), leastWidth_);
+    // The "…" column: its title, or without a header the mark of each row
+    // with cells not shown; flush left.
+    out.widths[shown] = std::max<int64_t>(DisplayWidth(internal::kEllipsis), leastWidth_);
     LaidAlign& align = out.aligns[shown];
     LaidAlign& headerAlign = out.headerAligns[shown];
     align = LaidOut(align_);

@@ -15,6 +15,7 @@
 
 #include "gridtext/cell_store.h"
 #include "gridtext/column_plan.h"
+#include "gridtext/cut.h"
 #include "gridtext/frame_geometry.h"
 #include "gridtext/internal/text_case.h"
 #include "gridtext/number.h"
@@ -66,6 +67,13 @@ class Layout : public PlannedColumns {
   // Of a row of `count` cells, those that show: where columns are left out,
   // the leading ones.
   size_t shownOf(size_t count) const { return leftOut ? std::min(count, n_ - 1) : count; }
+  // Without a header to title it, the "…" column marks each row that has
+  // cells not shown, on the row's first line; and the bytes that mark adds
+  // to a row of `count` cells past its column's width.
+  bool marksRows() const { return leftOut && headerHeight == 0; }
+  size_t markBytes(size_t count) const {
+    return marksRows() && shownOf(count) < count ? internal::kEllipsis.size() : 0;
+  }
   // The cells a row of `count` prints: those that show, an empty one in the
   // "…" column for those that do not, and with Options::fillRows every
   // column.

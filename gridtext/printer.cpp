@@ -211,7 +211,7 @@ size_t Printer::sizeBound() const {
     const size_t height = heightOf(row, cells);
     cells += row.count;
     printed += height > 0;
-    total += Int128(height) * layout_.lineBound(layout_.cellsOf(row.count));
+    total += Int128(height) * layout_.lineBound(layout_.cellsOf(row.count)) + layout_.markBytes(row.count);
   }
   total += allRowBytes_;
   total += layout_.leftOutNote.size();
@@ -316,7 +316,7 @@ size_t Printer::rowsBound(std::span<const Row> rows, const StoredCell* cells, bo
       if (printed || prints) total += rule;
       prints = true;
       total += heightOf(row, cells) * layout_.lineBound(layout_.cellsOf(row.count));
-      total += store_->rowBytes(row, cells, boundCarry_);
+      total += store_->rowBytes(row, cells, boundCarry_) + layout_.markBytes(row.count);
     }
     cells += row.count;
   }
@@ -348,6 +348,7 @@ void Printer::printRow(const Row& row, const StoredCell* cells) {
   rowCells_ = cells;
   rowFirst_ = static_cast<size_t>(cells - store_->cellsFrom(0));
   rowHas_ = layout_.shownOf(row.count);
+  rowMarked_ = layout_.markBytes(row.count) > 0;
   if (row.extras) {
     // Sized before the first row unless only a streamed row needs it.
     if (carries_.size() < rowHas_) carries_.resize(layout_.columns());
@@ -403,6 +404,7 @@ void Printer::printLaidRow(LaidCells cells) {
   piece_.reserve(layout_.blanks.size() + bytes);
   laid_ = cells;
   laidBytes_ = bytes;
+  rowMarked_ = false;
   const Row row{static_cast<uint32_t>(cells.size()), extras};
   if (extras) {
     if (carries_.size() < cells.size()) carries_.resize(layout_.columns());
@@ -476,7 +478,10 @@ template <bool kLaid>
 size_t Printer::lineCells(size_t line, size_t count) const {
   if (!layout_.endsAtText()) return count;
   for (; count > 0; --count) {
-    if (count > has<kLaid>()) continue;  // filled: empty
+    if (count > has<kLaid>()) {
+      if (!kLaid && line == 0 && rowMarked_ && count == layout_.columns()) break;
+      continue;  // filled: empty
+    }
     if (line >= linesOf<kLaid>(count - 1)) continue;
     const Line l = lineAt<kLaid>(count - 1, line);
     if (l.cut || !Blank(textAt<kLaid>(count - 1, line, l))) break;
@@ -503,8 +508,12 @@ template <bool kExtras, bool kLaid>
     }
     return p;
   }
+  const int64_t width = layout_.widths[c];
+  if (!kLaid && line == 0 && rowMarked_ && c + 1 == layout_.columns()) {
+    return {0, internal::kEllipsis, layout_.trimsAfter(c, count) ? 0 : width - DisplayWidth(internal::kEllipsis)};
+  }
   if (layout_.trimsAfter(c, count)) return {0, {}, 0};
-  return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(layout_.widths[c])), 0};
+  return {0, std::string_view(layout_.blanks).substr(0, static_cast<size_t>(width)), 0};
 }
 
 template <bool kExtras, bool kLaid>
@@ -516,7 +525,7 @@ void Printer::printRowLines(const Row& row, size_t height) {
   const size_t lineBound = layout_.lineBound(cellCount);
   size_t bound = SIZE_MAX;
   if (lineBound <= kQuarter / height) {
-    const size_t bytes = kLaid ? laidBytes_ : store_->rowBytes(row, rowCells_, boundCarry_);
+    const size_t bytes = kLaid ? laidBytes_ : store_->rowBytes(row, rowCells_, boundCarry_) + layout_.markBytes(row.count);
     if (bytes <= kQuarter) bound = height * lineBound + bytes;
   }
   write<kExtras>(bound, Grouping::kEachPart, [&](auto out) {

@@ -216,6 +216,7 @@ class Printer {
   const StoredCell* rowCells_ = nullptr;  // the cells of the row being printed
   size_t rowFirst_ = 0;                    // and the index of its first
   size_t rowHas_ = 0;              // how many it has; those past them, filled, are empty
+  bool rowMarked_ = false;         // its first line has the "…" column's mark (Layout::marksRows)
   LaidCells laid_;                 // or the laid-out row being printed's
   size_t laidBytes_ = 0;           // and its bytes
   Edge noEdge_, leftEdge_, sepEdge_;  // a text line's (leftEdge_: empty without a left edge)

@@ -317,8 +317,10 @@ struct Options {
   size_t threads = 1;
   // With fitWidth, a table that words broken cannot fit shows the leading
   // columns that fit (words of 8 columns or less are then never broken: a
-  // column that would break them is left out instead), each at least as wide as its header's words and its
-  // values, then a narrow "…" column, and under its bottom rule one line
+  // column that would break them is left out instead), each at least as
+  // wide as its header's words and its values, then a narrow "…" column
+  // (without a header, "…" on the first line of each row it stands for),
+  // and under its bottom rule one line
   // (wrapped to fitWidth) naming the columns not shown, by their header
   // cells as SafeCell shows them (a colour a name sets ends with it, and
   // with each line) or, without one, by their numbers from 1, followed by

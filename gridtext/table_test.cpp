@@ -1533,6 +1533,38 @@ Shown ShownIn(const std::string& text, size_t n) {
   return s;
 }
 
+// A random table of `columns` columns, its header cells words numbered by
+// their column, one to `rows` rows of one to three words a cell.
+struct WordTable {
+  std::vector<std::string> header;
+  Rows rows;
+};
+WordTable RandomWordTable(std::mt19937& rng, const std::vector<std::string>& words, size_t columns, size_t rows) {
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  WordTable t;
+  for (size_t c = 0; c < columns; ++c) t.header.push_back(words[pick(words.size())] + std::to_string(c));
+  t.rows.resize(1 + pick(rows));
+  for (auto& r : t.rows) {
+    for (size_t c = 0; c < columns; ++c) {
+      std::string cell;
+      for (size_t k = pick(3) + 1; k > 0; --k) cell += (cell.empty() ? "" : " ") + words[pick(words.size())];
+      r.push_back(cell);
+    }
+  }
+  return t;
+}
+
+// A cell's words that are values (IsValueWord), split at its spaces.
+std::vector<std::string> ValueWordsOf(const std::string& cell) {
+  std::vector<std::string> values;
+  for (size_t from = 0; from <= cell.size();) {
+    const size_t end = std::min(cell.find(' ', from), cell.size());
+    if (internal::IsValueWord(cell.substr(from, end - from))) values.push_back(cell.substr(from, end - from));
+    from = end + 1;
+  }
+  return values;
+}
+
 // A record view's text with each line that goes on a value ("↳" on it)
 // joined to the line before: a value broken at its room reads whole again.
 std::string JoinedAtMarks(const std::string& text) {
@@ -1591,6 +1623,20 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
                                                   "| LTS     |            |            |   |\n"),
             std::string::npos)
       << RenderWith(o, header, twoLines);
+  // Without a header to title it, the "…" column marks the rows it stands
+  // for.
+  StringSink headless;
+  Table t2 = NewWriter(headless, Options{.fitWidth = 36, .leaveOut = true});
+  t2.Append({"4.10\nLTS", "2004-03-05", "2004-10-20", "2006-04-30"});
+  t2.Append({"5.04", "2004-10-20"});
+  t2.Render();
+  EXPECT_EQ(headless.Text(),
+            "+------+------------+---+\n"
+            "| 4.10 | 2004-03-05 | … |\n"
+            "| LTS  |            |   |\n"
+            "| 5.04 | 2004-10-20 |\n"
+            "+------+------------+---+\n"
+            "2 columns not shown: 3, 4\n");
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
@@ -1614,16 +1660,7 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const size_t n = 1 + pick(7);
-    std::vector<std::string> header;
-    for (size_t c = 0; c < n; ++c) header.push_back(words[pick(words.size())] + std::to_string(c));
-    Rows rows(1 + pick(4));
-    for (auto& r : rows) {
-      for (size_t c = 0; c < n; ++c) {
-        std::string cell;
-        for (size_t k = pick(3) + 1; k > 0; --k) cell += (cell.empty() ? "" : " ") + words[pick(words.size())];
-        r.push_back(cell);
-      }
-    }
+    const auto [header, rows] = RandomWordTable(rng, words, n, 4);
     size_t before = 0;
     for (int64_t width = 16; width <= 140; width += 1 + static_cast<int64_t>(pick(9))) {
       Options o;
@@ -1641,14 +1678,10 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
         const std::string joined = JoinedAtMarks(text);
         for (const auto& r : rows) {
           for (const std::string& cell : r) {
-            for (size_t from = 0; from <= cell.size();) {
-              const size_t end = std::min(cell.find(' ', from), cell.size());
-              const std::string word = cell.substr(from, end - from);
-              if (internal::IsValueWord(word) && text.find(word) == std::string::npos) {
-                ASSERT_GT(DisplayWidth(word), width - 6) << word << "\n" << text;
-                ASSERT_NE(joined.find(word), std::string::npos) << word << "\n" << text;
-              }
-              from = end + 1;
+            for (const std::string& value : ValueWordsOf(cell)) {
+              if (text.find(value) != std::string::npos) continue;
+              ASSERT_GT(DisplayWidth(value), width - 6) << value << "\n" << text;
+              ASSERT_NE(joined.find(value), std::string::npos) << value << "\n" << text;
             }
           }
         }
@@ -1686,17 +1719,7 @@ TEST(Table, StreamsWithinTheWidth) {
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    const size_t n = 1 + pick(4);
-    std::vector<std::string> header;
-    for (size_t c = 0; c < n; ++c) header.push_back(words[pick(words.size())]);
-    Rows rows(1 + pick(6));
-    for (auto& r : rows) {
-      for (size_t c = 0; c < n; ++c) {
-        std::string cell;
-        for (size_t k = pick(3) + 1; k > 0; --k) cell += (cell.empty() ? "" : " ") + words[pick(words.size())];
-        r.push_back(cell);
-      }
-    }
+    const auto [header, rows] = RandomWordTable(rng, words, 1 + pick(4), 6);
     Options o;
     o.fitWidth = 16 + static_cast<int64_t>(pick(50));
     o.stream = pick(3);
@@ -1713,14 +1736,11 @@ TEST(Table, StreamsWithinTheWidth) {
     // A value's characters come in order, whatever breaks it.
     for (const auto& r : rows) {
       for (const std::string& cell : r) {
-        for (size_t from = 0; from <= cell.size();) {
-          const size_t end = std::min(cell.find(' ', from), cell.size());
-          const std::string word = cell.substr(from, end - from);
-          if (internal::IsValueWord(word) && shown.find(word) == std::string::npos && text.find(word) == std::string::npos) {
-            // Broken in a column of a table: each piece is on its own line.
-            ASSERT_NE(text.find(internal::kContinued), std::string::npos) << word << "\n" << text;
+        for (const std::string& value : ValueWordsOf(cell)) {
+          // Broken in a column of a table: each piece is on its own line.
+          if (shown.find(value) == std::string::npos && text.find(value) == std::string::npos) {
+            ASSERT_NE(text.find(internal::kContinued), std::string::npos) << value << "\n" << text;
           }
-          from = end + 1;
         }
       }
     }
