@@ -289,6 +289,31 @@ bool IsValuePlain(std::string_view s) {
   return false;
 }
 
+// Whether a word that starts with "{" or "[" reads as compact JSON: outside
+// its strings, brackets, "," and ":" and no bare text but numbers, true,
+// false and null. A string may run to the end, where a space parted it from
+// the rest. Python's reprs, templates ("{{.Status}}") and ps's
+// "[kworker/u8:2]" are text.
+bool IsJson(std::string_view s) {
+  if (s.empty() || (s[0] != '{' && s[0] != '[') || BracketedIPv6(s)) return false;
+  for (size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (c == '"') {
+      for (++i; i < s.size() && s[i] != '"';) i += s[i] == '\\' ? 2 : 1;
+      ++i;
+    } else if (c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':') {
+      ++i;
+    } else {
+      size_t to = i;
+      while (to < s.size() && (Alnum(s[to]) || s[to] == '-' || s[to] == '+' || s[to] == '.')) ++to;
+      const std::string_view bare = s.substr(i, to - i);
+      if (!(bare == "true" || bare == "false" || bare == "null" || Number(bare))) return false;
+      i = to;
+    }
+  }
+  return true;
+}
+
 class Ranker {
  public:
   Ranker(std::string_view w, std::vector<uint8_t>& rank) : w_(w), rank_(rank) {}
@@ -318,8 +343,8 @@ class Ranker {
     if (part.empty()) return;
     // What shows nothing stays with what it was joined to.
     if (DisplayWidth(part) == 0) return Keep(begin, end);
-    // Compact JSON is told by its first byte; an IPv6 address may start so too.
-    if (part[0] == '{' || (part[0] == '[' && !BracketedIPv6(part))) return Json(begin, end);
+    // Compact JSON is told by its first byte and what it holds.
+    if (IsJson(part)) return Json(begin, end);
     if (part.find('\x1b') != part.npos) {
       std::string plain;
       if (WithoutColours(part, plain) && IsValuePlain(plain)) return Keep(begin, end);
@@ -508,7 +533,7 @@ class Ranker {
 }  // namespace
 
 bool IsValueWord(std::string_view word) {
-  if (word.empty() || word[0] == '{' || (word[0] == '[' && !BracketedIPv6(word))) return false;  // JSON's own
+  if (word.empty() || IsJson(word)) return false;  // parted by its members
   if (word.find('\x1b') == word.npos) return IsValuePlain(word);
   std::string plain;
   return WithoutColours(word, plain) && IsValuePlain(plain);

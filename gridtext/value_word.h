@@ -44,10 +44,10 @@ enum BreakRank : uint8_t {
 
 // rank[i] for i in 0 .. word.size(): how a break before byte i ranks (the
 // two ends kNoBreak). A word that is a value is one piece. In compact JSON
-// (a word that starts with "{" or "["), numbers, true/false/null and keys
-// are values, members are parted after "," and ":", and a string's own text
-// bends as a word does. A space (a word joined to one that shows nothing)
-// never parts them.
+// (a word that starts with "{" or "[" and reads as JSON), numbers,
+// true/false/null and keys are values, members are parted after "," and
+// then ":", and a string's own text bends as a word does. A space (a word
+// joined to one that shows nothing) never parts them.
 void RankBreaks(std::string_view word, std::vector<uint8_t>& rank);
 
 // False when no part of `word` can be a value: it holds no digit and is no

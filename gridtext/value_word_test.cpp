@@ -106,6 +106,10 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"P1DT12H30MX", kAnyCharacter, {"P", "1", "D", "T", "12", "H", "30", "M", "X"}},
       {"T+00:00:12.500", kAnyCharacter, {"T", "+", "00:00:12.500"}},
       {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
+      // What starts with a bracket but is no JSON bends as text does.
+      {"[kworker/u8:2-events]", kAtBend, {"[kworker/", "u8:2-", "events]"}},
+      {"{{.Status}}", kAtBend, {"{{.", "Status}}"}},
+      {"{averylongname}", kAnyCharacter, {"{", "a", "v", "e", "r", "y", "l", "o", "n", "g", "n", "a", "m", "e", "}"}},
       // A value as a whole is one piece; other words part between characters.
       {"(10.32,", kAnyCharacter, {"(10.32,"}},
       {"abc", kAnyCharacter, {"a", "b", "c"}},
