@@ -543,6 +543,18 @@ int64_t RecordPlan::placeNames(int64_t words, int64_t valueLeast, bool truncate)
   return above_ ? nameRoom() : room;
 }
 
+bool RecordPlan::moveNamesAbove(int64_t words, bool truncate) {
+  if (above_ || !named_ || truncate || fitWidth_ <= 0 || words <= std::min(half(), fitWidth_ - frame_ - kLeastValues)) {
+    return false;
+  }
+  above_ = true;
+  setNameWidth(nameWidth_);
+  // Values keep the first rows' width, or take the room they now have.
+  if (width_ == Width::kFromFirst && fixed_ > 0) room_ = fixed_;
+  if (width_ == Width::kRoom && fixed_ > 0) fixed_ = room_;
+  return true;
+}
+
 int64_t RecordPlan::nameRoom() const {
   if (fitWidth_ <= 0) return 0;
   return above_ ? std::max<int64_t>(fitWidth_ - frameOne_, 1) : half();

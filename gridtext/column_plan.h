@@ -220,6 +220,11 @@ class RecordPlan {
   // needs more than the rest and the block then fits; above, all of it.
   int64_t placeNames(int64_t words, int64_t valueLeast, bool truncate);
   bool namesAbove() const { return above_; }
+  // A stream's later names, their widest word `words`: where they would not
+  // have stood beside the values from the first (placeNames, values counted
+  // kLeastValues), every name stands above its value from the next block
+  // on. Whether they moved.
+  bool moveNamesAbove(int64_t words, bool truncate);
   // The widest a line of a later name may be, as placeNames placed them.
   int64_t nameRoom() const;
   // With the names laid out that wide: the widest a line of a value may be

@@ -308,8 +308,9 @@ void RecordView::printRows(const CellStore& store, Sink& out) {
   // take what room the names leave.
   bool renamed = false;
   if (named_ && (numbered_ ? store.columns() : store.headerCells().size()) > names_.size()) {
+    const bool moved = plan_.moveNamesAbove(NameWords(store), truncate_);
     takeNames(store, plan_.nameRoom());
-    renamed = plan_.widenNames(nameWidth_);
+    renamed = plan_.widenNames(nameWidth_) || moved;
   }
   layOutValues(store);
   int64_t widest = 0;

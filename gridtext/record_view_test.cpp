@@ -449,6 +449,16 @@ TEST(RecordView, StreamedTakesTheNamesOfColumnsAdded) {
   EXPECT_EQ(lines[7], "+---+------------------------+");
   EXPECT_EQ(lines[8], "+-[ 3 ]-------+--------------+");
   EXPECT_EQ(lines[12], "| longer name | kl           |");
+  // A name too long to stand beside the values' 10 columns: from the next
+  // block on, every name stands above its value.
+  const std::vector<std::string> narrow = LinesOf(streamed(20));
+  for (const std::string& line : narrow) EXPECT_EQ(DisplayWidth(line), 20) << line;
+  EXPECT_EQ(narrow[6], "| w | ef           |");
+  EXPECT_EQ(narrow[8], "+-[ 3 ]------------+");
+  EXPECT_EQ(narrow[9], "| k                |");
+  EXPECT_EQ(narrow[10], "|   3              |");
+  EXPECT_EQ(narrow[15], "| longer name      |");
+  EXPECT_EQ(narrow[16], "|   kl             |");
 }
 
 TEST(RecordView, StreamedAutoDecidesOnTheRowsKept) {

@@ -286,7 +286,9 @@ struct Options {
   // wrapped in that room, but for what nothing breaks), aligned as their
   // cells read. In the record view those header cells name the new fields,
   // and a name wider than the names' column closes the block and begins one
-  // whose names are a quarter wider (within fitWidth's half). Off, such a
+  // whose names are a quarter wider (within fitWidth's half), or, where its
+  // words could not have stood beside the values, one whose names stand
+  // above their values (expanded). Off, such a
   // row throws std::invalid_argument, and so does SetHeader
   // (std::logic_error). A Markdown table never gains a column.
   bool growColumns = false;
