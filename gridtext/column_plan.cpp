@@ -305,6 +305,11 @@ class ColumnPlan::Narrowing {
   int floorOf_ = -1;             // the pass floor_ is for: whole words (0), broken (1)
 };
 
+bool ColumnPlan::beyondReach(CellStore& store) {
+  Narrowing pass(*this, store);
+  return !pass.done() && pass.excessAt(pass.floor(true)) > 0;
+}
+
 void ColumnPlan::narrow(CellStore& store, bool wholeWords) {
   Narrowing pass(*this, store);
   if (pass.done()) return;

@@ -89,6 +89,10 @@ class ColumnPlan {
   void fit(CellStore& store, bool wholeWords);
   // Every column laid out at mW again, as the cells were given.
   void restore(CellStore& store);
+  // Whether no fit can bring the table within fitWidth: too wide even with
+  // each column at the least it narrows to, words broken. Where it holds,
+  // fit would narrow every cell and still fail.
+  bool beyondReach(CellStore& store);
   // How many leading columns show, beside a narrow "…" column, in a table
   // that does not fit fitWidth: as many as fit, each at least as wide as
   // its header's words and what its values cannot narrow below, and its

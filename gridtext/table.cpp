@@ -372,18 +372,26 @@ void Table::render() {
       // Words broken where they must be; then columns left out, while two
       // show; then records.
       const bool mayRecords = expanded_ == Expanded::kAuto && !store_->rows().empty();
+      const bool leavesOut = options_.leaveOut && !format_->cellsWhole;
       plan_->showColumns(SIZE_MAX);
-      plan_->fit(*store_, false);
+      plan_->restore(*store_);
+      // A table that no fit can bring within the width, where columns may
+      // be left out, is not fitted whole first: that would lay out every
+      // cell again for nothing.
+      const bool reach = !leavesOut || !plan_->beyondReach(*store_);
+      if (reach) plan_->fit(*store_, false);
       asRecords_ = false;
-      if (!plan_->fits(*store_)) {
-        const size_t shown = options_.leaveOut && !format_->cellsWhole ? plan_->shownColumns(*store_) : 0;
+      if (!reach || !plan_->fits(*store_)) {
+        const size_t shown = leavesOut ? plan_->shownColumns(*store_) : 0;
         if (shown >= (mayRecords ? 2u : 1u)) {
           // Those columns fitted again from their cells as given, beside
           // the "…" one.
           plan_->showColumns(shown);
           plan_->fit(*store_, false);
-        } else {
-          asRecords_ = mayRecords;
+        } else if (mayRecords) {
+          asRecords_ = true;
+        } else if (!reach) {
+          plan_->fit(*store_, false);  // the narrowest table whole values allow
         }
       }
       fitted_ = now;
