@@ -34,7 +34,7 @@ inline constexpr int32_t kPointUnread = -2;
 
 // The columns of a number line before its point and from its point on, the
 // white space around the number included: it is kept, not cut.
-inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
+[[gnu::always_inline]] inline std::pair<int64_t, int64_t> NumberParts(std::string_view s, const Line& line) {
   const int64_t point = line.point == kPointUnread ? internal::NumberOf(s).point : line.point;
   // A number starts and ends with an ASCII character: most lines need no trimming.
   auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
@@ -129,10 +129,10 @@ class StoredCell {
   static constexpr unsigned kBlockShift = 8;  // 256 cells share a base
   static constexpr uint64_t kMaxRel = (uint64_t{1} << 20) - 1, kMaxLen = (1u << 11) - 1, kMaxIndex = (uint64_t{1} << 46) - 1;
 
-  bool spilled() const { return (word() & kSpilled) != 0; }
+  bool spilled() const { return (low() & kSpilled) != 0; }
   uint64_t spill() const { return word() >> 2; }  // spilled: its index
-  bool escapes() const { return (word() & kEscapes) != 0; }
-  uint32_t bytes() const { return static_cast<uint32_t>((word() >> 22) & kMaxLen); }  // not spilled: its line's bytes
+  bool escapes() const { return (low() & kEscapes) != 0; }
+  uint32_t bytes() const { return (low() >> 2) & static_cast<uint32_t>(kMaxLen); }  // not spilled: its line's bytes
   bool number() const { return (word() & kNumber) != 0; }  // not spilled: a number as decimal alignment reads them
   bool cut() const { return (word() & kCut) != 0; }        // not spilled
 
@@ -152,7 +152,7 @@ class StoredCell {
       return false;
     }
     const bool number = l.point != -1;
-    out = StoredCell((l.escapes ? kEscapes : 0) | (l.off - base) << 2 | uint64_t{l.len} << 22 | field << 33 |
+    out = StoredCell((l.escapes ? kEscapes : 0) | uint64_t{l.len} << 2 | (l.off - base) << 13 | field << 33 |
                      (number ? kNumber : 0) | (l.decimal ? kDecimal : 0) | (l.cut ? kCut : 0) | (plain ? kPlain : 0));
     return true;
   }
@@ -161,22 +161,24 @@ class StoredCell {
   static bool Plain(uint64_t rel, uint32_t len, int64_t point, bool decimal, StoredCell& out) {
     if (rel > kMaxRel || len > kMaxLen) return false;
     const uint64_t field = point >= 0 && static_cast<uint64_t>(point) < kMaxLen ? static_cast<uint64_t>(point) + 1 : 0;
-    out = StoredCell(rel << 2 | uint64_t{len} << 22 | field << 33 | (point != -1 ? kNumber : 0) |
+    out = StoredCell(uint64_t{len} << 2 | rel << 13 | field << 33 | (point != -1 ? kNumber : 0) |
                      (decimal ? kDecimal : 0) | kPlain);
     return true;
   }
   Line line(uint64_t base) const {  // not spilled
     const uint64_t w = word();
-    const auto len = static_cast<uint32_t>((w >> 22) & kMaxLen);
+    const auto len = static_cast<uint32_t>((w >> 2) & kMaxLen);
     const auto field = static_cast<int32_t>((w >> 33) & kMaxLen);
     const bool plain = (w & kPlain) != 0;
     const int32_t point = (w & kNumber) == 0 ? -1 : plain && field > 0 ? field - 1 : kPointUnread;
-    return Line{base + ((w >> 2) & kMaxRel), len, plain ? static_cast<int32_t>(len) : field, point,
+    return Line{base + ((w >> 13) & kMaxRel), len, plain ? static_cast<int32_t>(len) : field, point,
                 (w & kDecimal) != 0, (w & kCut) != 0, (w & kEscapes) != 0};
   }
 
  private:
-  static constexpr uint64_t kSpilled = 1, kEscapes = 2;  // bits 2..21 offset, 22..32 bytes, 33..43 width or point
+  // Bits 2..12 bytes (kept in the low four bytes, which rowBytes reads),
+  // 13..32 offset, 33..43 width or point.
+  static constexpr uint64_t kSpilled = 1, kEscapes = 2;
   static constexpr uint64_t kNumber = uint64_t{1} << 44, kDecimal = uint64_t{1} << 45, kCut = uint64_t{1} << 46,
                             kPlain = uint64_t{1} << 47;
   explicit StoredCell(uint64_t w) {
@@ -184,6 +186,11 @@ class StoredCell {
     const auto hi = static_cast<uint16_t>(w >> 32);
     std::memcpy(b_, &lo, 4);
     std::memcpy(b_ + 4, &hi, 2);
+  }
+  uint32_t low() const {
+    uint32_t lo;
+    std::memcpy(&lo, b_, 4);
+    return lo;
   }
   uint64_t word() const {
     uint32_t lo;

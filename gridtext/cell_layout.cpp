@@ -244,9 +244,21 @@ int64_t CellStore::layOutColumn(size_t c, const Request& r, bool every) {
   // Only the rows that reach column c: a ragged table of many columns would
   // otherwise pass over every row for each of them.
   indexRows();
+  // widthAt's least, but for the cell's own lines' width.
+  const int64_t cap = how_.truncate ? 0 : how_.autoWrap || r.forced ? limits[c] : INT64_MAX;
   for (const RowAt& at : rowsByCount_) {
     if (rows_[at.row].count <= c) break;
-    redo(cellAt(at.first + c), at.first + c, cellOwn[at.first + c], false, at.row);
+    const size_t i = at.first + c;
+    if (const StoredCell& s = cells[i]; !every && !s.spilled() && !s.cut()) {
+      // One line, not cut: its width as widthAt has it, read without the
+      // cell made whole, and the line kept where it fits.
+      const int64_t now = std::max<int64_t>(std::min<int64_t>(cellOwn[i].own, cap), s.line(0).width);
+      if (now <= limit) {
+        width = std::max(width, now);
+        continue;
+      }
+    }
+    redo(cellAt(i), i, cellOwn[i], false, at.row);
   }
   pending_.width = width;
   return width;

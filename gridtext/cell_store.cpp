@@ -431,15 +431,19 @@ CellStore::Least CellStore::leastWidths(size_t c) const {
     // Every column at once, in one pass over the cells.
     least_.assign(cs_.size(), LeastKept{});
     auto narrow = [](int64_t w) { return static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)); };
-    auto fold = [&](size_t col, const Cell& cell, bool header) {
-      const Least l = LeastOf(cellTextOf(cell), header, header && how_.titles, !how_.truncate);
+    auto fold = [&](size_t col, std::string_view cell, bool header) {
+      const Least l = LeastOf(cell, header, header && how_.titles, !how_.truncate);
       least_[col].word = std::max(least_[col].word, narrow(l.word));
       least_[col].character = std::max(least_[col].character, narrow(l.character));
     };
-    for (size_t h = 0; h < headers_.size(); ++h) fold(h, headers_[h], true);
+    for (size_t h = 0; h < headers_.size(); ++h) fold(h, cellTextOf(headers_[h]), true);
     size_t i = 0;
     for (const Row& row : rows_) {
-      for (size_t col = 0; col < row.count; ++col) fold(col, cellAt(i++), false);
+      for (size_t col = 0; col < row.count; ++col, ++i) {
+        const StoredCell& s = cells[i];
+        fold(col, s.spilled() ? cellTextOf(spills_[s.spill()]) : textOf(s.line(bases_[i >> StoredCell::kBlockShift])),
+             false);
+      }
     }
     leastAt_ = appended_;
   }
