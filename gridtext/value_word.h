@@ -17,12 +17,15 @@ namespace gridtext::internal {
 // Whether `word` (no spaces) reads as a value, its colour sequences and the
 // punctuation around it ("(", "\"", ",", ")"...) aside: a number, or digits
 // with "+-.,:/%" (dates, times, ratios, IPv4 addresses with ports, "45%"); a
-// number with a unit of up to three letters ("4.0K", "12ms"); an ISO 8601
-// date-time with a fraction and an offset ("2024-05-01T17:03:44.123+02:00");
-// a version ("21.2.23", "v2.0.0-rc.1"); an IPv6 address, two colons or more
+// number with an exponent ("6.02e+23"), a currency sign ("$1,234.50") or a
+// unit of up to three letters ("4.0K", "12ms"); an ISO 8601 date-time with a
+// fraction and an offset ("2024-05-01T17:03:44.123+02:00", and
+// "2024-05-01_17-03-44") or a duration ("P1DT12H30M"); a version ("21.2.23",
+// "v2.0.0-rc.1", "1:9.2p1-2ubuntu0.1"); an IPv6 address, two colons or more
 // and a digit ("fe80::1", "[::1]:8080"); a UUID; a hexadecimal number of 7
 // digits or more with a decimal digit among them ("3f2a9c1", not "facade"),
-// or one written "0x1f".
+// or one written "0x1f". A value inside a longer word ("api:1.42.0") is
+// RankBreaks's to keep whole.
 bool IsValueWord(std::string_view word);
 
 // How a word too long for its line may break before each of its bytes, best
