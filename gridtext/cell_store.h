@@ -76,6 +76,17 @@ class CellStore {
   void append(const Cells& row, std::span<const std::vector<Request>> narrowed = {});
   // Room for rows of this many cells and text bytes more.
   void reserve(size_t rows, size_t cells, size_t bytes);
+  // The data rows of `from`, a store of the same Measuring without header
+  // cells, appended after these as if each had been appended here in turn;
+  // `from` is left empty. One that throws (std::bad_alloc) adds nothing.
+  // In store_merge.cpp, as is appendStores.
+  void appendStore(CellStore&& from);
+  // Several stores' rows, in order, as appendStore appends each; the
+  // copying shared among up to `threads` threads (internal::OnThreads).
+  // The stores' decimal blocks and least widths are read there too and
+  // folded into these, where these are known (or there are no rows yet).
+  void appendStores(std::span<CellStore* const> from, size_t threads);
+  const Measuring& measuring() const { return how_; }
 
   // Column c's cells laid out again as asked, those no wider than the limit
   // (and not cut) as they are: the width the column then takes. The column
@@ -116,7 +127,7 @@ class CellStore {
   std::string_view headerText(size_t c) const {
     return {text.data() + textStart(headers_[c]), headerOwn[c].bytes};
   }
-  std::string_view dataText(size_t i) const { return {text.data() + textStart(cellAt(i)), cellOwn[i].bytes}; }
+  std::string_view dataText(size_t i) const { return {text.data() + textStartAt(i), cellOwn[i].bytes}; }
 
   size_t columns() const { return cs_.size(); }
   // The data rows kept, in append order, and the header's cells.
@@ -167,6 +178,11 @@ class CellStore {
     return cell.line(bases_[i >> StoredCell::kBlockShift]);
   }
   size_t countOf(const StoredCell& cell) const { return cell.spilled() ? spills_[cell.spill()].count() : 1; }
+  // Where data cell i's text starts.
+  size_t textStartAt(size_t i) const {
+    const StoredCell& s = cells[i];
+    return s.spilled() ? textStart(spills_[s.spill()]) : s.line(bases_[i >> StoredCell::kBlockShift]).off;
+  }
   // Data cell i as a Cell.
   Cell cellAt(size_t i) const {
     const StoredCell& s = cells[i];
