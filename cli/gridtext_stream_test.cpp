@@ -190,8 +190,8 @@ void Converse(const Talk& c) {
 // --stream=0 (or --stream=1), after N records with --stream=N. A record
 // wider than its columns closes the block so far with its bottom rule and
 // starts one with the header again, within the width limit; what the limit
-// leaves no room for wraps in what room is left, a value wider than all of
-// it broken there, its later lines marked.
+// leaves no room for wraps in what room is left; a record whose values the
+// width cannot hold whole goes on in records.
 TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
   const Talk cases[] = {
       {{"--stream=0"},
@@ -219,13 +219,17 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
          "| 12:00:02 | WARN  | disk almost full, |\n"
          "|          |       | cleaning up       |\n"},
         {"12:00:03\tINFO\tok\n", "| 12:00:03 | INFO  | ok                |\n"},
-        // The width is kept: a value wider than the room is broken at it.
+        // The width is kept: a value the table has no room for, whole, goes
+        // on in records, which have.
         {"12:00:04\tERROR\tchecksum 12345678901234567890 differs\n",
-         "| 12:00:04 | ERROR | checksum          |\n"
-         "|          |       | 12345678901234567 |\n"
-         "|          |       | \u21b3890              |\n"
-         "|          |       | differs           |\n"}},
-       "+----------+-------+-------------------+\n"},
+         "+----------+-------+-------------------+\n"
+         "+-[ 4 ]---+----------------------+\n"
+         "| time    | 12:00:04             |\n"
+         "| level   | ERROR                |\n"
+         "| message | checksum             |\n"
+         "|         | 12345678901234567890 |\n"
+         "|         | differs              |\n"}},
+       "+---------+----------------------+\n"},
       {{"--stream=2", "--stream-wait=0", "--style=light"},
        {{"h\tn\n1\t2.5\n", ""},
         {"3\t4\n", "┌───┬─────┐\n│ h │   n │\n├───┼─────┤\n│ 1 │ 2.5 │\n│ 3 │ 4   │\n"},

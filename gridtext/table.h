@@ -200,10 +200,14 @@ struct Options {
   // a few times, not once a character; columns never narrow, a decimal
   // column's block of numbers widens with it, and alignments stay. A cell
   // that the limit leaves no room for is wrapped to its column, words broken
-  // where they must be, in what room is left; a word that nothing breaks
-  // (a value) widens its column into the room the limit leaves, and where
-  // that is not enough is broken at it, its later lines beginning with "↳"
-  // (without a limit the column takes what it needs, and a character
+  // where they must be, in what room is left, each column first given the
+  // least its cell needs with long words broken and values whole; a word
+  // that nothing breaks (a value) widens its column into the room the limit
+  // leaves, and where that is not enough is broken at it, its later lines
+  // beginning with "↳". With Expanded::kAuto and a limit, a row whose values
+  // cannot be held whole so (with growColumns, its new columns at their
+  // headers) closes the table instead, and the stream goes on as records,
+  // numbered on from the rows written (without a limit the column takes what it needs, and a character
   // wider than the room still widens it). A Markdown table's cells are
   // never wrapped and its columns never widen. 0 keeps the whole table
   // until Render, unless streamAtOnce or columnWidths asks for a stream.
