@@ -429,15 +429,18 @@ class Ranker {
   }
 
   // A bend needs a piece of two characters or more before it ("-rwxr-",
-  // not "-" / "rwxr-"), and one that leaves a piece of one or two at the
-  // end ("gridtext/wrap." / "h") ranks below the others.
+  // not "-" / "rwxr-"). One before the word's first letter or digit
+  // ("--max-", not "--" / "max-"; "../" / "share/" only where "../share/"
+  // cannot fit), or that leaves a piece of one or two at the end
+  // ("gridtext/wrap." / "h"), ranks below the others.
   void WeakBends(size_t begin, size_t end) {
     size_t piece = 0;  // characters since the last bend kept
     size_t last = end;
+    bool word = false;  // a letter or digit so far
     for (size_t i = begin; i < end; ++i) {
       if (i > begin && rank_[i] == kAtBend) {
-        if (piece < 2) {
-          rank_[i] = kAnyCharacter;
+        if (piece < 2 || !word) {
+          rank_[i] = piece < 2 ? kAnyCharacter : kAtWeakBend;
         } else {
           last = i;
           piece = 0;
@@ -450,6 +453,7 @@ class Ranker {
         }
       }
       if ((static_cast<unsigned char>(w_[i]) & 0xC0) != 0x80) ++piece;
+      word = word || Alnum(w_[i]) || static_cast<unsigned char>(w_[i]) >= 0x80;
     }
     if (last < end && piece <= 2) rank_[last] = kAtWeakBend;
   }

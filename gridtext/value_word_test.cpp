@@ -90,6 +90,9 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"gridtext/wrap.h", kAtWeakBend, {"gridtext/", "wrap.", "h"}},
       {"-rwxr-xr-x", kAtBend, {"-rwxr-", "xr-x"}},
       {"-rwxr-xr-x", kAtWeakBend, {"-rwxr-", "xr-", "x"}},
+      {"--block-local", kAtBend, {"--block-", "local"}},
+      {"../lib/llvm-14", kAtBend, {"../lib/", "llvm-14"}},
+      {"../lib/llvm-14", kAtWeakBend, {"../", "lib/", "llvm-", "14"}},
       // Values inside a word stay whole with their punctuation: a date after
       // "=", a version between slashes, a number between parentheses, values
       // after a colon.
@@ -108,7 +111,7 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
       // What starts with a bracket but is no JSON bends as text does.
       {"[kworker/u8:2-events]", kAtBend, {"[kworker/", "u8:2-", "events]"}},
-      {"{{.Status}}", kAtBend, {"{{.", "Status}}"}},
+      {"{{.Status.Code}}", kAtBend, {"{{.Status.", "Code}}"}},
       {"{averylongname}", kAnyCharacter, {"{", "a", "v", "e", "r", "y", "l", "o", "n", "g", "n", "a", "m", "e", "}"}},
       // A value as a whole is one piece; other words part between characters.
       {"(10.32,", kAnyCharacter, {"(10.32,"}},
