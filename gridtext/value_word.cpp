@@ -18,12 +18,32 @@ bool Hex(char c) { return Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <
 bool Alnum(char c) { return Digit(c) || Letter(c); }
 bool AnyDigit(std::string_view s) { return std::any_of(s.begin(), s.end(), Digit); }
 
+// Commas as a number has them: one before its decimals ("1,5",
+// "1.234,56"), or each before a group of three digits ("1,234,567.89"). A
+// list ("80,443,8080", "10.32,56.21") is many values, parted after its
+// commas.
+bool NumberCommas(std::string_view s) {
+  const size_t first = s.find(',');
+  if (first == s.npos) return true;
+  if (s.find(',', first + 1) == s.npos && first + 1 < s.size() &&
+      std::all_of(s.begin() + static_cast<std::ptrdiff_t>(first) + 1, s.end(), Digit)) {
+    return true;
+  }
+  for (size_t i = first; i < s.size(); ++i) {
+    if (s[i] != ',') continue;
+    size_t group = 0;
+    while (i + 1 + group < s.size() && Digit(s[i + 1 + group])) ++group;
+    if (i == 0 || !Digit(s[i - 1]) || group != 3) return false;
+  }
+  return true;
+}
+
 // Digits and "+-.,:/%" only, a digit among them.
 bool Numeric(std::string_view s) {
   auto numeric = [](char c) {
     return Digit(c) || c == '+' || c == '-' || c == '.' || c == ',' || c == ':' || c == '/' || c == '%';
   };
-  return AnyDigit(s) && std::all_of(s.begin(), s.end(), numeric);
+  return AnyDigit(s) && std::all_of(s.begin(), s.end(), numeric) && NumberCommas(s);
 }
 
 // The count of digits at the start of s, at most `most`.
@@ -198,7 +218,7 @@ bool Number(std::string_view s) {
   TakeSign(s);
   return !s.empty() && Digit(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
     return Digit(c) || c == '.' || c == ',';
-  });
+  }) && NumberCommas(s);
 }
 
 // A number, then one to three letters.
@@ -373,12 +393,12 @@ class Ranker {
     }
     // Never between two digits, nor beside a point, dash or the like between
     // two ("x86_64", "P1DT12H30M"): a line is no place to part a number.
-    // Lists ("12;345", "2024/05") still part.
+    // Lists ("80,443", "12;345", "2024/05") still part.
     for (size_t i = begin + 1; i < end; ++i) {
       if (!Digit(w_[i - 1])) continue;
       if (Digit(w_[i])) {
         NoBreak(i);
-      } else if (i + 1 < end && Digit(w_[i + 1]) && std::string_view(".,:_-+").find(w_[i]) != std::string_view::npos) {
+      } else if (i + 1 < end && Digit(w_[i + 1]) && std::string_view(".:_-+").find(w_[i]) != std::string_view::npos) {
         NoBreak(i);
         NoBreak(i + 1);
       }

@@ -47,6 +47,9 @@ TEST(ValueWordTest, TellsValuesFromWords) {
       {"P1DT12H30M", true}, {"PT0.5S", true}, {"P3W", true}, {"P", false}, {"PT", false}, {"P1DT", false},
       {"P1H", false}, {"P1D2Y", false}, {"2024-05-01_17-03-44", true}, {"2024-05-01_17:03", true},
       {"2024-05-01_", false},
+      // Commas as numbers have them; a list of numbers is many values.
+      {"1,5", true}, {"1,234,567", true}, {"1.234.567,89", true}, {"80,443,8080", false}, {"12,34,567", false},
+      {"1,2345", true}, {"1,234,5678", false}, {"10.32,56.21", false}, {"0-3,8-11", false}, {"$1,2,3", false},
       // Words, and values only inside them (found there, as RankBreaks shows).
       {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"api:1.42.0", false}, {"T+00:00:12.500", false},
   };
@@ -109,6 +112,8 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"P1DT12H30MX", kAnyCharacter, {"P", "1", "D", "T", "12", "H", "30", "M", "X"}},
       {"T+00:00:12.500", kAnyCharacter, {"T", "+", "00:00:12.500"}},
       {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
+      {"80,443,8080,30000-32767", kAtBend, {"80,", "443,", "8080,", "30000-32767"}},
+      {"f(10.32,56.21)", kAtBend, {"f(10.32,", "56.21)"}},
       // What starts with a bracket but is no JSON bends as text does.
       {"[kworker/u8:2-events]", kAtBend, {"[kworker/", "u8:2-", "events]"}},
       {"{{.Status.Code}}", kAtBend, {"{{.Status.", "Code}}"}},
