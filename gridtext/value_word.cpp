@@ -268,9 +268,11 @@ constexpr std::array<uint8_t, 256> kRoles = [] {
 bool Leading(char c) { return (kRoles[static_cast<unsigned char>(c)] & kLeads) != 0; }
 bool Trailing(char c) { return (kRoles[static_cast<unsigned char>(c)] & kTrails) != 0; }
 
-// A word without its colour sequences, false for any other escape.
-bool WithoutColours(std::string_view word, std::string& out) {
+// A word without its colour sequences, false for any other escape; with
+// `at`, where each byte of `out` stands in `word`.
+bool WithoutColours(std::string_view word, std::string& out, std::vector<size_t>* at = nullptr) {
   out.clear();
+  if (at != nullptr) at->clear();
   for (size_t i = 0; i < word.size(); ++i) {
     if (word[i] == '\x1b') {
       const size_t n = AnsiLengthAt(word, i);
@@ -278,6 +280,7 @@ bool WithoutColours(std::string_view word, std::string& out) {
       i += n - 1;
     } else {
       out += word[i];
+      if (at != nullptr) at->push_back(i);
     }
   }
   return true;
@@ -363,15 +366,27 @@ class Ranker {
     if (part.empty()) return;
     // What shows nothing stays with what it was joined to.
     if (DisplayWidth(part) == 0) return Keep(begin, end);
+    if (part.find('\x1b') != part.npos && Coloured(begin, end)) return;
     // Compact JSON is told by its first byte and what it holds.
     if (IsJson(part)) return Json(begin, end);
-    if (part.find('\x1b') != part.npos) {
-      std::string plain;
-      if (WithoutColours(part, plain) && IsValuePlain(plain)) return Keep(begin, end);
-    } else if (IsValuePlain(part)) {
-      return Keep(begin, end);
-    }
+    if (IsValuePlain(part)) return Keep(begin, end);
     Plain(begin, end);
+  }
+
+  // A coloured part breaks where the same text without its colours does
+  // (grep's match inside a UUID changes nothing), each break before the
+  // byte it stood before, so that a colour stays with what it follows.
+  bool Coloured(size_t begin, size_t end) {
+    std::string plain;
+    std::vector<size_t> at;
+    if (!WithoutColours(w_.substr(begin, end - begin), plain, &at)) return false;
+    std::vector<uint8_t> ranks;
+    Ranker(plain, ranks).Run();
+    Keep(begin, end);
+    for (size_t k = 0; k < plain.size(); ++k) {
+      if (begin + at[k] > begin) rank_[begin + at[k]] = ranks[k];
+    }
+    return true;
   }
 
   void NoBreak(size_t i) { rank_[i] = kNoBreak; }
@@ -557,10 +572,10 @@ class Ranker {
 }  // namespace
 
 bool IsValueWord(std::string_view word) {
-  if (word.empty() || IsJson(word)) return false;  // parted by its members
-  if (word.find('\x1b') == word.npos) return IsValuePlain(word);
+  // Compact JSON is parted by its members.
+  if (word.find('\x1b') == word.npos) return !IsJson(word) && IsValuePlain(word);
   std::string plain;
-  return WithoutColours(word, plain) && IsValuePlain(plain);
+  return WithoutColours(word, plain) && !IsJson(plain) && IsValuePlain(plain);
 }
 
 void RankBreaks(std::string_view word, std::vector<uint8_t>& rank) { Ranker(word, rank).Run(); }
