@@ -31,20 +31,29 @@ bool FileSource::NextPart(std::string* name) {
 
 std::string FileSource::ReadPart(const RecordFn& onRecord) {
   const std::string& file = files_[next_ - 1];
-  return ReadFiles({file}, *readerFor(FormatOf(s_, file)), onRecord, waits_,
-                   s_.text ? Bytes::kAny : Bytes::kText);
+  const Format format = FormatOf(s_, file);
+  // JSON's keys are its reader's, record after record: read on one thread.
+  Chunking chunking;
+  const bool chunked = target_ != nullptr && threads_ > 1 && format != Format::kJson;
+  if (chunked) {
+    chunking = {target_, threads_, format == Format::kCsv, [this, format] { return newReader(format); }};
+  }
+  return ReadFiles({file}, *readerFor(format), onRecord, waits_, s_.text ? Bytes::kAny : Bytes::kText,
+                   chunked ? &chunking : nullptr);
+}
+
+std::unique_ptr<RecordReader> FileSource::newReader(Format format) const {
+  const char delimiter = DelimiterOf(s_, format);
+  if (format == Format::kCsv) return std::make_unique<CsvReader>(delimiter, s_.maxFields);
+  if (format == Format::kTsv) return std::make_unique<TsvReader>(delimiter, s_.maxFields);
+  return std::make_unique<BlankReader>(s_.blankRun, s_.maxFields);
 }
 
 RecordReader* FileSource::readerFor(Format format) {
   std::unique_ptr<RecordReader>& r = made_[static_cast<size_t>(format)];
   if (r) return r.get();
-  const char delimiter = DelimiterOf(s_, format);
-  if (format == Format::kCsv) {
-    r = std::make_unique<CsvReader>(delimiter, s_.maxFields);
-  } else if (format == Format::kTsv) {
-    r = std::make_unique<TsvReader>(delimiter, s_.maxFields);
-  } else if (format == Format::kBlank) {
-    r = std::make_unique<BlankReader>(s_.blankRun, s_.maxFields);
+  if (format != Format::kJson) {
+    r = newReader(format);
   } else {
     JsonOptions json{s_.header, s_.null.value_or(""), {}};
     json.flatten = s_.flatten;

@@ -28,6 +28,13 @@ class FileSource final : public RecordSource {
   // JSON reader needs simdjson.
   std::string Unreadable();
 
+  // Regular files (TSV, CSV and blank-aligned text) read on `threads`
+  // threads, in chunks for `target` once it takes them (see ReadFiles).
+  void ReadInChunks(ChunkTarget& target, size_t threads) {
+    target_ = &target;
+    threads_ = threads;
+  }
+
   bool NextPart(std::string* name) override;
   std::string ReadPart(const RecordFn& onRecord) override;
 
@@ -35,6 +42,8 @@ class FileSource final : public RecordSource {
   // The reader of `format`, made for the first file that needs it and kept
   // for the others; null when this build cannot read it.
   RecordReader* readerFor(Format format);
+  // A reader of `format`, TSV, CSV or blank-aligned text, made anew.
+  std::unique_ptr<RecordReader> newReader(Format format) const;
 
   const Settings& s_;
   KeyedRecords& keyed_;
@@ -42,6 +51,8 @@ class FileSource final : public RecordSource {
   std::vector<std::string> files_;
   size_t next_ = 0;  // the file after the part being read
   std::unique_ptr<RecordReader> made_[4];
+  ChunkTarget* target_ = nullptr;
+  size_t threads_ = 1;
 };
 
 }  // namespace cli

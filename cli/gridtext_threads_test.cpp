@@ -1,7 +1,7 @@
 // The command on several threads writes what it writes on one, byte for
 // byte, status and errors too: every style, fitting, truncation, records,
 // several files, CSV and JSON lines, over random tables long enough for
-// many chunks of rows.
+// many chunks of rows; and files large enough to be read in chunks.
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +30,46 @@ std::string RandomRecords(uint32_t seed, size_t count, char separator) {
   return out;
 }
 
-class ThreadsTest : public testing_support::CommandTest {};
+// CSV records whose quoted fields hold delimiters, doubled quotes and line
+// breaks (LF and CRLF), ragged, some fields empty; with `strays`, quotes
+// inside unquoted fields too, which are text: `bytes` of them at least.
+std::string QuotedRecords(uint32_t seed, size_t bytes, bool strays) {
+  static const char* kFields[] = {"plain", "12.5", "", "\"a, b\"", "\"say \"\"hi\"\"\"",
+                                  "\"two\nlines\"", "\"crlf\r\nin it\"", "\"\n\"", "漢字", "\"\"",
+                                  "\"a long quoted field, with a comma and\nthree\nlines\""};
+  std::mt19937 rng(seed);
+  std::string out = "id,name,note\r\n";
+  for (size_t r = 0; out.size() < bytes; ++r) {
+    out += std::to_string(r);
+    for (size_t f = rng() % 4; f > 0; --f) {
+      out += ',';
+      out += strays && rng() % 7 == 0 ? "5\" screen" : kFields[rng() % std::size(kFields)];
+    }
+    out += rng() % 3 == 0 ? "\r\n" : "\n";
+  }
+  return out;
+}
+
+// Big enough to be read in chunks, on 8 threads several chunks a file.
+constexpr size_t kChunked = 9 << 20;
+
+class ThreadsTest : public testing_support::CommandTest {
+ protected:
+  // The command's output, errors and status with `args` on one thread and
+  // on 8, the same.
+  void ExpectSame(const std::vector<std::string>& args, testing_support::Options options = {}) {
+    std::vector<std::string> one = args, many = args;
+    one.insert(one.begin(), "--threads=1");
+    many.insert(many.begin(), "--threads=8");
+    const testing_support::Result a = Run(one, options), b = Run(many, options);
+    std::string what;
+    for (const std::string& arg : args) what += arg.substr(0, 40) + " ";
+    EXPECT_TRUE(a.exited && b.exited) << what;
+    EXPECT_EQ(a.code, b.code) << what;
+    EXPECT_EQ(a.err, b.err) << what;
+    EXPECT_TRUE(a.out == b.out) << what << a.out.size() << " " << b.out.size();  // EXPECT_EQ would print megabytes
+  }
+};
 
 TEST_F(ThreadsTest, SameOutputAsOneThread) {
   const std::string tsv = File(RandomRecords(1, 9000, '\t'), ".tsv");
@@ -87,6 +126,86 @@ TEST_F(ThreadsTest, SameErrorAsOneThread) {
   EXPECT_NE(a.code, 0);
   EXPECT_EQ(a.err, b.err);
   EXPECT_EQ(a.out, b.out);
+}
+
+// Files read in chunks on their threads: TSV, CSV whose quoted fields hold
+// line breaks across the chunks' guessed starts, quotes that are text,
+// several files (a header that continues a table, one that starts
+// another), picks, ragged records, and records longer than a chunk.
+TEST_F(ThreadsTest, FilesReadInChunksAsOnOneThread) {
+  std::string tsvText = RandomRecords(5, 0, '\t');
+  for (uint32_t seed = 6; tsvText.size() < kChunked; ++seed) {
+    const std::string more = RandomRecords(seed, 20000, '\t');
+    tsvText += more.substr(more.find('\n') + 1);
+  }
+  const std::string tsv = File(tsvText, ".tsv");
+  const std::string again = File(tsvText.substr(0, tsvText.size() / 3 * 2), ".tsv");
+  const std::string csv = File(QuotedRecords(7, kChunked, false), ".csv");
+  const std::string strays = File(QuotedRecords(8, kChunked, true), ".csv");
+  // Records longer than a chunk, truncated below: a quoted field of many
+  // lines, a long line; the records after them read one at a time.
+  std::string lines;
+  for (int i = 0; i < 600000; ++i) lines += "ab, \"c\"\"\n";
+  const std::string longField =
+      File("a,b\n1,\"" + lines + "\"\n" + QuotedRecords(9, 1 << 20, false).substr(13), ".csv");
+  const std::string longLine = File("a\tb\n" + std::string(3 << 20, 'x') + "\n" + tsvText.substr(50, 1 << 20), ".tsv");
+  std::string blankText;
+  for (size_t i = 0; blankText.size() < kChunked; ++i) {
+    blankText += "  " + std::to_string(i) + "   name " + std::to_string(i % 97) + "  " + std::string(i % 5, 'z') + "\n";
+  }
+  const std::string blank = File(blankText, ".txt");
+  const std::vector<std::vector<std::string>> cases = {
+      {tsv},
+      {"--style=markdown", tsv},
+      {"--fit=70", tsv},
+      {"--truncate", "-w", "12", tsv},
+      {"-x", "--fit=60", tsv},
+      {"-k", "note,name", tsv},
+      {"-k", "2-", tsv},
+      {"-H", tsv},
+      {"--raw", "--max-fields=2", tsv},
+      {tsv, again, csv},
+      {csv},
+      {"--fit=50", csv},
+      {strays},
+      {"--truncate", "-w", "20", longField},
+      {"--truncate", "-w", "20", longLine},
+      {"--blank", blank},
+      {"--blank", "--max-fields=2", blank},
+  };
+  for (const auto& args : cases) ExpectSame(args);
+}
+
+// The first bad record in the input's order is the one reported, and
+// nothing is written, wherever the chunks end: a quote that a late chunk
+// leaves open, after quoted fields that a guess of a chunk's start splits.
+TEST_F(ThreadsTest, LateErrorAsOnOneThread) {
+  const std::string open = File(QuotedRecords(10, kChunked, false) + "1,\"never closed\n2,3\n", ".csv");
+  const std::string good = File(QuotedRecords(11, kChunked, false), ".csv");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{open}, {good, open}, {open, good}}) {
+    ExpectSame(args);
+    std::vector<std::string> many = args;
+    many.insert(many.begin(), "--threads=8");
+    const testing_support::Result r = Run(many);
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Standard input that is a regular file is read from its offset, as a
+// pipe of the same bytes is.
+TEST_F(ThreadsTest, StandardInputFromItsOffset) {
+  const std::string text = QuotedRecords(12, kChunked, false);
+  const std::string file = File(text, ".csv");
+  testing_support::Options piped;
+  piped.in = text.substr(100);
+  const testing_support::Result a = Run({"--threads=1", "--csv"}, piped);
+  const testing_support::Result b = testing_support::RunProgram(
+      {"/bin/sh", "-c", "(head -c 100 >/dev/null; exec \"$0\" --threads=8 --csv) < \"$1\"", GRIDTEXT_PATH, file});
+  EXPECT_EQ(a.code, 0);
+  EXPECT_EQ(b.code, 0);
+  EXPECT_EQ(a.err, b.err);
+  EXPECT_TRUE(a.out == b.out);
 }
 
 }  // namespace

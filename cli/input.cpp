@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/chunked_read.h"
 #include "gridtext/text.h"
 
 namespace cli {
@@ -60,8 +61,18 @@ void RecordStream::StartFile() {
   pending_.clear();
   retryAt_ = 0;
   left_ = 0;
+  taken_ = 0;
   line_ = 1;
   atStart_ = true;
+}
+
+void RecordStream::Resume(int64_t line) {
+  pending_.clear();
+  retryAt_ = 0;
+  left_ = 0;
+  line_ = line;
+  atStart_ = false;
+  stopped_ = false;
 }
 
 void RecordStream::read(bool last) {
@@ -73,6 +84,7 @@ void RecordStream::read(bool last) {
   }
   if (r.unterminated >= 0) unterminated_ = line_ + r.unterminated;
   line_ += r.lines;
+  taken_ += r.consumed;
   pending_.erase(0, r.consumed);
   retryAt_ = 2 * pending_.size();
   left_ = pending_.size();
@@ -85,7 +97,10 @@ void RecordStream::Feed(std::string_view bytes) {
   if (atStart_) {
     // Wait until the first three bytes can tell whether they are a mark.
     if (pending_.size() < kBom.size() && kBom.starts_with(pending_)) return;
-    if (pending_.starts_with(kBom)) pending_.erase(0, kBom.size());
+    if (pending_.starts_with(kBom)) {
+      pending_.erase(0, kBom.size());
+      taken_ += kBom.size();
+    }
     atStart_ = false;
   }
   if (pending_.size() > retryAt_) read(false);
@@ -112,16 +127,28 @@ int64_t RecordStream::EndFile() {
 }
 
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
-                      const RecordFn& onRecord, const Waits& waits, Bytes bytes) {
-  RecordStream stream(reader, onRecord);
-  std::unique_ptr<char[]> buffer(new char[kReadSize]);
+                      const RecordFn& onRecord, const Waits& waits, Bytes bytes, const Chunking* chunking) {
   const bool streaming = waits.beforeWait != nullptr;
+  if (streaming) chunking = nullptr;
+  // With chunking, each record of a file that may be read in chunks asks
+  // whether its target takes them now: the reading then stops, to go on
+  // in chunks after that record.
+  bool tryChunks = false, chunkNow = false;
+  const RecordFn askingFn = [&](const Record& r) {
+    if (!onRecord(r)) return false;
+    chunkNow = tryChunks && chunking->target->TakesChunks();
+    return !chunkNow;
+  };
+  RecordStream stream(reader, chunking != nullptr ? askingFn : onRecord);
+  std::unique_ptr<char[]> buffer(new char[kReadSize]);
   for (const std::string& file : files) {
     const bool isStdin = file == "-";
     const std::string name = isStdin ? "standard input" : gridtext::SafeMessage(file);
     int fd = isStdin ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return name + ": " + std::strerror(errno);
     stream.StartFile();
+    const ChunkedFile chunked = chunking != nullptr ? ChunkedFileOf(fd, isStdin) : ChunkedFile{};
+    tryChunks = chunked.end > 0;
     TextCheck check;
     int error = 0;
     bool interrupted = false;
@@ -171,6 +198,22 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
           }
         }
         stream.Feed(piece);
+        if (chunkNow) {
+          // The rest from the record after the one that stopped the reading.
+          chunkNow = tryChunks = false;
+          const ChunksRead r = ReadChunks(fd, name, chunked.start + stream.Taken(), chunked.end, stream.Line(), *chunking);
+          if (!r.error.empty()) {
+            if (!isStdin) close(fd);
+            return r.error;
+          }
+          stream.Resume(r.line);
+          // Standard input is left where a reading to its end leaves it.
+          if (lseek(fd, static_cast<off_t>(r.done ? chunked.end : r.pos), SEEK_SET) < 0) {
+            error = errno;
+            break;
+          }
+          if (r.done) break;
+        }
       } else if (got == 0) {
         break;
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -188,6 +231,8 @@ std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reade
       stream.EndAtWholeRecord();
       return "";
     }
+    // A first record that ends only with the file leaves nothing to chunk.
+    tryChunks = false;
     if (int64_t line = stream.EndFile(); line > 0) {
       return name + ":" + std::to_string(line) + ": unterminated quoted field";
     }

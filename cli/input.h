@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,16 @@ class RecordStream {
   // Whether onRecord, or a fault, has stopped the reading.
   bool Stopped() const { return stopped_; }
 
+  // The file's bytes read as whole records so far (a byte-order mark
+  // dropped counted), and the line the next record starts on.
+  uint64_t Taken() const { return taken_; }
+  int64_t Line() const { return line_; }
+
+  // Goes on at a record's start in the same file, after what was read by
+  // other means: lines count from `line`, nothing is kept, and a reading
+  // that onRecord stopped goes on.
+  void Resume(int64_t line);
+
   // A fault the reader found, as "LINE:COL: what is wrong", or empty.
   const std::string& Fault() const { return fault_; }
 
@@ -63,6 +74,7 @@ class RecordStream {
   size_t retryAt_ = 0;
   size_t left_ = 0;    // pending_'s size after the last reading
   size_t budget_ = 0;  // what CatchUp may still read again
+  uint64_t taken_ = 0;
   int64_t line_ = 1;
   bool atStart_ = true;
   bool stopped_ = false;
@@ -92,6 +104,21 @@ struct Waits {
 enum class Bytes { kText, kAny };
 inline constexpr size_t kTextCheckBytes = 32 * 1024;
 
+// How a regular file's records may be read on several threads (see
+// ReadChunks): once `target` takes chunks, the rest of such a file is cut
+// into chunks, each read by a reader of its own.
+struct Chunking {
+  ChunkTarget* target = nullptr;
+  size_t threads = 1;
+  // A line break may be inside a record (CSV's quotes): where a chunk
+  // starts is a guess, confirmed once the chunk before it is read.
+  bool quoted = false;
+  std::function<std::unique_ptr<RecordReader>()> newReader;
+  // A chunk's bytes; 0 for a share of a round of an eighth of the file
+  // (at least 16 MiB), within 1 to 8 MiB.
+  uint64_t chunkBytes = 0;
+};
+
 // Reads the files in order ("-" is standard input) as one run of records.
 // Returns "" on success, else the message for the first failure, as
 // "NAME: <strerror>", "NAME:LINE: unterminated quoted field" or
@@ -101,10 +128,14 @@ inline constexpr size_t kTextCheckBytes = 32 * 1024;
 // onRecord stops the reading or the interrupt ends it. A file that is not
 // text, as `bytes` asks, fails before any of its records is read:
 // "NAME: binary data (a NUL byte at byte 9); -a reads it as text", or a
-// UTF-16 file named so with the iconv command that converts it.
+// UTF-16 file named so with the iconv command that converts it. With
+// `chunking` (and no waits), a regular file of some megabytes (standard
+// input too, from its offset) is read on its threads once its target
+// takes chunks, with the same records, errors and messages; one that
+// shrinks meanwhile fails: "NAME: the file changed while it was read".
 std::string ReadFiles(const std::vector<std::string>& files, RecordReader& reader,
                       const RecordFn& onRecord, const Waits& waits = {},
-                      Bytes bytes = Bytes::kText);
+                      Bytes bytes = Bytes::kText, const Chunking* chunking = nullptr);
 
 }  // namespace cli
 

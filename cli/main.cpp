@@ -178,9 +178,11 @@ int PrintTables(const cli::Settings& s) {
     return UsageError("--truncate needs a width to cut at (--width, --fit or a terminal)");
   }
   gridtext::BufferedFdSink out(STDOUT_FILENO);
-  cli::Tables tables(s, out, LayoutFor(s, fitWidth));
+  const gridtext::Options layout = LayoutFor(s, fitWidth);
+  cli::Tables tables(s, out, layout);
   cli::Waits waits;  // set below, before the first read
   cli::FileSource files(s, tables.Keyed(), waits);
+  files.ReadInChunks(tables, layout.threads);
   if (const std::string unreadable = files.Unreadable(); !unreadable.empty()) {
     Report(unreadable);
     return 2;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,6 +94,30 @@ class RecordSource {
   // Returns "" or the message of what failed ("NAME:LINE: ..."), after which
   // the part is read no further.
   virtual std::string ReadPart(const RecordFn& onRecord) = 0;
+};
+
+// Where a part's records may go in chunks read on other threads, for a
+// source that cuts a regular file up: each chunk's records made into rows
+// on the thread that reads it, the chunks then taken in the input's order.
+class ChunkTarget {
+ public:
+  virtual ~ChunkTarget() = default;
+
+  // One chunk's records, given to Add on one thread, a worker's.
+  class Chunk {
+   public:
+    virtual ~Chunk() = default;
+    virtual void Add(const Record& record) = 0;
+  };
+
+  // On the reading thread: whether the part's records from here on may go
+  // in chunks, rather than one by one to the record function.
+  virtual bool TakesChunks() const = 0;
+  // On the reading thread: a chunk to fill.
+  virtual std::unique_ptr<Chunk> NewChunk() = 0;
+  // On the reading thread, in the input's order: the chunks' records, as
+  // if each had gone to the record function in turn.
+  virtual void TakeChunks(std::span<Chunk* const> chunks) = 0;
 };
 
 // Where the records of a file go whose header is known only once they are

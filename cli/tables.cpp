@@ -1,6 +1,7 @@
 #include "cli/tables.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "gridtext/text.h"
@@ -112,7 +113,7 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
     t_.file = file_;
     ensureTable();
     if (t_.table && asIs(plain) && !settings_.title) {
-      t_.width = fields.size();
+      making_.width = fields.size();
       t_.table->SetHeader(fields);
     } else if (t_.table) {
       put(fields, true);
@@ -131,7 +132,7 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
   }
   ensureTable();
   if (t_.table) {
-    putRecord(fields, plain);
+    putRecord(fields, plain, making_, *t_.table);
   } else {
     t_.kept.push(fields, TextBytes(fields));
   }
@@ -159,10 +160,13 @@ gridtext::Table Tables::makeTable(size_t streamAt) {
 // Once a record, shown is inlined: on short records a call costs as much as
 // what it does.
 template <class Cells>
-[[gnu::always_inline]] inline std::span<const std::string_view> Tables::shown(const Cells& fields, bool header) {
+[[gnu::always_inline]] inline std::span<const std::string_view> Tables::shown(const Cells& fields, bool header,
+                                                                             Making& making) const {
   const size_t n = fields.size();
   const bool titles = header && settings_.title, raw = settings_.raw;
   const size_t m = picks_.Count(n);
+  std::vector<std::string_view>& row_ = making.row;
+  std::vector<std::string>& made_ = making.made;
   if (row_.size() < m) row_.resize(m);
   std::string_view* row = row_.data();
   bool made = false;
@@ -185,16 +189,16 @@ template <class Cells>
   }
   // The table fills what a row lacks with empty cells: those at its end are
   // left to it, but for a row that makes it wider, whose width it takes.
-  if (header || m > t_.width) {
+  if (header || m > making.width) {
     shownCells = m;
-    t_.width = std::max(t_.width, m);
+    making.width = std::max(making.width, m);
   }
   return std::span<const std::string_view>(row_).first(shownCells);
 }
 
 template <class Cells>
 void Tables::put(const Cells& fields, bool header) {
-  const std::span<const std::string_view> cells = shown(fields, header);
+  const std::span<const std::string_view> cells = shown(fields, header, making_);
   if (header) {
     // A header none of whose fields are picked is still a header, of empty
     // cells: one is enough, the table fills the rest.
@@ -213,27 +217,77 @@ void Tables::AddKeys(Fields keys) {
   }
   t_.widest = std::max(t_.widest, t_.header.size());
   if (!t_.table) return;  // made with them
-  const std::span<const std::string_view> cells = shown(t_.header, true);
+  const std::span<const std::string_view> cells = shown(t_.header, true, making_);
   if (cells.size() > t_.headerCells) t_.table->SetHeader(cells.subspan(t_.headerCells));
   t_.headerCells = std::max(t_.headerCells, cells.size());
 }
 
-void Tables::putRecord(Fields fields, bool plain) {
-  if (asIs(plain)) {
-    putAsIs(fields);
-  } else {
-    put(fields, false);
+template <class Into>
+void Tables::putRecord(Fields fields, bool plain, Making& making, Into& into) const {
+  if (!asIs(plain)) {
+    into.Append(shown(fields, false, making));
+    return;
   }
-}
-
-void Tables::putAsIs(Fields fields) {
   size_t m = fields.size();
-  if (m > t_.width) {
-    t_.width = m;
+  if (m > making.width) {
+    making.width = m;
   } else {
     while (m > 0 && fields[m - 1].empty()) --m;  // the table fills them
   }
-  t_.table->Append(fields.first(m));
+  into.Append(fields.first(m));
+}
+template void Tables::putRecord(Fields, bool, Making&, gridtext::Table&) const;
+
+// A chunk's records made into rows of a batch of the table being made, on
+// the thread that reads the chunk; what the table counts of its records
+// added up as it is taken.
+class Tables::RowChunk final : public ChunkTarget::Chunk {
+ public:
+  RowChunk(const Tables& tables, gridtext::Table::Batch batch, size_t width)
+      : tables_(tables), batch_(std::move(batch)) {
+    making_.width = width;
+  }
+  void Add(const Record& r) override {
+    widest_ = std::max(widest_, r.fields.size());
+    ++rows_;
+    tables_.putRecord(r.fields, r.plain, making_, batch_);
+  }
+
+ private:
+  friend class Tables;
+  const Tables& tables_;
+  gridtext::Table::Batch batch_;
+  Making making_;
+  size_t widest_ = 0, rows_ = 0;
+};
+
+bool Tables::TakesChunks() const {
+  return !settings_.stream && status_ == 0 && !headerNext_ && t_.table && !t_.leftOut;
+}
+
+std::unique_ptr<ChunkTarget::Chunk> Tables::NewChunk() {
+  // A chunk leaves a row's empty cells at its end to the table only where
+  // its own rows, or the table's before it was made, are as wide: it may
+  // keep some that one thread would leave, which the table fills alike.
+  if (spare_.empty()) return std::make_unique<RowChunk>(*this, t_.table->NewBatch(), making_.width);
+  auto chunk = std::make_unique<RowChunk>(*this, std::move(spare_.back()), making_.width);
+  spare_.pop_back();
+  return chunk;
+}
+
+void Tables::TakeChunks(std::span<Chunk* const> chunks) {
+  std::vector<gridtext::Table::Batch> batches;
+  batches.reserve(chunks.size());
+  for (Chunk* chunk : chunks) {
+    auto& c = static_cast<RowChunk&>(*chunk);
+    t_.widest = std::max(t_.widest, c.widest_);
+    t_.rows += c.rows_;
+    making_.width = std::max(making_.width, c.making_.width);
+    batches.push_back(std::move(c.batch_));
+  }
+  spare_.reserve(spare_.size() + batches.size());
+  t_.table->AppendBatches(batches);
+  for (gridtext::Table::Batch& b : batches) spare_.push_back(std::move(b));
 }
 
 bool Tables::Finish() {
@@ -250,8 +304,8 @@ bool Tables::Finish() {
   }
   t_ = Current();
   // Scratch as large as the widest row, not needed while the table renders.
-  row_ = std::vector<std::string_view>();
-  made_ = std::vector<std::string>();
+  making_ = Making();
+  spare_.clear();  // the table's, which no other takes
   picks_.Release();
   return true;
 }

@@ -45,7 +45,7 @@ namespace cli {
 // table, which cannot gain a column mid-document.
 inline bool GrowsColumns(const Settings& s) { return !s.strict && !s.markdown; }
 
-class Tables {
+class Tables final : public ChunkTarget {
  public:
   // `layout` holds the settings every table shares (frame, wrapping, fitting,
   // truncation); the alignments and header forms are chosen here per table.
@@ -68,6 +68,13 @@ class Tables {
   // Where the records of a file whose header is its keys (JSON objects)
   // go: see KeyedHeader.
   KeyedRecords& Keyed() { return keyed_; }
+
+  // Chunks (ChunkTarget): without --stream, once the table being made is
+  // made and its header read, the records that follow may be made into
+  // rows on other threads, a chunk at a time, and taken in order.
+  bool TakesChunks() const override;
+  std::unique_ptr<Chunk> NewChunk() override;
+  void TakeChunks(std::span<Chunk* const> chunks) override;
 
   // --stream: the input has paused. A table that has not started starts
   // with the records it has, its widths theirs. Returns false when that
@@ -115,7 +122,6 @@ class Tables {
     bool hasHeader = false;
     size_t widest = 0;        // fields of its widest record, header included
     size_t rows = 0;          // data records handed to it (or kept, see RecordSpool)
-    size_t width = 0;         // cells of its widest row as the table has them
     std::string file;
     std::optional<gridtext::Table> table;
     bool started = false;     // --stream: written from here on
@@ -123,6 +129,15 @@ class Tables {
     size_t headerCells = 0;   // header cells the gridtext table has
     RecordSpool kept;         // records of a table not yet made (see keeps)
   };
+
+  // Scratch for making a record's cells (shown), and the cells of the
+  // widest row made with it so far, as the table has them.
+  struct Making {
+    std::vector<std::string_view> row;
+    std::vector<std::string> made;  // the text it made
+    size_t width = 0;
+  };
+  class RowChunk;
 
   bool sameHeader(Fields fields) const;
   // Checks the picks against the table's widest record; with `fix` they are
@@ -138,17 +153,20 @@ class Tables {
   gridtext::Table makeTable(size_t streamAt);
   // The cells of `fields` as the table takes them: picked, made visible, a
   // header titled, a row's empty cells at its end left to the table to fill
-  // where the table is as wide already; the views last until the next call.
+  // where it is as wide already (as `m` has made it); the views last until
+  // the next call. Reads nothing but the settings and the picks, so that
+  // chunks call it on their threads.
   template <class Cells>
-  std::span<const std::string_view> shown(const Cells& fields, bool header);
+  std::span<const std::string_view> shown(const Cells& fields, bool header, Making& m) const;
   template <class Cells>
   void put(const Cells& fields, bool header);
   // Whether a record's fields are its cells as they are: all its columns,
   // nothing to show otherwise.
   bool asIs(bool plain) const { return (plain || settings_.raw) && picks_.All(); }
-  void putAsIs(Fields fields);
-  // A data record into the table made: as it is, or as put makes it.
-  void putRecord(Fields fields, bool plain);
+  // A data record into `into` (the table made, or a chunk's batch): as it
+  // is, or as shown makes it.
+  template <class Into>
+  void putRecord(Fields fields, bool plain, Making& m, Into& into) const;
   // Makes the table, unless it is made, for the header or record that comes
   // first; its columns are picked here unless they wait.
   void ensureTable();
@@ -172,9 +190,11 @@ class Tables {
   std::string error_;  // the first error, which stops the run
   int status_ = 0;
   Current t_;
-  std::vector<std::string_view> row_;  // shown's
-  std::vector<std::string> made_;      // shown's: the text it made
+  Making making_;  // the table being made's
   std::vector<gridtext::Table> tables_;  // without --stream, made and not yet written
+  // The table being made's batches that chunks have been taken from: their
+  // memory kept for the next chunks, rather than its pages asked for anew.
+  std::vector<gridtext::Table::Batch> spare_;
   size_t tablesWritten_ = 0;
   size_t tablesEnded_ = 0;   // left out or not
   std::string lastFile_;     // the last ended table's

@@ -46,7 +46,7 @@ bool Tables::streamRecord(Fields fields, int64_t line, bool plain) {
     return StopStream(gridtext::SafeMessage(file_) + ":" + std::to_string(line) + ": " + std::to_string(fields.size()) +
                       " fields, more than the " + std::to_string(t_.widest) + " the streamed table was made for");
   }
-  putRecord(fields, plain);
+  putRecord(fields, plain, making_, *t_.table);
   return true;
 }
 

@@ -76,6 +76,17 @@ class CellStore {
   void append(const Cells& row, std::span<const std::vector<Request>> narrowed = {});
   // Room for rows of this many cells and text bytes more.
   void reserve(size_t rows, size_t cells, size_t bytes);
+  // The data rows of `from`, a store of the same Measuring without header
+  // cells, appended after these as if each had been appended here in turn;
+  // `from` is left empty. One that throws (std::bad_alloc) adds nothing.
+  // In store_merge.cpp, as is appendStores.
+  void appendStore(CellStore&& from);
+  // Several stores' rows, in order, as appendStore appends each; the
+  // copying shared among up to `threads` threads (internal::OnThreads).
+  // The stores' decimal blocks and least widths are read there too and
+  // folded into these, where these are known (or there are no rows yet).
+  void appendStores(std::span<CellStore* const> from, size_t threads);
+  const Measuring& measuring() const { return how_; }
 
   // Column c's cells laid out again as asked, those no wider than the limit
   // (and not cut) as they are: the width the column then takes. The column

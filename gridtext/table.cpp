@@ -17,6 +17,7 @@
 #include "gridtext/layout.h"
 #include "gridtext/printer.h"
 #include "gridtext/row_chunks.h"
+#include "gridtext/safe_row.h"
 #include "gridtext/record_view.h"
 #include "gridtext/text.h"
 #include "gridtext/util.h"
@@ -138,45 +139,6 @@ void Table::Append(const std::vector<std::string>& row) { append(row); flushIfAs
 void Table::Append(std::span<const std::string_view> row) { append(row); flushIfAsked(streams_); }
 void Table::Append(std::initializer_list<std::string_view> row) { append(row); flushIfAsked(streams_); }
 
-namespace {
-
-// A row's cells as Options::safeText shows them: those SafeCell changes, or
-// all when they are titles, made again; views of them and of the others.
-class SafeRow {
- public:
-  template <class Cells>
-  static bool Needed(const Cells& cells, bool titles) {
-    if (titles) return true;
-    for (const auto& c : cells) {
-      if (NeedsSafeCell(c)) return true;
-    }
-    return false;
-  }
-
-  template <class Cells>
-  SafeRow(const Cells& cells, bool titles) {
-    made_.reserve(cells.size());  // the views into it must not move
-    views_.reserve(cells.size());
-    for (const auto& c : cells) {
-      std::string_view v(c);
-      if (titles) {
-        made_.push_back(SafeCell(Title(v)));
-        v = made_.back();
-      } else if (NeedsSafeCell(v)) {
-        made_.push_back(SafeCell(v));
-        v = made_.back();
-      }
-      views_.push_back(v);
-    }
-  }
-  std::span<const std::string_view> cells() const { return views_; }
-
- private:
-  std::vector<std::string> made_;
-  std::vector<std::string_view> views_;
-};
-
-}  // namespace
 
 // Inlined into setHeader and append: a row passes here once, and most rows
 // need nothing made safe.

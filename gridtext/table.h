@@ -40,7 +40,8 @@
 // Threads: separate tables and sinks may be used on separate threads at
 // once (the East Asian width mode is read once, by a function-local static,
 // and the wrapper's scratch is per thread); one table or one sink is not to
-// be used by two threads at once.
+// be used by two threads at once. A table's rows may be measured on
+// several threads in batches (Table::NewBatch), handed back in order.
 #ifndef GRIDTEXT_TABLE_H_
 #define GRIDTEXT_TABLE_H_
 
@@ -402,6 +403,42 @@ class Table {
     for (auto&& row : rows) Append(row);
   }
 
+  // Rows measured away from the table, for a caller that appends many rows
+  // on threads of its own: it takes batches here, fills each on one thread
+  // (any thread, one at a time), and hands them back in order.
+  //
+  //   std::vector<gridtext::Table::Batch> parts;  // one per slice of the rows
+  //   for (size_t i = 0; i < n; ++i) parts.push_back(t.NewBatch());
+  //   // on thread i: parts[i].Append(row) for each row of slice i
+  //   // back on t's thread, once each is filled:
+  //   for (auto& b : parts) t.AppendBatch(std::move(b));
+  //
+  // NewBatch runs on the table's thread; the batch copies the table's
+  // settings and shares nothing with it or with other batches, so that
+  // while batches are filled the caller may go on using the table on its
+  // own thread (Append, AppendBatch, Render), and other batches on theirs.
+  // A batch measures its rows there and then, as Append would, so that the
+  // work of a row is done on the thread that fills the batch; AppendBatch,
+  // on the table's thread, then adds them after the rows the table holds,
+  // in their order, copying their text and cells into the table: the
+  // table is then byte for byte as if each row had been given to Append
+  // in turn. The batch is left empty, keeping its memory for the rows it
+  // is filled with next, until it is dropped. Nothing
+  // here starts a thread, and a table used without batches costs what it
+  // did. A streamed table (Options::stream, streamAtOnce, columnWidths)
+  // writes rows as they come: NewBatch throws std::logic_error. A batch
+  // goes back to the table that made it; an AppendBatch that throws
+  // (std::bad_alloc) adds none of its rows.
+  //
+  // AppendBatches takes several, in order, as AppendBatch takes each; with
+  // Options::threads above 1 it shares the copying, and the reading of
+  // what the batches' columns hold, among up to that many threads, which
+  // it starts and ends itself, as Render's.
+  class Batch;
+  Batch NewBatch() const;
+  void AppendBatch(Batch&& batch);
+  void AppendBatches(std::span<Batch> batches);
+
   // Writes the whole table to the sink, after telling it at least how many
   // bytes follow. A sink without room (Sink::Room), such as FdSink, gets
   // the default table in these pieces: a rule's left end, each column's run
@@ -486,6 +523,40 @@ class Table {
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
   std::unique_ptr<RecordView> records_;  // streaming as records
+};
+
+// A table's rows measured on a thread of the caller's (Table::NewBatch).
+// A batch may be moved, not copied.
+class Table::Batch {
+ public:
+  Batch(Batch&&) noexcept;
+  Batch& operator=(Batch&&) noexcept;
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch();
+
+  // As Table::Append: the text is copied, views need to live only during
+  // the call, and a row that throws is not added.
+  void Append(const std::vector<std::string>& row);
+  void Append(std::span<const std::string_view> row);
+  void Append(std::initializer_list<std::string_view> row);
+  template <CellRange R>
+    requires(!internal::OwnCells<R>)
+  void Append(R&& row) {
+    internal::WithCellViews(std::forward<R>(row), [this](std::span<const std::string_view> c) { Append(c); });
+  }
+
+  // The rows it holds.
+  size_t Rows() const;
+
+ private:
+  friend class Table;
+  explicit Batch(const Table& table);  // of the table's settings
+  template <class Cells>
+  void append(const Cells& row);
+
+  std::unique_ptr<CellStore> store_;
+  bool safeText_;
 };
 
 // The narrowest fitWidth that every way down keeps with these settings'
