@@ -261,13 +261,12 @@ struct Options {
   // else the record view (truncated: the table unless it is wider than
   // fitWidth as it stands; without fitWidth it always prints the table).
   // A table without data rows prints as a table; a Markdown table ignores
-  // this. Streamed, each
-  // record is written as it is appended: with kAlways from the first, each
-  // block as wide as the room values have; with kAuto from when the widths
-  // would be fixed, the kept rows first, blocks as wide as their widest
-  // value, later values wrapped to it (a stream that never starts prints as
-  // without streaming). Declared widths play no part, and a row may have
-  // any number of cells.
+  // this. Streamed, each record is written as it is appended: with kAlways
+  // from the first, each block as wide as the room values have; with kAuto
+  // from when the widths would be fixed, the kept rows first, blocks as
+  // wide as their widest value, later values wrapped to it (a stream that
+  // never starts prints as without streaming). Declared widths play no
+  // part, and a row may have any number of cells.
   Expanded expanded = Expanded::kNever;
   // Every N lines: before a data row that would start N lines or more after
   // the table's top line (or a streamed block's), or after the header last
@@ -322,12 +321,12 @@ struct Options {
   // column that would break them is left out instead), each at least as
   // wide as its header's words and its values, then a narrow "…" column
   // (without a header, "…" on the first line of each row it stands for),
-  // and under its bottom rule one line
-  // (wrapped to fitWidth) naming the columns not shown, by their header
-  // cells as SafeCell shows them (a colour a name sets ends with it, and
-  // with each line) or, without one, by their numbers from 1, followed by
-  // leftOutHint in parentheses when it is not empty: "2 columns not shown:
-  // eol, eol-esm (…)". Ignored by a streamed table and a Markdown one.
+  // and under its bottom rule one line (wrapped to fitWidth) naming the
+  // columns not shown, by their header cells as SafeCell shows them (a
+  // colour a name sets ends with it, and with each line) or, without one,
+  // by their numbers from 1, followed by leftOutHint in parentheses when it
+  // is not empty: "2 columns not shown: eol, eol-esm (…)". Ignored by a
+  // streamed table and a Markdown one.
   bool leaveOut = false;
   // A table without header printed as records names each value by its
   // column's number from 1, as a header would. Off, values stand alone.
