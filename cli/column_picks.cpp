@@ -3,15 +3,21 @@
 #include <algorithm>
 
 #include "gridtext/text.h"
+#include "gridtext/util.h"
 
 namespace cli {
 namespace {
 
-// The column of the header named `name`, or the header's size.
+// The column of the header named `name`, or else titled so (as --title
+// prints it, and the note under a table with columns left out names it),
+// or the header's size.
 size_t Named(const Header* header, std::string_view name) {
   const size_t n = header != nullptr ? header->size() : 0;
   size_t j = 0;
   while (j < n && (*header)[j] != name) ++j;
+  if (j < n) return j;
+  j = 0;
+  while (j < n && gridtext::Title((*header)[j]) != name) ++j;
   return j;
 }
 

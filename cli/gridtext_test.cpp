@@ -294,6 +294,16 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "| pear         | 梨    |\n"
        "|              | Kiwi  |\n"
        "+--------------+-------+\n"},
+      // A column named as --title prints it.
+      {{"--title", "-k", "NOTE,name"},
+       {},
+       "+--------------+-------+\n"
+       "| NOTE         | NAME  |\n"
+       "+--------------+-------+\n"
+       "| red and ripe | Apple |\n"
+       "| pear         | 梨    |\n"
+       "|              | Kiwi  |\n"
+       "+--------------+-------+\n"},
       {{"--columns=note,2-", "--align=r"},
        {},
        "+--------------+--------+--------------+\n"
