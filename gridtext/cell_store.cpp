@@ -394,7 +394,7 @@ size_t SplitOwnLines(std::string_view text, uint64_t start, std::span<const uint
 }
 
 void CellStore::ownLinesOf(size_t i, std::vector<std::string_view>& out) const {
-  const size_t start = textStart(cellAt(i));
+  const size_t start = textStartAt(i);
   const std::string_view given(text.data() + start, cellOwn[i].bytes);
   if (how_.truncate) {
     out.push_back(given);

@@ -125,7 +125,7 @@ class CellStore {
   std::string_view headerText(size_t c) const {
     return {text.data() + textStart(headers_[c]), headerOwn[c].bytes};
   }
-  std::string_view dataText(size_t i) const { return {text.data() + textStart(cellAt(i)), cellOwn[i].bytes}; }
+  std::string_view dataText(size_t i) const { return {text.data() + textStartAt(i), cellOwn[i].bytes}; }
 
   size_t columns() const { return cs_.size(); }
   // The data rows kept, in append order, and the header's cells.
@@ -176,6 +176,11 @@ class CellStore {
     return cell.line(bases_[i >> StoredCell::kBlockShift]);
   }
   size_t countOf(const StoredCell& cell) const { return cell.spilled() ? spills_[cell.spill()].count() : 1; }
+  // Where data cell i's text starts.
+  size_t textStartAt(size_t i) const {
+    const StoredCell& s = cells[i];
+    return s.spilled() ? textStart(spills_[s.spill()]) : s.line(bases_[i >> StoredCell::kBlockShift]).off;
+  }
   // Data cell i as a Cell.
   Cell cellAt(size_t i) const {
     const StoredCell& s = cells[i];
