@@ -20,12 +20,12 @@
 namespace cli {
 namespace {
 
-// A round of chunks, one a thread, is an eighth of the file, but at least
-// kLeastRound: the batches of a round are held beside the table until it
-// takes them, so that a round of the whole file would double the memory,
-// while each round costs its threads a start. A chunk is a round's share
-// within these bounds.
-constexpr uint64_t kLeastRound = 16 << 20, kLeastChunk = 1 << 20, kMostChunk = 8 << 20;
+// A round of chunks, one a thread, is a sixteenth of the file, but at
+// least kLeastRound: the batches of a round are held beside the table until
+// it takes them, so that a round of the whole file would double the
+// memory, while each round costs its threads a start. A chunk is a round's
+// share within these bounds.
+constexpr uint64_t kLeastRound = 8 << 20, kLeastChunk = 512 << 10, kMostChunk = 8 << 20;
 constexpr size_t kProbe = 64 * 1024;  // what is read at a time to find a chunk's end
 
 // Reads up to n bytes at `at`; fewer only at the end of the file. -1 on a
@@ -152,7 +152,7 @@ ChunksRead ReadChunks(int fd, std::string_view name, uint64_t pos, uint64_t end,
   const std::string changed = ": the file changed while it was read";
   std::vector<Part> parts(threads);
   std::unique_ptr<char[]> probe(new char[kProbe]);
-  const uint64_t round = std::max<uint64_t>(kLeastRound, (end - pos) / 8);
+  const uint64_t round = std::max<uint64_t>(kLeastRound, (end - pos) / 16);
   const uint64_t chunk =
       c.chunkBytes > 0 ? c.chunkBytes : std::clamp<uint64_t>(round / threads, kLeastChunk, kMostChunk);
   while (pos < end) {

@@ -114,8 +114,8 @@ struct Chunking {
   // starts is a guess, confirmed once the chunk before it is read.
   bool quoted = false;
   std::function<std::unique_ptr<RecordReader>()> newReader;
-  // A chunk's bytes; 0 for a share of a round of an eighth of the file
-  // (at least 16 MiB), within 1 to 8 MiB.
+  // A chunk's bytes; 0 for a share of a round of a sixteenth of the file
+  // (at least 8 MiB), within 512 KiB to 8 MiB.
   uint64_t chunkBytes = 0;
 };
 
