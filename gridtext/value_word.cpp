@@ -18,12 +18,32 @@ bool Hex(char c) { return Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <
 bool Alnum(char c) { return Digit(c) || Letter(c); }
 bool AnyDigit(std::string_view s) { return std::any_of(s.begin(), s.end(), Digit); }
 
+// Commas as a number has them: one before its decimals ("1,5",
+// "1.234,56"), or each before a group of three digits ("1,234,567.89"). A
+// list ("80,443,8080", "10.32,56.21") is many values, parted after its
+// commas.
+bool NumberCommas(std::string_view s) {
+  const size_t first = s.find(',');
+  if (first == s.npos) return true;
+  if (s.find(',', first + 1) == s.npos && first + 1 < s.size() &&
+      std::all_of(s.begin() + static_cast<std::ptrdiff_t>(first) + 1, s.end(), Digit)) {
+    return true;
+  }
+  for (size_t i = first; i < s.size(); ++i) {
+    if (s[i] != ',') continue;
+    size_t group = 0;
+    while (i + 1 + group < s.size() && Digit(s[i + 1 + group])) ++group;
+    if (i == 0 || !Digit(s[i - 1]) || group != 3) return false;
+  }
+  return true;
+}
+
 // Digits and "+-.,:/%" only, a digit among them.
 bool Numeric(std::string_view s) {
   auto numeric = [](char c) {
     return Digit(c) || c == '+' || c == '-' || c == '.' || c == ',' || c == ':' || c == '/' || c == '%';
   };
-  return AnyDigit(s) && std::all_of(s.begin(), s.end(), numeric);
+  return AnyDigit(s) && std::all_of(s.begin(), s.end(), numeric) && NumberCommas(s);
 }
 
 // The count of digits at the start of s, at most `most`.
@@ -198,7 +218,7 @@ bool Number(std::string_view s) {
   TakeSign(s);
   return !s.empty() && Digit(s.back()) && std::all_of(s.begin(), s.end(), [](char c) {
     return Digit(c) || c == '.' || c == ',';
-  });
+  }) && NumberCommas(s);
 }
 
 // A number, then one to three letters.
@@ -248,9 +268,11 @@ constexpr std::array<uint8_t, 256> kRoles = [] {
 bool Leading(char c) { return (kRoles[static_cast<unsigned char>(c)] & kLeads) != 0; }
 bool Trailing(char c) { return (kRoles[static_cast<unsigned char>(c)] & kTrails) != 0; }
 
-// A word without its colour sequences, false for any other escape.
-bool WithoutColours(std::string_view word, std::string& out) {
+// A word without its colour sequences, false for any other escape; with
+// `at`, where each byte of `out` stands in `word`.
+bool WithoutColours(std::string_view word, std::string& out, std::vector<size_t>* at = nullptr) {
   out.clear();
+  if (at != nullptr) at->clear();
   for (size_t i = 0; i < word.size(); ++i) {
     if (word[i] == '\x1b') {
       const size_t n = AnsiLengthAt(word, i);
@@ -258,6 +280,7 @@ bool WithoutColours(std::string_view word, std::string& out) {
       i += n - 1;
     } else {
       out += word[i];
+      if (at != nullptr) at->push_back(i);
     }
   }
   return true;
@@ -343,15 +366,27 @@ class Ranker {
     if (part.empty()) return;
     // What shows nothing stays with what it was joined to.
     if (DisplayWidth(part) == 0) return Keep(begin, end);
+    if (part.find('\x1b') != part.npos && Coloured(begin, end)) return;
     // Compact JSON is told by its first byte and what it holds.
     if (IsJson(part)) return Json(begin, end);
-    if (part.find('\x1b') != part.npos) {
-      std::string plain;
-      if (WithoutColours(part, plain) && IsValuePlain(plain)) return Keep(begin, end);
-    } else if (IsValuePlain(part)) {
-      return Keep(begin, end);
-    }
+    if (IsValuePlain(part)) return Keep(begin, end);
     Plain(begin, end);
+  }
+
+  // A coloured part breaks where the same text without its colours does
+  // (grep's match inside a UUID changes nothing), each break before the
+  // byte it stood before, so that a colour stays with what it follows.
+  bool Coloured(size_t begin, size_t end) {
+    std::string plain;
+    std::vector<size_t> at;
+    if (!WithoutColours(w_.substr(begin, end - begin), plain, &at)) return false;
+    std::vector<uint8_t> ranks;
+    Ranker(plain, ranks).Run();
+    Keep(begin, end);
+    for (size_t k = 0; k < plain.size(); ++k) {
+      if (begin + at[k] > begin) rank_[begin + at[k]] = ranks[k];
+    }
+    return true;
   }
 
   void NoBreak(size_t i) { rank_[i] = kNoBreak; }
@@ -373,12 +408,12 @@ class Ranker {
     }
     // Never between two digits, nor beside a point, dash or the like between
     // two ("x86_64", "P1DT12H30M"): a line is no place to part a number.
-    // Lists ("12;345", "2024/05") still part.
+    // Lists ("80,443", "12;345", "2024/05") still part.
     for (size_t i = begin + 1; i < end; ++i) {
       if (!Digit(w_[i - 1])) continue;
       if (Digit(w_[i])) {
         NoBreak(i);
-      } else if (i + 1 < end && Digit(w_[i + 1]) && std::string_view(".,:_-+").find(w_[i]) != std::string_view::npos) {
+      } else if (i + 1 < end && Digit(w_[i + 1]) && std::string_view(".:_-+").find(w_[i]) != std::string_view::npos) {
         NoBreak(i);
         NoBreak(i + 1);
       }
@@ -429,15 +464,18 @@ class Ranker {
   }
 
   // A bend needs a piece of two characters or more before it ("-rwxr-",
-  // not "-" / "rwxr-"), and one that leaves a piece of one or two at the
-  // end ("gridtext/wrap." / "h") ranks below the others.
+  // not "-" / "rwxr-"). One before the word's first letter or digit
+  // ("--max-", not "--" / "max-"; "../" / "share/" only where "../share/"
+  // cannot fit), or that leaves a piece of one or two at the end
+  // ("gridtext/wrap." / "h"), ranks below the others.
   void WeakBends(size_t begin, size_t end) {
     size_t piece = 0;  // characters since the last bend kept
     size_t last = end;
+    bool word = false;  // a letter or digit so far
     for (size_t i = begin; i < end; ++i) {
       if (i > begin && rank_[i] == kAtBend) {
-        if (piece < 2) {
-          rank_[i] = kAnyCharacter;
+        if (piece < 2 || !word) {
+          rank_[i] = piece < 2 ? kAnyCharacter : kAtWeakBend;
         } else {
           last = i;
           piece = 0;
@@ -450,6 +488,7 @@ class Ranker {
         }
       }
       if ((static_cast<unsigned char>(w_[i]) & 0xC0) != 0x80) ++piece;
+      word = word || Alnum(w_[i]) || static_cast<unsigned char>(w_[i]) >= 0x80;
     }
     if (last < end && piece <= 2) rank_[last] = kAtWeakBend;
   }
@@ -533,10 +572,10 @@ class Ranker {
 }  // namespace
 
 bool IsValueWord(std::string_view word) {
-  if (word.empty() || IsJson(word)) return false;  // parted by its members
-  if (word.find('\x1b') == word.npos) return IsValuePlain(word);
+  // Compact JSON is parted by its members.
+  if (word.find('\x1b') == word.npos) return !IsJson(word) && IsValuePlain(word);
   std::string plain;
-  return WithoutColours(word, plain) && IsValuePlain(plain);
+  return WithoutColours(word, plain) && !IsJson(plain) && IsValuePlain(plain);
 }
 
 void RankBreaks(std::string_view word, std::vector<uint8_t>& rank) { Ranker(word, rank).Run(); }

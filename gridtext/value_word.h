@@ -32,8 +32,9 @@ bool IsValueWord(std::string_view word);
 // first: between the members of compact JSON (after ","), then after a
 // key's ":"; at a bend (after / \ - _ . , ; : ? & = @ # |, before ( [ { <;
 // after the last of a run of them, as in "://", and a piece of two
-// characters or more before it); at a bend that leaves a piece of one or
-// two characters at the end; between any two characters; or never (inside
+// characters or more before it); at a bend before the word's first letter
+// or digit ("--", "../"), or that leaves a piece of one or two characters
+// at the end; between any two characters; or never (inside
 // a value, between two digits, a code point, an escape sequence, or before
 // a zero-width code point).
 enum BreakRank : uint8_t {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ TEST(ValueWordTest, TellsValuesFromWords) {
       {"(10.32,", true}, {"56.21)", true}, {"\"2024-05-01\",", true}, {"<10.0.0.1>", true}, {"(v1.2.3)", true},
       {"(word)", false},
       // Colours aside.
-      {"\x1b[32m42\x1b[0m", true}, {"\x1b[32mword\x1b[0m", false},
+      {"\x1b[32m42\x1b[0m", true}, {"\x1b[32mword\x1b[0m", false}, {"\x1b[1m[1]\x1b[0m", false},
       // Compact JSON is parted by its members, never one value.
       {"[1,2]", false}, {"{\"a\":1}", false},
       // Money, exponents, more versions, durations, a file name's timestamp.
@@ -47,6 +48,9 @@ TEST(ValueWordTest, TellsValuesFromWords) {
       {"P1DT12H30M", true}, {"PT0.5S", true}, {"P3W", true}, {"P", false}, {"PT", false}, {"P1DT", false},
       {"P1H", false}, {"P1D2Y", false}, {"2024-05-01_17-03-44", true}, {"2024-05-01_17:03", true},
       {"2024-05-01_", false},
+      // Commas as numbers have them; a list of numbers is many values.
+      {"1,5", true}, {"1,234,567", true}, {"1.234.567,89", true}, {"80,443,8080", false}, {"12,34,567", false},
+      {"1,2345", true}, {"1,234,5678", false}, {"10.32,56.21", false}, {"0-3,8-11", false}, {"$1,2,3", false},
       // Words, and values only inside them (found there, as RankBreaks shows).
       {"abc", false}, {"/usr/lib", false}, {"x86_64", false}, {"api:1.42.0", false}, {"T+00:00:12.500", false},
   };
@@ -90,6 +94,9 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"gridtext/wrap.h", kAtWeakBend, {"gridtext/", "wrap.", "h"}},
       {"-rwxr-xr-x", kAtBend, {"-rwxr-", "xr-x"}},
       {"-rwxr-xr-x", kAtWeakBend, {"-rwxr-", "xr-", "x"}},
+      {"--block-local", kAtBend, {"--block-", "local"}},
+      {"../lib/llvm-14", kAtBend, {"../lib/", "llvm-14"}},
+      {"../lib/llvm-14", kAtWeakBend, {"../", "lib/", "llvm-", "14"}},
       // Values inside a word stay whole with their punctuation: a date after
       // "=", a version between slashes, a number between parentheses, values
       // after a colon.
@@ -106,9 +113,11 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"P1DT12H30MX", kAnyCharacter, {"P", "1", "D", "T", "12", "H", "30", "M", "X"}},
       {"T+00:00:12.500", kAnyCharacter, {"T", "+", "00:00:12.500"}},
       {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
+      {"80,443,8080,30000-32767", kAtBend, {"80,", "443,", "8080,", "30000-32767"}},
+      {"f(10.32,56.21)", kAtBend, {"f(10.32,", "56.21)"}},
       // What starts with a bracket but is no JSON bends as text does.
       {"[kworker/u8:2-events]", kAtBend, {"[kworker/", "u8:2-", "events]"}},
-      {"{{.Status}}", kAtBend, {"{{.", "Status}}"}},
+      {"{{.Status.Code}}", kAtBend, {"{{.Status.", "Code}}"}},
       {"{averylongname}", kAnyCharacter, {"{", "a", "v", "e", "r", "y", "l", "o", "n", "g", "n", "a", "m", "e", "}"}},
       // A value as a whole is one piece; other words part between characters.
       {"(10.32,", kAnyCharacter, {"(10.32,"}},
@@ -148,6 +157,46 @@ TEST(ValueWordTest, NeverPartsWhatShowsAsOne) {
   EXPECT_EQ(PartsAt("ab\x1b[31m(bc", kAtBend), (Parts{"ab\x1b[31m", "(bc"}));
   // A space joins a word that shows nothing to its neighbour.
   EXPECT_EQ(PartsAt("ab \x1b[0m", kAnyCharacter), (Parts{"a", "b \x1b[0m"}));
+}
+
+// A colour changes no break: a word ranks as its text without colours does,
+// wherever the sequences fall (grep's match inside a UUID), each break before
+// the byte it stood before.
+TEST(ValueWordTest, ColoursChangeNoBreak) {
+  const std::string_view words[] = {
+      "id=550e8400-e29b-41d4-a716-446655440000",
+      "ts=2024-05-01T17:03:44.123+02:00",
+      "registry.io/shop/api:1.42.0",
+      R"({"amount":145.8,"created_at":"2024-05-01","tags":["a/b","c"]})",
+      "/usr/lib/x86_64-linux-gnu/libc.so.6",
+      "--max-ws-buffer-size",
+      "80,443,8080,30000-32767",
+      "f(10.32,56.21)",
+      "[1,2]",
+      "a/\u00e9\u6f22/e\u0301b",
+  };
+  const std::string_view colours[] = {"\x1b[31m", "\x1b[0m", "\x1b[01;31m\x1b[K", "\x1b[m"};
+  std::mt19937 random(30);
+  for (const std::string_view plain : words) {
+    std::vector<uint8_t> want;
+    RankBreaks(plain, want);
+    for (int round = 0; round < 50; ++round) {
+      std::string coloured;
+      std::vector<size_t> at;  // where each plain byte stands in `coloured`
+      for (size_t i = 0; i < plain.size(); ++i) {
+        const bool boundary = (static_cast<unsigned char>(plain[i]) & 0xC0) != 0x80;
+        if (boundary && random() % 4 == 0) coloured += colours[random() % std::size(colours)];
+        at.push_back(coloured.size());
+        coloured += plain[i];
+      }
+      std::vector<uint8_t> got;
+      RankBreaks(coloured, got);
+      for (size_t i = 1; i < plain.size(); ++i) {
+        ASSERT_EQ(got[at[i]], want[i]) << plain << " before byte " << i << " of " << coloured;
+      }
+      EXPECT_EQ(IsValueWord(coloured), IsValueWord(plain)) << coloured;
+    }
+  }
 }
 
 TEST(ValueWordTest, WidestUnbrokenIsTheWidestValueOrCharacter) {
