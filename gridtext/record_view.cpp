@@ -190,6 +190,7 @@ void RecordView::layOutValues(const CellStore& store) {
       bool colours = false;
       for (std::string_view line : own_) colours = colours || (!line.empty() && std::memchr(line.data(), '\x1b', line.size()));
       const size_t first = valueLines_.size();
+      const size_t made = made_.size();
       for (std::string_view line : own_) {
         if (truncate_) {
           // One line, its line breaks spaces, cut at the room.
@@ -203,7 +204,23 @@ void RecordView::layOutValues(const CellStore& store) {
           wrap(line, room, whole, colours, valueLines_);
         }
       }
-      if (above) indent(first);
+      if (above && made_.size() > made && whole > 0) {
+        // The indent never costs a value its wholeness: a value broken at
+        // the room under its name is laid out again without it, kept so
+        // where that breaks less.
+        auto again = [&](int64_t more) {
+          valueLines_.resize(first);
+          for (std::string_view line : own_) wrap(line, room + more, whole + more, colours, valueLines_);
+        };
+        const size_t indented = made_.size() - made;
+        again(RecordPlan::kIndent);
+        if (made_.size() - made - indented >= indented) {
+          again(0);
+          indent(first);
+        }
+      } else if (above) {
+        indent(first);
+      }
       valueEnds_.push_back(valueLines_.size());
     }
   }

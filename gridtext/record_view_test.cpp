@@ -163,6 +163,26 @@ TEST(RecordView, BreaksValuesOnlyWiderThanTheRoom) {
     o.stream = c.stream;
     EXPECT_EQ(Rendered(o, header, rows), c.want) << c.fit << " " << c.stream;
   }
+  // The indent never costs a value its wholeness: one that the indent
+  // alone would break stands unindented, whole or streamed (in its room).
+  for (const auto& [stream, want] : {std::pair<size_t, const char*>{0,
+                                                                     "+-[ 1 ]-------+\n"
+                                                                     "| VERSION     |\n"
+                                                                     "| v2.0.0-rc.1 |\n"
+                                                                     "| WORD        |\n"
+                                                                     "|   ok        |\n"
+                                                                     "+-------------+\n"},
+                                     {5,
+                                      "+-[ 1 ]--------+\n"
+                                      "| VERSION      |\n"
+                                      "| v2.0.0-rc.1  |\n"
+                                      "| WORD         |\n"
+                                      "|   ok         |\n"
+                                      "+--------------+\n"}}) {
+    Options o = Records(16);
+    o.stream = stream;
+    EXPECT_EQ(Rendered(o, {"version", "word"}, {{"v2.0.0-rc.1", "ok"}}), want) << stream;
+  }
 }
 
 TEST(RecordView, WrapsByWhatCellsShow) {
