@@ -183,6 +183,15 @@ TEST(RecordView, BreaksValuesOnlyWiderThanTheRoom) {
     o.stream = stream;
     EXPECT_EQ(Rendered(o, {"version", "word"}, {{"v2.0.0-rc.1", "ok"}}), want) << stream;
   }
+  // Beside a value broken at the room, the cell's other words wrap once.
+  EXPECT_EQ(Rendered(Records(22), {"h"}, {{"4.18.0-513.el8.x86_64 abcdefghijklmnopqrstuvwxyz"}}),
+            "+-[ 1 ]--------------+\n"
+            "| H                  |\n"
+            "|   4.18.0-513.el8.x |\n"
+            "|   \u21b386_64           |\n"
+            "|   abcdefghijklmnop |\n"
+            "|   qrstuvwxyz       |\n"
+            "+--------------------+\n");
 }
 
 TEST(RecordView, WrapsByWhatCellsShow) {
