@@ -458,8 +458,12 @@ class Ranker {
   bool Piece(size_t begin, size_t end) {
     const std::string_view piece = w_.substr(begin, end - begin);
     if (IsValuePlain(piece)) return KeepValue(begin, end), true;
-    for (const size_t colon : {piece.find(':'), piece.rfind(':')}) {
-      if (colon != piece.npos && IsValuePlain(piece.substr(colon + 1))) return KeepValue(begin + colon + 1, end), true;
+    const size_t first = piece.find(':');
+    if (first == piece.npos) return false;
+    const size_t last = piece.rfind(':');
+    for (const size_t colon : {first, last}) {
+      if (IsValuePlain(piece.substr(colon + 1))) return KeepValue(begin + colon + 1, end), true;
+      if (last == first) break;
     }
     return false;
   }
