@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "gridtext/util.h"
 #include "gtest/gtest.h"
 #include "testing/command_test.h"
 #include "testing/subprocess.h"
@@ -189,8 +190,8 @@ void Converse(const Talk& c) {
 // --stream=0 (or --stream=1), after N records with --stream=N. A record
 // wider than its columns closes the block so far with its bottom rule and
 // starts one with the header again, within the width limit; what the limit
-// leaves no room for wraps in what room is left, a value wider than all of
-// it broken there, its later lines marked.
+// leaves no room for wraps in what room is left; a record whose values the
+// width cannot hold whole goes on in records.
 TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
   const Talk cases[] = {
       {{"--stream=0"},
@@ -218,13 +219,17 @@ TEST_F(StreamTest, WritesEachRowAsItsRecordArrives) {
          "| 12:00:02 | WARN  | disk almost full, |\n"
          "|          |       | cleaning up       |\n"},
         {"12:00:03\tINFO\tok\n", "| 12:00:03 | INFO  | ok                |\n"},
-        // The width is kept: a value wider than the room is broken at it.
+        // The width is kept: a value the table has no room for, whole, goes
+        // on in records, which have.
         {"12:00:04\tERROR\tchecksum 12345678901234567890 differs\n",
-         "| 12:00:04 | ERROR | checksum          |\n"
-         "|          |       | 12345678901234567 |\n"
-         "|          |       | \u21b3890              |\n"
-         "|          |       | differs           |\n"}},
-       "+----------+-------+-------------------+\n"},
+         "+----------+-------+-------------------+\n"
+         "+-[ 4 ]---+----------------------+\n"
+         "| time    | 12:00:04             |\n"
+         "| level   | ERROR                |\n"
+         "| message | checksum             |\n"
+         "|         | 12345678901234567890 |\n"
+         "|         | differs              |\n"}},
+       "+---------+----------------------+\n"},
       {{"--stream=2", "--stream-wait=0", "--style=light"},
        {{"h\tn\n1\t2.5\n", ""},
         {"3\t4\n", "┌───┬─────┐\n│ h │   n │\n├───┼─────┤\n│ 1 │ 2.5 │\n│ 3 │ 4   │\n"},
@@ -565,6 +570,60 @@ TEST_F(StreamTest, TakesNewColumnsMidStream) {
 #endif
   };
   for (const Talk& c : cases) Converse(c);
+}
+
+// With a width, a stream's later rows keep it, new columns or wider cells
+// and all; where whole values fit, none is broken: the block narrowed as a
+// whole table is, or records once a table cannot hold its new columns.
+TEST_F(StreamTest, KeepsTheWidthAsRowsWiden) {
+  std::string grows;  // later records bring keys, a UUID and a number wider than its column
+  for (int i = 1; i <= 8; ++i) grows += "{\"i\":" + std::to_string(i) + ",\"t\":\"2027-01-04T04:57:07+00:00\"}\n";
+  grows += "{\"i\":9,\"t\":\"x\",\"new_key\":\"a long value that needs room here\",\"uuid\":"
+           "\"550e8400-e29b-41d4-a716-446655440000\"}\n"
+           "{\"i\":10,\"t\":\"y\",\"more\":\"https://example.com/some/long/path/that/goes/on\"}\n";
+  std::string owner;  // a column added beside a wrapped one
+  for (int i = 1; i <= 5; ++i) owner += "{\"name\":\"item-" + std::to_string(i) + "\",\"desc\":\"a fairly long description of it\"}\n";
+  owner += "{\"name\":\"item-6\",\"desc\":\"short\",\"status\":\"ok\",\"owner\":\"someone@example.com\"}\n";
+  std::string wider = "id\turl\tnote\n";  // a later url whose UUID the table has room for
+  for (int i = 1; i <= 6; ++i) wider += std::to_string(i) + "\thttp://a/" + std::to_string(i) + "\tok\n";
+  wider += "7\thttps://shop.example.com/api/v2/orders/550e8400-e29b-41d4-a716-446655440000?expand=items\tlong one "
+           "here with words\n"
+           "8\t2024-05-01T17:03:44.123456789+02:00\tx\n";
+  const std::string uuid = "550e8400-e29b-41d4-a716-446655440000";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    size_t width;
+    std::vector<std::string> whole;  // each on a line of its own, whole
+  } cases[] = {
+#ifdef GRIDTEXT_JSON
+      {{"-j", "--stream=3", "--fit=60"}, grows, 60, {"10", uuid}},
+      {{"-j", "--stream=3", "--fit=80"}, grows, 80, {"10", uuid}},
+      {{"-j", "--stream=3", "--fit=114"}, grows, 114, {"10", uuid, "a long value that needs room here"}},
+      {{"-j", "--stream=1", "--fit=40"}, grows, 40, {"10", "2027-01-04T04:57:07+00:00"}},
+      {{"-j", "--stream=2", "--fit=60"}, owner, 60, {"someone@example.com"}},
+#endif
+      {{"--stream=3", "--fit=60"}, wider, 60, {uuid, "2024-05-01T17:03:44.123456789+02:00", "words"}},
+      {{"--stream=3", "--fit=50"}, wider, 50, {uuid, "2024-05-01T17:03:44.123456789+02:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " " + std::to_string(c.width));
+    const Result r = Run(c.args, Options{.in = c.in});
+    ASSERT_EQ(r.code, 0) << r.err;
+    size_t from = 0;
+    for (size_t end; (end = r.out.find('\n', from)) != std::string::npos; from = end + 1) {
+      EXPECT_LE(static_cast<size_t>(gridtext::DisplayWidth(r.out.substr(from, end - from))), c.width) << r.out;
+    }
+    // A value stands after a space (not a record's "[ "), and before a space or a bend.
+    auto stands = [&](const std::string& value) {
+      for (size_t at = r.out.find(" " + value); at != std::string::npos; at = r.out.find(" " + value, at + 1)) {
+        const char after = r.out[at + 1 + value.size()];
+        if (r.out[at - 1] != '[' && (after == ' ' || after == '?' || after == '/')) return true;
+      }
+      return false;
+    };
+    for (const std::string& value : c.whole) EXPECT_TRUE(stands(value)) << value << "\n" << r.out;
+  }
 }
 
 // The cells of a framed table's text lines, trimmed; its rules left out.

@@ -129,7 +129,7 @@ struct Chunking {
 // text, as `bytes` asks, fails before any of its records is read:
 // "NAME: binary data (a NUL byte at byte 9); -a reads it as text", or a
 // UTF-16 file named so with the iconv command that converts it. With
-// `chunking` (and no waits), a regular file of some megabytes (standard
+// `chunking` (and no waits), a regular file of a megabyte or more (standard
 // input too, from its offset) is read on its threads once its target
 // takes chunks, with the same records, errors and messages; one that
 // shrinks meanwhile fails: "NAME: the file changed while it was read".

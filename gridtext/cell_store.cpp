@@ -312,6 +312,13 @@ void CellStore::dropRows() {
   ++appended_;
 }
 
+void CellStore::dropHeader() {
+  headers_.clear();
+  headerOwn.clear();
+  headerHeight_ = 0;
+  ++appended_;
+}
+
 void CellStore::ensureColumns(size_t n) {
   if (n <= cs_.size()) return;
   cs_.resize(n);

@@ -115,6 +115,8 @@ class CellStore {
   int64_t wrapCell(size_t c, int64_t width, bool cut);
   // Every row and header cell let go; the columns' widths stay.
   void dropRows();
+  // The header's cells let go, the rows kept: for a header set anew.
+  void dropHeader();
 
   // With refit and ownLines: data cell i's text (the cells counted row after
   // row) split at its own line breaks, as views into the store's text

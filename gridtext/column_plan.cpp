@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "gridtext/cell_measure.h"
 #include "gridtext/cell_store.h"
 #include "gridtext/formats.h"
 #include "gridtext/cut.h"
@@ -368,6 +369,7 @@ PlannedColumns ColumnPlan::startStream(const CellStore& store) {
   PlannedColumns p = decide(store);
   const size_t n = p.widths.size();
   needs_.assign(n, 0);
+  least_.assign(n, 0);
   if (p.decInt.empty()) return p;
   wantWhole_.assign(n, -1);
   wantFrac_.assign(n, -1);
@@ -396,6 +398,7 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   for (size_t c = 0; c < count; ++c) {
     needs_[c] = store.rowWidth(c);
     fits = fits && needs_[c] <= now.widths[c];
+    least_[c] = needs_[c] > now.widths[c] ? LeastOfCell(store, c) : 0;
     if (now.aligns[c] != ALIGN_DECIMAL) continue;
     const DecimalBlock b = store.decimalBlockOf(store.cellAt(c));
     wantWhole_[c] = -1;
@@ -407,11 +410,12 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
     wantWhole_[c] = std::max(whole_[c], b.whole);
     wantFrac_[c] = std::max(now.decFrac[c], b.fraction);
     needs_[c] = std::max(needs_[c], wantWhole_[c] + wantFrac_[c]);
+    least_[c] = needs_[c];  // a number is never broken
   }
   if (fits) return std::nullopt;
   const int64_t room = fitWidth_ > 0 ? fitWidth_ - total(now) : kNoLimit;
   PlannedColumns next = now;
-  next.widths = WidenedWidths(now.widths, std::span(needs_).first(count), mW_, room);
+  next.widths = WidenedWidths(now.widths, std::span(needs_).first(count), std::span(least_).first(count), mW_, room);
   std::vector<int64_t>& widths = next.widths;
   // A cell that the limit leaves no room for wraps in its column; what
   // nothing breaks (a value, a character) widens its column by what it
@@ -445,6 +449,14 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   return next;
 }
 
+int64_t ColumnPlan::LeastOfCell(const CellStore& store, size_t c) const {
+  // Truncated cells are cut anywhere; short words stay whole, as where
+  // columns may be left out.
+  if (truncate_) return 0;
+  const Least l = LeastOf(store.dataText(c), false, false, true);
+  return std::max(l.character, std::min(l.word, kShortWord));
+}
+
 int64_t ColumnPlan::wrapInRoom(CellStore& store, size_t c, int64_t width, int64_t spare) {
   const int64_t wrapped = store.wrapCell(c, width, false);
   if (wrapped <= width) return width;
@@ -465,6 +477,30 @@ int64_t ColumnPlan::wrapInRoom(CellStore& store, size_t c, int64_t width, int64_
   return taken;
 }
 
+int64_t ColumnPlan::titleWidth(const CellStore& store, size_t c) const {
+  int64_t title = 0;
+  if (c < store.headerCells().size()) {
+    const Cell& h = store.headerCells()[c];
+    for (size_t i = 0; i < h.count(); ++i) title = std::max<int64_t>(title, store.lineOf(h, i).width);
+  }
+  return std::max(title, leastWidth_);
+}
+
+bool ColumnPlan::holdsRow(const CellStore& store, const PlannedColumns& now) const {
+  const size_t n = store.columns(), cells = store.lastRowCells(), had = now.widths.size();
+  // Most rows fit the block as it is.
+  bool wider = n > had;
+  for (size_t c = 0; c < std::min(cells, had) && !wider; ++c) wider = store.rowWidth(c) > now.widths[c];
+  if (fitWidth_ <= 0 || !wider) return true;
+  std::vector<int64_t> widths(n);
+  for (size_t c = 0; c < n; ++c) {
+    const int64_t width = c < had ? now.widths[c] : titleWidth(store, c);
+    const int64_t least = c < cells && store.rowWidth(c) > width ? LeastOfCell(store, c) : 0;
+    widths[c] = geometry_.filled(c, std::max(width, least), n);
+  }
+  return geometry_.total(widths) <= fitWidth_;
+}
+
 PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& now) {
   const size_t from = now.widths.size(), n = store.columns();
   const PlannedColumns all = decide(store);
@@ -483,20 +519,20 @@ PlannedColumns ColumnPlan::addColumns(CellStore& store, const PlannedColumns& no
     wantFrac_.resize(n, -1);
   }
   needs_.resize(n, 0);
+  least_.resize(n, 0);
   if (narrowed_.size() < n && !narrowed_.empty()) narrowed_.resize(n);
   if (!floors_.empty()) floors_.resize(n, 0);
-  // The room the limit leaves the new columns, shared among them.
+  // Fixed widths: the room the limit leaves the new columns, shared among them.
   const int64_t share = fitWidth_ > 0 ? std::max<int64_t>((fitWidth_ - total(next)) / int64_t(n - from), 1) : kNoLimit;
   for (size_t c = from; c < n; ++c) {
-    int64_t title = 0;
-    if (c < store.headerCells().size()) {
-      const Cell& h = store.headerCells()[c];
-      for (size_t i = 0; i < h.count(); ++i) title = std::max<int64_t>(title, store.lineOf(h, i).width);
+    const int64_t title = titleWidth(store, c);
+    // With a limit a new column starts as its header, and the row's cells
+    // widen it below as they widen the others, by need, the least first.
+    int64_t width = fitWidth_ <= 0 ? std::max(all.widths[c], title) : title;
+    if (fixedWidths_) {
+      width = std::max(std::min(all.widths[c], share), title);
+      if (c < store.lastRowCells() && store.rowWidth(c) > width) width = wrapInRoom(store, c, width, 0);
     }
-    int64_t width = std::max(std::min(all.widths[c], share), std::max(title, leastWidth_));
-    // The new columns share the room: what nothing breaks is broken at
-    // the column's share of it.
-    if (c < store.lastRowCells() && store.rowWidth(c) > width) width = wrapInRoom(store, c, width, 0);
     if (c < floors_.size()) floors_[c] = width;
     if (decimal && next.aligns[c] == ALIGN_DECIMAL) {
       next.decFrac[c] = all.decFrac[c];

@@ -126,10 +126,15 @@ class ColumnPlan {
   // A streamed row, appended last, with more cells than the block's
   // columns (`now`), or header cells past them, set after placeholders for
   // the columns it has: the next block, `now` with the new columns at the
-  // end, aligned by what their cell holds, as wide as their header and cell
-  // within what the limit leaves (the cell wrapped in it, but for what
-  // nothing breaks), and the row fitted to them all.
+  // end, aligned by what their cell holds, as wide as their header (with
+  // fixed widths, their share of what the limit leaves), and the row fitted
+  // to them all, the new columns widening with the others (widen).
   PlannedColumns addColumns(CellStore& store, const PlannedColumns& now);
+  // Whether the streamed row appended last, its cells at the least they
+  // need with long words broken and values whole, and any new columns at
+  // their headers, is within fitWidth beside the block's columns (`now`):
+  // else fitRow and addColumns break values at the room.
+  bool holdsRow(const CellStore& store, const PlannedColumns& now) const;
 
  private:
   class Narrowing;
@@ -147,6 +152,11 @@ class ColumnPlan {
   // without fitWidth), and the cell is broken at that, its later lines
   // marked (BreakAtRoom). The column's width.
   int64_t wrapInRoom(CellStore& store, size_t c, int64_t width, int64_t spare);
+  // Column c's header's widest line, or the format's least width.
+  int64_t titleWidth(const CellStore& store, size_t c) const;
+  // What cell c of the row appended last needs with its long words broken
+  // and its values and short words whole.
+  int64_t LeastOfCell(const CellStore& store, size_t c) const;
   int64_t total(const PlannedColumns& p) const { return geometry_.total(p.widths); }
   // The store's columns that show, and whether a "…" column follows them.
   size_t shownOf(const CellStore& store) const { return std::min(store.columns(), shown_); }
@@ -168,9 +178,10 @@ class ColumnPlan {
   std::vector<std::vector<CellStore::Request>> narrowed_;  // per column, since it was last restored
   size_t narrowings_ = 0;  // columns narrowColumn has narrowed, ever
   // A streamed table's, per decimal column: the widest integer part in its
-  // blocks; and per column fitRow's scratch: what the row needs, and the
+  // blocks; and per column fitRow's scratch: what the row needs (and with
+  // words broken, least_), and the
   // block its numbers need (integer part and fraction; -1 when they fit).
-  std::vector<int64_t> whole_, needs_, wantWhole_, wantFrac_;
+  std::vector<int64_t> whole_, needs_, least_, wantWhole_, wantFrac_;
 };
 
 // ---------------------------------------------------------------------------

@@ -63,7 +63,9 @@ class RecordView {
   // The bottom rule, where the style and borders draw one; nothing when no
   // record was written.
   void printEnd(Sink& out);
-  bool printedAny() const { return next_ > 1; }
+  bool printedAny() const { return next_ > first_; }
+  // Records numbered from `first` on: a stream's after its table's rows.
+  void numberFrom(size_t first) { next_ = first_ = first; }
   // The header cells it has names for; a streamed table's store holds
   // placeholders for these, then the cells added since (growColumns).
   size_t names() const { return names_.size(); }
@@ -123,6 +125,7 @@ class RecordView {
   int64_t frameWidth_ = -1;  // frame_'s values' width
   Sink* sink_ = nullptr;     // printer_'s
   size_t next_ = 1;          // the next record's number
+  size_t first_ = 1;         // the first's
   size_t blockFirst_ = 1;    // the number of the first record of the block being written
 };
 

@@ -128,6 +128,7 @@ struct Table::Stream {
       : layout(std::move(l)), newLine(std::move(nl)), printer(out, store, layout, newLine) {}
   Layout layout;
   std::string newLine;
+  size_t written = 0;  // the rows written, in every block
   Printer printer;
 };
 
@@ -149,11 +150,13 @@ template <class Cells>
     return;
   }
   const bool grows = options_.growColumns && !format_->ownFrame;  // a new block's header would be a row
-  if (grows) {
+  // Kept for the columns a row adds, and for the names of records a stream
+  // may turn to.
+  if (grows || turnsToRecords()) {
     for (const auto& k : keys) headerKeys_.emplace_back(k);
-    // Streaming, they are for the columns a row adds.
-    if (phase_ == Phase::kStreamingTable || phase_ == Phase::kStreamingRecords) return;
   }
+  // Streaming, they are for the columns a row adds.
+  if (grows && (phase_ == Phase::kStreamingTable || phase_ == Phase::kStreamingRecords)) return;
   if (phase_ != Phase::kCollecting) throw std::logic_error("gridtext: the header of a streamed table is written already");
   store_->setHeader(keys);
   // Records wait for their first row: no width but the names' is fixed.
@@ -281,11 +284,16 @@ void Table::startStream(bool rowsFollow) {
     OpenBlock(s.printer, s.layout);
     s.printer.printRows();
   }
+  s.written = store.rows().size();
   store.startStreaming();
 }
 
 void Table::streamRow() {
   Stream& s = *stream_;
+  if (turnsToRecords() && !plan_->holdsRow(*store_, s.layout)) {
+    recordsFromHere();
+    return;
+  }
   if (std::optional<PlannedColumns> next = plan_->fitRow(*store_, s.layout)) {
     // The next block is made whole before this one is closed.
     Layout wider = s.layout;
@@ -296,22 +304,44 @@ void Table::streamRow() {
     OpenBlock(s.printer, s.layout);
   }
   s.printer.printRows();
+  s.written += store_->rows().size();
   store_->dropRows();
 }
 
 void Table::growBlock() {
   CellStore& store = *store_;
   storeKeysFrom(stream_->layout.columns());
+  if (turnsToRecords() && !plan_->holdsRow(store, stream_->layout)) {
+    recordsFromHere();
+    return;
+  }
+  const size_t written = stream_->written;
   Layout next = stream_->layout;
   next.addColumns(plan_->addColumns(store, stream_->layout), store, options_, style_);
   CloseBlock(stream_->printer, stream_->layout);
   // A printer of its own: its room is sized for the columns it prints.
   stream_ = std::make_unique<Stream>(*out, store, std::move(next), options_.newLine);
+  stream_->written = written + store.rows().size();
   Printer& p = stream_->printer;
   p.repeatHeading(repeatHeader());
   OpenBlock(p, stream_->layout);
   p.printRows();
   store.dropRows();
+}
+
+bool Table::turnsToRecords() const { return expanded_ == Expanded::kAuto && fitWidth_ > 0 && !options_.fixedWidths; }
+
+void Table::recordsFromHere() {
+  // No step is left for a streamed table that cannot hold a row's values
+  // whole within the width, but records: the stream goes on as records.
+  const size_t first = stream_->written + 1;
+  CloseBlock(stream_->printer, stream_->layout);
+  stream_.reset();
+  // Every column's name, not the placeholders of those printed.
+  const std::vector<std::string_view> keys(headerKeys_.begin(), headerKeys_.end());
+  store_->dropHeader();
+  store_->setHeader(std::span<const std::string_view>(keys));
+  startRecords(true, first);
 }
 
 void Table::storeKeysFrom(size_t from) {
@@ -324,12 +354,16 @@ void Table::storeKeysFrom(size_t from) {
   store_->ensureColumns(keys.size());
 }
 
-void Table::startRecords(bool rowsFollow) {
+void Table::startRecords(bool rowsFollow, size_t first) {
   plan_->restore(*store_);  // the names as the table prints them, not narrowed
-  // Without rows to come, the records are the whole table's.
+  // Without rows to come, the records are the whole table's; after a
+  // streamed table's rows, they come one at a time.
   using Width = RecordView::Width;
-  const Width width = !rowsFollow ? Width::kOfRows : store_->rows().empty() ? Width::kRoom : Width::kFromFirst;
+  const Width width = !rowsFollow                        ? Width::kOfRows
+                      : store_->rows().empty() ? Width::kRoom
+                                                            : Width::kFromFirst;
   records_ = std::make_unique<RecordView>(*store_, options_, style_, fitWidth_, width);
+  records_->numberFrom(first);
   phase_ = Phase::kStreamingRecords;
   // Without rows the header stays: should none come, it prints as a table.
   if (store_->rows().empty()) return;

@@ -200,13 +200,18 @@ struct Options {
   // a few times, not once a character; columns never narrow, a decimal
   // column's block of numbers widens with it, and alignments stay. A cell
   // that the limit leaves no room for is wrapped to its column, words broken
-  // where they must be, in what room is left; a word that nothing breaks
-  // (a value) widens its column into the room the limit leaves, and where
-  // that is not enough is broken at it, its later lines beginning with "↳"
-  // (without a limit the column takes what it needs, and a character
-  // wider than the room still widens it). A Markdown table's cells are
-  // never wrapped and its columns never widen. 0 keeps the whole table
-  // until Render, unless streamAtOnce or columnWidths asks for a stream.
+  // where they must be, in what room is left, each column first given the
+  // least its cell needs with long words broken and values whole; a word
+  // that nothing breaks (a value) widens its column into the room the limit
+  // leaves, and where that is not enough is broken at it, its later lines
+  // beginning with "↳" (without a limit the column takes what it needs,
+  // and a character wider than the room still widens it). With
+  // Expanded::kAuto and a limit, a row whose values cannot be held whole so
+  // (with growColumns, its new columns at their headers) closes the table
+  // instead, and the stream goes on as records, numbered on from the rows
+  // written. A Markdown table's cells are never wrapped and its columns
+  // never widen. 0 keeps the whole table until Render, unless streamAtOnce
+  // or columnWidths asks for a stream.
   size_t stream = 0;
   // A stream that starts at once, as stream = 0 cannot ask: the header is
   // written as it is set (without one, the table starts with its first
@@ -490,7 +495,12 @@ class Table {
   // The cells SetHeader added past the first `from`, into the store.
   void storeKeysFrom(size_t from);
   // The rows kept written as records, and those to come once they arrive.
-  void startRecords(bool rowsFollow);
+  void startRecords(bool rowsFollow, size_t first = 1);  // `first`: the first record's number
+  // Whether a streamed table turns to records for a row it cannot hold
+  // (kAuto, with a width), and the turn: the block closed, the row kept
+  // and those to come written as records.
+  bool turnsToRecords() const;
+  void recordsFromHere();
   // Whether a table of these columns is drawn at all: a pipe table of none
   // is no table, with nothing to read back.
   bool drawsTable(size_t columns) const;
@@ -518,7 +528,7 @@ class Table {
   enum class Phase : uint8_t { kCollecting, kStreamingTable, kStreamingRecords, kEnded };
   Phase phase_ = Phase::kCollecting;
   std::unique_ptr<Stream> stream_;   // streaming as a table
-  std::vector<std::string> headerKeys_;  // with growColumns: the header, for columns added
+  std::vector<std::string> headerKeys_;  // the header, for columns added (growColumns) and records (turnsToRecords)
   Expanded expanded_;                // options_.expanded, kNever for Markdown
   bool asRecords_ = false;           // kAuto's choice at the last fit
   std::unique_ptr<RecordView> records_;  // streaming as records

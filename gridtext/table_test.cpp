@@ -1708,9 +1708,32 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
   }
 }
 
-// Streamed, a table or records from the first row or from the kept ones:
-// every line within the width, whatever later rows hold, and nothing of a
-// value lost.
+// The rows streamed with growColumns: the header's first columns, then rows
+// of as many cells, a later row now and then bringing more and their names.
+// The rows are cut to the cells appended.
+std::string RenderGrowing(Options o, const std::vector<std::string>& header, Rows& rows, std::mt19937& rng) {
+  o.growColumns = true;
+  StringSink out;
+  Table t = NewWriter(out, o);
+  size_t shown = 1 + rng() % header.size();
+  t.SetHeader(std::vector<std::string>(header.begin(), header.begin() + static_cast<ptrdiff_t>(shown)));
+  for (auto& r : rows) {
+    if (shown < header.size() && rng() % 2 == 0) {
+      const size_t more = shown + 1 + rng() % (header.size() - shown);
+      t.SetHeader(std::vector<std::string>(header.begin() + static_cast<ptrdiff_t>(shown),
+                                           header.begin() + static_cast<ptrdiff_t>(more)));
+      shown = more;
+    }
+    r.resize(shown);
+    t.Append(r);
+  }
+  t.Render();
+  return out.Text();
+}
+
+// Streamed, a table or records from the first row or from the kept ones,
+// and streams that gain columns: every line within the width, whatever
+// later rows hold, and nothing of a value lost.
 TEST(Table, StreamsWithinTheWidth) {
   std::mt19937 rng(31);
   const std::vector<std::string> words = {
@@ -1719,14 +1742,14 @@ TEST(Table, StreamsWithinTheWidth) {
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    const auto [header, rows] = RandomWordTable(rng, words, 1 + pick(4), 6);
+    auto [header, rows] = RandomWordTable(rng, words, 1 + pick(5), 6);
     Options o;
-    o.fitWidth = 16 + static_cast<int64_t>(pick(50));
+    o.fitWidth = 16 + static_cast<int64_t>(pick(100));
     o.stream = pick(3);
     o.streamAtOnce = o.stream == 0;
     o.expanded = pick(2) == 0 ? Expanded::kAlways : Expanded::kAuto;
     o.autoFmt = false;
-    const std::string text = RenderWith(o, header, rows);
+    const std::string text = pick(2) == 0 ? RenderWith(o, header, rows) : RenderGrowing(o, header, rows, rng);
     for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), o.fitWidth) << text;
     std::string shown = text;
     for (const std::string_view drop : {internal::kContinued, std::string_view(" "), std::string_view("|"),

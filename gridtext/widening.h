@@ -21,13 +21,16 @@ int64_t Widened(int64_t need, int64_t mW);
 // The widths of a streamed table's next block, from those of its current one
 // and what a row's cells need in them (no more than the width where a cell
 // fits), `room` being how many columns the table may still widen by (negative
-// past its limit, kNoLimit without one). In column order, each column whose
-// need fits the room left takes it; then the first that cannot have all of
+// past its limit, kNoLimit without one). First each column takes the least
+// its cell needs with words broken and values whole (`least`, none where
+// shorter), in column order while the room lasts, so that no column's need
+// costs another a value; then, in column order, each column whose need fits
+// the room left takes it; then the first that cannot have all of
 // its need takes what room is left, and wraps in it; then those that had
 // their need take a quarter more (Widened) while the room lasts. No width
 // narrows.
-std::vector<int64_t> WidenedWidths(std::span<const int64_t> widths, std::span<const int64_t> needs, int64_t mW,
-                                   int64_t room);
+std::vector<int64_t> WidenedWidths(std::span<const int64_t> widths, std::span<const int64_t> needs,
+                                   std::span<const int64_t> least, int64_t mW, int64_t room);
 
 }  // namespace gridtext
 
