@@ -160,16 +160,26 @@ CellStore::Measured CellStore::cutLines(Measured m, int64_t width) {
       continue;
     }
     // A value wider than the column raised the wrapper's limit for the
-    // words around it: those wrap again in the column.
+    // words around it: those wrap again in the column, with the words of
+    // the lines after them up to the next value (or own line), as one text.
     spans.clear();
-    const std::string_view line = textOf(l);
+    std::string_view line = textOf(l);
     if (!how_.truncate && !internal::IsValueWord(line)) {
+      for (; i + 1 < m.cell.count(); ++i) {
+        const Line next = lineOf(m.cell, i + 1);
+        const size_t end = l.off + line.size();
+        // Colour carried between lines stays as it was laid out.
+        if (next.cut || next.escapes || l.escapes || next.off < end || internal::IsValueWord(textOf(next))) break;
+        if (std::string_view(text.data() + end, next.off - end).find_first_not_of(' ') != std::string_view::npos) break;
+        line = std::string_view(text.data() + l.off, next.off + next.len - l.off);
+      }
       wrapper.Wrap(line, width, internal::LongWords::kBreak, internal::Words::kAsShown);
       spans.assign(wrapper.Lines().begin(), wrapper.Lines().end());
     }
     if (spans.empty()) spans.push_back({0, line.size()});
     for (const internal::LineSpan& span : spans) {
-      const std::string_view piece = textOf(l).substr(span.begin, span.size);
+      // From the text each time: breaking a line may move it.
+      const std::string_view piece(text.data() + l.off + span.begin, span.size);
       const int64_t shows = DisplayWidth(piece);
       if (shows <= width) {
         lineTable.push_back(MakeLine(l.off + span.begin, piece, shows, l.escapes));

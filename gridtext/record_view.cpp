@@ -148,13 +148,21 @@ void RecordView::wrap(std::string_view line, int64_t room, int64_t whole, bool c
     }
     if (!internal::IsValueWord(piece) && pieceWidth > room) {
       // Words wrapped where a value wider than the room raised the limit:
-      // they wrap again in it, after this line's place.
+      // they wrap again in it, with the words after them up to the next
+      // value, as one text.
       const size_t at = spans_[i].begin;
-      wrapper_.Wrap(piece, room, internal::LongWords::kBreak, internal::Words::kAsShown);
+      size_t last = i;
+      while (last + 1 < spans_.size() &&
+             !internal::IsValueWord(line.substr(spans_[last + 1].begin, spans_[last + 1].size))) {
+        ++last;
+      }
+      wrapper_.Wrap(line.substr(at, spans_[last].begin + spans_[last].size - at), room, internal::LongWords::kBreak,
+                    internal::Words::kAsShown);
       std::vector<internal::LineSpan> again(wrapper_.Lines().begin(), wrapper_.Lines().end());
-      if (again.size() > 1) {
-        for (internal::LineSpan& s : again) s.begin += at;
-        spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(i));
+      for (internal::LineSpan& s : again) s.begin += at;
+      // Where it wraps as it did, the line stays as it is.
+      if (again.size() > 1 && (again[0].begin != spans_[i].begin || again[0].size != spans_[i].size)) {
+        spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(i), spans_.begin() + static_cast<std::ptrdiff_t>(last + 1));
         spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(i), again.begin(), again.end());
         --i;
         continue;
@@ -190,6 +198,7 @@ void RecordView::layOutValues(const CellStore& store) {
       bool colours = false;
       for (std::string_view line : own_) colours = colours || (!line.empty() && std::memchr(line.data(), '\x1b', line.size()));
       const size_t first = valueLines_.size();
+      const size_t made = made_.size();
       for (std::string_view line : own_) {
         if (truncate_) {
           // One line, its line breaks spaces, cut at the room.
@@ -203,7 +212,23 @@ void RecordView::layOutValues(const CellStore& store) {
           wrap(line, room, whole, colours, valueLines_);
         }
       }
-      if (above) indent(first);
+      if (above && made_.size() > made && whole > 0) {
+        // The indent never costs a value its wholeness: a value broken at
+        // the room under its name is laid out again without it, kept so
+        // where that breaks less.
+        auto again = [&](int64_t more) {
+          valueLines_.resize(first);
+          for (std::string_view line : own_) wrap(line, room + more, whole + more, colours, valueLines_);
+        };
+        const size_t indented = made_.size() - made;
+        again(RecordPlan::kIndent);
+        if (made_.size() - made - indented >= indented) {
+          again(0);
+          indent(first);
+        }
+      } else if (above) {
+        indent(first);
+      }
       valueEnds_.push_back(valueLines_.size());
     }
   }

@@ -163,6 +163,35 @@ TEST(RecordView, BreaksValuesOnlyWiderThanTheRoom) {
     o.stream = c.stream;
     EXPECT_EQ(Rendered(o, header, rows), c.want) << c.fit << " " << c.stream;
   }
+  // The indent never costs a value its wholeness: one that the indent
+  // alone would break stands unindented, whole or streamed (in its room).
+  for (const auto& [stream, want] : {std::pair<size_t, const char*>{0,
+                                                                     "+-[ 1 ]-------+\n"
+                                                                     "| VERSION     |\n"
+                                                                     "| v2.0.0-rc.1 |\n"
+                                                                     "| WORD        |\n"
+                                                                     "|   ok        |\n"
+                                                                     "+-------------+\n"},
+                                     {5,
+                                      "+-[ 1 ]--------+\n"
+                                      "| VERSION      |\n"
+                                      "| v2.0.0-rc.1  |\n"
+                                      "| WORD         |\n"
+                                      "|   ok         |\n"
+                                      "+--------------+\n"}}) {
+    Options o = Records(16);
+    o.stream = stream;
+    EXPECT_EQ(Rendered(o, {"version", "word"}, {{"v2.0.0-rc.1", "ok"}}), want) << stream;
+  }
+  // Beside a value broken at the room, the cell's other words wrap once.
+  EXPECT_EQ(Rendered(Records(22), {"h"}, {{"4.18.0-513.el8.x86_64 abcdefghijklmnopqrstuvwxyz"}}),
+            "+-[ 1 ]--------------+\n"
+            "| H                  |\n"
+            "|   4.18.0-513.el8.x |\n"
+            "|   \u21b386_64           |\n"
+            "|   abcdefghijklmnop |\n"
+            "|   qrstuvwxyz       |\n"
+            "+--------------------+\n");
 }
 
 TEST(RecordView, WrapsByWhatCellsShow) {

@@ -177,6 +177,18 @@ TEST(Stream, WidensWithinItsLimit) {
        "|   | ok       |\n"
        "| 2 | 12345678 |\n"
        "+---+----------+\n"},
+      {"beside a value broken at the room, the cell's words wrap once",
+       Options{.fitWidth = 24, .stream = 1},
+       {{"x", "y"}, {"1", "4.18.0-513.el8.x86_64 abcdefghijklmnopqrstuvwxyz"}},
+       "+---+---+\n"
+       "| x | y |\n"
+       "+---+---+\n"
+       "+---+------------------+\n"
+       "| 1 | 4.18.0-513.el8.x |\n"
+       "|   | \u21b386_64           |\n"
+       "|   | abcdefghijklmnop |\n"
+       "|   | qrstuvwxyz       |\n"
+       "+---+------------------+\n"},
       {"a column takes no more than mW when it needs no more",
        Options{.mW = 10, .stream = 1},
        {{"a"}, {"aaaa bbbb cccc"}, {"aaaaaaaaaa"}},

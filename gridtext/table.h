@@ -204,13 +204,14 @@ struct Options {
   // least its cell needs with long words broken and values whole; a word
   // that nothing breaks (a value) widens its column into the room the limit
   // leaves, and where that is not enough is broken at it, its later lines
-  // beginning with "↳". With Expanded::kAuto and a limit, a row whose values
-  // cannot be held whole so (with growColumns, its new columns at their
-  // headers) closes the table instead, and the stream goes on as records,
-  // numbered on from the rows written (without a limit the column takes what it needs, and a character
-  // wider than the room still widens it). A Markdown table's cells are
-  // never wrapped and its columns never widen. 0 keeps the whole table
-  // until Render, unless streamAtOnce or columnWidths asks for a stream.
+  // beginning with "↳" (without a limit the column takes what it needs,
+  // and a character wider than the room still widens it). With
+  // Expanded::kAuto and a limit, a row whose values cannot be held whole so
+  // (with growColumns, its new columns at their headers) closes the table
+  // instead, and the stream goes on as records, numbered on from the rows
+  // written. A Markdown table's cells are never wrapped and its columns
+  // never widen. 0 keeps the whole table until Render, unless streamAtOnce
+  // or columnWidths asks for a stream.
   size_t stream = 0;
   // A stream that starts at once, as stream = 0 cannot ask: the header is
   // written as it is set (without one, the table starts with its first

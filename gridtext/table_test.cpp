@@ -1673,14 +1673,14 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
       for (const auto& line : LinesOf(text)) ASSERT_LE(DisplayWidth(line), width) << text;
       if (s.records) {
         // Every value whole, or, wider than all the room a value has (the
-        // width less the frame and the indent under its name), broken
-        // there with its later lines marked.
+        // width less the frame: the indent under its name never costs a
+        // value its wholeness), broken there with its later lines marked.
         const std::string joined = JoinedAtMarks(text);
         for (const auto& r : rows) {
           for (const std::string& cell : r) {
             for (const std::string& value : ValueWordsOf(cell)) {
               if (text.find(value) != std::string::npos) continue;
-              ASSERT_GT(DisplayWidth(value), width - 6) << value << "\n" << text;
+              ASSERT_GT(DisplayWidth(value), width - 4) << value << "\n" << text;
               ASSERT_NE(joined.find(value), std::string::npos) << value << "\n" << text;
             }
           }

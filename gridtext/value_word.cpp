@@ -434,13 +434,22 @@ class Ranker {
     WeakBends(begin, end);
   }
 
+  // A token's values: the whole, or failing that each piece between its
+  // slashes, or failing that between its commas (a list, "80,443,8080").
   void Token(size_t begin, size_t end) {
     if (Piece(begin, end)) return;
-    const std::string_view token = w_.substr(begin, end - begin);
-    for (size_t from = 0; from < token.size();) {
-      const size_t slash = std::min(token.find('/', from), token.size());
-      Piece(begin + from, begin + slash);
-      from = slash + 1;
+    ForEachPiece(begin, end, '/', [&](size_t from, size_t to) {
+      if (!Piece(from, to)) ForEachPiece(from, to, ',', [&](size_t a, size_t b) { Piece(a, b); });
+    });
+  }
+
+  template <class F>
+  void ForEachPiece(size_t begin, size_t end, char apart, F f) {
+    const std::string_view text = w_.substr(begin, end - begin);
+    for (size_t from = 0; from < text.size();) {
+      const size_t to = std::min(text.find(apart, from), text.size());
+      if (to > from) f(begin + from, begin + to);
+      from = to + 1;
     }
   }
 
@@ -449,8 +458,12 @@ class Ranker {
   bool Piece(size_t begin, size_t end) {
     const std::string_view piece = w_.substr(begin, end - begin);
     if (IsValuePlain(piece)) return KeepValue(begin, end), true;
-    for (const size_t colon : {piece.find(':'), piece.rfind(':')}) {
-      if (colon != piece.npos && IsValuePlain(piece.substr(colon + 1))) return KeepValue(begin + colon + 1, end), true;
+    const size_t first = piece.find(':');
+    if (first == piece.npos) return false;
+    const size_t last = piece.rfind(':');
+    for (const size_t colon : {first, last}) {
+      if (IsValuePlain(piece.substr(colon + 1))) return KeepValue(begin + colon + 1, end), true;
+      if (last == first) break;
     }
     return false;
   }

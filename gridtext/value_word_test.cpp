@@ -114,6 +114,7 @@ TEST(ValueWordTest, WordsBendWhereTheyMayValuesNever) {
       {"T+00:00:12.500", kAnyCharacter, {"T", "+", "00:00:12.500"}},
       {"build-2024.05/12;345", kAtBend, {"build-", "2024.05/", "12;", "345"}},
       {"80,443,8080,30000-32767", kAtBend, {"80,", "443,", "8080,", "30000-32767"}},
+      {"80,443,8080", kAnyCharacter, {"80,", "443,", "8080"}},
       {"f(10.32,56.21)", kAtBend, {"f(10.32,", "56.21)"}},
       // What starts with a bracket but is no JSON bends as text does.
       {"[kworker/u8:2-events]", kAtBend, {"[kworker/", "u8:2-", "events]"}},
