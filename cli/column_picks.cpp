@@ -66,6 +66,7 @@ void ColumnPicks::Place(const Header* header) {
 std::string ColumnPicks::Check(size_t n, const Header* header, std::string_view file, bool fix) {
   std::vector<size_t> picked;
   if (picks_.empty()) {
+    if (!fix) return {};  // every column, whatever their number
     picked.reserve(n);
     for (size_t j = 0; j < n; ++j) picked.push_back(j);
   }

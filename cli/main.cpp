@@ -1,4 +1,7 @@
 // gridtext: prints tab- or comma-separated records, or JSON, as a framed table.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/uio.h>
@@ -227,6 +230,14 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(M_MMAP_THRESHOLD)
+  // glibc raises its threshold for mapping a block each time a mapped one
+  // is freed, after which blocks as large stay in the heap when freed: the
+  // field views of a line of a million fields, or the vectors a table
+  // outgrows, would stay in memory beside the table. A fixed threshold
+  // gives them back.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

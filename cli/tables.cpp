@@ -38,6 +38,7 @@ Tables::Tables(const Settings& settings, gridtext::Sink& out, gridtext::Options 
 
 void Tables::StartFile(std::string_view name) {
   file_ = name;
+  ++filesStarted_;
   if (settings_.header) {
     headerNext_ = true;
   } else if (!t_.table && t_.rows == 0) {
@@ -102,11 +103,16 @@ bool Tables::Add(Fields fields, int64_t line, bool plain) {
     if (t_.hasHeader || t_.rows > 0 || t_.table) {
       if (!Finish()) return false;
     }
-    t_.header.text.reserve(TextBytes(fields));
-    t_.header.ends.reserve(fields.size());
-    for (std::string_view f : fields) {
-      t_.header.text += f;
-      t_.header.ends.push_back(t_.header.text.size());
+    // The header is kept beside the table only where it is read again: to
+    // tell the next file's header, to find the columns picked, or to make
+    // the table later. The table's own copy serves the rest.
+    if (!lastFile() || !picks_.All() || keeps()) {
+      t_.header.text.reserve(TextBytes(fields));
+      t_.header.ends.reserve(fields.size());
+      for (std::string_view f : fields) {
+        t_.header.text += f;
+        t_.header.ends.push_back(t_.header.text.size());
+      }
     }
     t_.hasHeader = true;
     t_.widest = fields.size();

@@ -22,6 +22,7 @@
 #ifndef GRIDTEXT_CLI_TABLES_H_
 #define GRIDTEXT_CLI_TABLES_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -147,6 +148,9 @@ class Tables final : public ChunkTarget {
   // on: with --stream until it starts, or while the picks depend on the
   // table's width beyond a last range to its last column.
   bool keeps() const;
+  // Whether the file being read is the last (standard input alone counts
+  // as one).
+  bool lastFile() const { return filesStarted_ >= std::max<size_t>(settings_.files.size(), 1); }
   // The table made, with the picks fixed, of the header and the records
   // kept; streamed from its streamAt'th row (0: a whole table).
   void madeOfKept(size_t streamAt);
@@ -187,6 +191,7 @@ class Tables final : public ChunkTarget {
   ColumnPicks picks_;
   bool headerNext_ = false;
   std::string file_;   // the file being read
+  size_t filesStarted_ = 0;
   std::string error_;  // the first error, which stops the run
   int status_ = 0;
   Current t_;
