@@ -394,7 +394,8 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
   for (size_t c = 0; c < count; ++c) {
     needs_[c] = store.rowWidth(c);
     fits = fits && needs_[c] <= now.widths[c];
-    least_[c] = needs_[c] > now.widths[c] ? LeastOfCell(store, c) : 0;
+    // holdsRow's, where it asked for this row.
+    if (!leastKnown_) least_[c] = needs_[c] > now.widths[c] ? LeastOfCell(store, c) : 0;
     if (now.aligns[c] != ALIGN_DECIMAL) continue;
     const DecimalBlock b = store.decimalBlockOf(store.cellAt(c));
     wantWhole_[c] = -1;
@@ -408,6 +409,7 @@ std::optional<PlannedColumns> ColumnPlan::widen(CellStore& store, const PlannedC
     needs_[c] = std::max(needs_[c], wantWhole_[c] + wantFrac_[c]);
     least_[c] = needs_[c];  // a number is never broken
   }
+  leastKnown_ = false;
   if (fits) return std::nullopt;
   const int64_t room = fitWidth_ > 0 ? fitWidth_ - total(now) : kNoLimit;
   PlannedColumns next = now;
@@ -482,18 +484,22 @@ int64_t ColumnPlan::titleWidth(const CellStore& store, size_t c) const {
   return std::max(title, leastWidth_);
 }
 
-bool ColumnPlan::holdsRow(const CellStore& store, const PlannedColumns& now) const {
+bool ColumnPlan::holdsRow(const CellStore& store, const PlannedColumns& now) {
   const size_t n = store.columns(), cells = store.lastRowCells(), had = now.widths.size();
   // Most rows fit the block as it is.
   bool wider = n > had;
   for (size_t c = 0; c < std::min(cells, had) && !wider; ++c) wider = store.rowWidth(c) > now.widths[c];
   if (fitWidth_ <= 0 || !wider) return true;
-  std::vector<int64_t> widths(n);
+  std::vector<int64_t>& widths = scratch_;
+  widths.resize(n);
+  least_.resize(std::max(least_.size(), n), 0);
   for (size_t c = 0; c < n; ++c) {
     const int64_t width = c < had ? now.widths[c] : titleWidth(store, c);
-    const int64_t least = c < cells && store.rowWidth(c) > width ? LeastOfCell(store, c) : 0;
-    widths[c] = geometry_.filled(c, std::max(width, least), n);
+    // Kept for widen, which asks the same of the row's cells.
+    if (c < cells) least_[c] = store.rowWidth(c) > width ? LeastOfCell(store, c) : 0;
+    widths[c] = geometry_.filled(c, std::max(width, c < cells ? least_[c] : 0), n);
   }
+  leastKnown_ = true;
   return geometry_.total(widths) <= fitWidth_;
 }
 

@@ -134,7 +134,7 @@ class ColumnPlan {
   // need with long words broken and values whole, and any new columns at
   // their headers, is within fitWidth beside the block's columns (`now`):
   // else fitRow and addColumns break values at the room.
-  bool holdsRow(const CellStore& store, const PlannedColumns& now) const;
+  bool holdsRow(const CellStore& store, const PlannedColumns& now);
 
  private:
   class Narrowing;
@@ -186,6 +186,8 @@ class ColumnPlan {
   // words broken, least_), and the
   // block its numbers need (integer part and fraction; -1 when they fit).
   std::vector<int64_t> whole_, needs_, least_, wantWhole_, wantFrac_;
+  bool leastKnown_ = false;  // least_ holds the row's, as holdsRow found them
+  std::vector<int64_t> scratch_;  // holdsRow's widths
 };
 
 // ---------------------------------------------------------------------------
