@@ -118,11 +118,9 @@ size_t ColumnPlan::shownColumns(const CellStore& store) const {
   std::vector<int64_t> widths;
   size_t shown = 0;
   for (size_t c = 0; c < store.columns(); ++c) {
-    // The header's words are whole in what the store cannot narrow below;
-    // short words are whole too, longer ones broken in pieces as wide.
-    const CellStore::Least l = store.leastWidths(c);
+    // The header's words are whole in what the store cannot narrow below.
     int64_t least = truncate_ ? std::max<int64_t>(readableHeader(store, c), 1)
-                              : std::max({l.character, std::min(l.word, kShortWord), leastWidth_, int64_t{1}});
+                              : std::max({ShortWordsWhole(store.leastWidths(c)), leastWidth_, int64_t{1}});
     least = std::max(least, setting(c).declared);
     if (!p.decInt.empty()) least = std::max(least, p.decInt[c] + p.decFrac[c]);
     widths.push_back(least);
@@ -209,9 +207,7 @@ class ColumnPlan::Narrowing {
         continue;
       }
       const CellStore::Least l = store_.leastWidths(c);
-      // Where columns may be left out, short words stay whole: a column left
-      // out and named reads better than its words broken a few letters a line.
-      const int64_t broken = plan_.leaveOut_ ? std::max(l.character, std::min(l.word, kShortWord)) : l.character;
+      const int64_t broken = plan_.leaveOut_ ? ShortWordsWhole(l) : l.character;
       const int64_t least = !breakWords  ? l.word
                             : plan_.truncate_ ? std::max(ellipsis, plan_.readableHeader(store_, c))
                                               : broken;
@@ -456,7 +452,7 @@ int64_t ColumnPlan::LeastOfCell(const CellStore& store, size_t c) const {
   // columns may be left out.
   if (truncate_) return 0;
   const Least l = LeastOf(store.dataText(c), false, false, true);
-  return std::max(l.character, std::min(l.word, kShortWord));
+  return ShortWordsWhole(l);
 }
 
 int64_t ColumnPlan::wrapInRoom(CellStore& store, size_t c, int64_t width, int64_t spare) {

@@ -84,7 +84,7 @@ class ColumnPlan {
   bool fits(const CellStore& store) const;
   // Narrows the columns (the store lays their cells out again) until the
   // table fits fitWidth: first with whole words, then with words broken
-  // (with leaveOut, only words wider than kShortWord), unless `wholeWords`.
+  // (with leaveOut, short words whole: ShortWordsWhole), unless `wholeWords`.
   // Each fit starts from the cells as given.
   void fit(CellStore& store, bool wholeWords);
   // Every column laid out at mW again, as the cells were given.
@@ -168,8 +168,12 @@ class ColumnPlan {
   size_t shown_ = SIZE_MAX;  // showColumns'
   int64_t mW_ = 1, fitWidth_ = 0;
   bool truncate_ = false, leaveOut_ = false, fixedWidths_ = false;
-  // Words this wide or less are not broken where columns may be left out.
-  static constexpr int64_t kShortWord = 8;
+  // Where columns may be left out, the least a column narrows to: words of
+  // up to 12 columns whole, as a column left out and named reads better than
+  // a word broken a letter or two from its end; longer ones in pieces of 8.
+  static int64_t ShortWordsWhole(const Least& l) {
+    return l.word <= 12 ? std::max(l.word, l.character) : std::max<int64_t>(l.character, 8);
+  }
   int64_t leastWidth_ = 0;   // the format's least width of a column
   bool cellsWhole_ = false;  // the format's: cells never wrapped, so columns never widen
   FrameGeometry geometry_;

@@ -322,8 +322,9 @@ struct Options {
   // record view and a repeated header print on the calling thread alone.
   size_t threads = 1;
   // With fitWidth, a table that words broken cannot fit shows the leading
-  // columns that fit (words of 8 columns or less are then never broken: a
-  // column that would break them is left out instead), each at least as
+  // columns that fit (a column's words are then whole where none is wider
+  // than 12 columns, else broken in pieces of 8 at the least: a column that
+  // would break them further is left out instead), each at least as
   // wide as its header's words and its values, then a narrow "…" column
   // (without a header, "…" on the first line of each row it stands for),
   // and under its bottom rule one line (wrapped to fitWidth) naming the

@@ -1637,6 +1637,17 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
             "| 5.04 | 2004-10-20 |\n"
             "+------+------------+---+\n"
             "2 columns not shown: 3, 4\n");
+  // A word of up to 12 columns, alone in its column, stays whole: the
+  // columns after it are left out rather than break it a letter from its end.
+  const std::vector<std::string> ls = {"mode", "links", "owner", "size", "name"};
+  const Rows lsRows = {{"lrwxrwxrwx", "1", "root", "68496", "FileCheck-14"}, {"-rwxr-xr-x", "1", "root", "28", "X11"}};
+  for (int64_t width = 16; width <= 60; ++width) {
+    Options fitted = o;
+    fitted.fitWidth = width;
+    const std::string text = RenderWith(fitted, ls, lsRows);
+    EXPECT_NE(text.find("lrwxrwxrwx"), std::string::npos) << text;
+    EXPECT_NE(text.find("-rwxr-xr-x"), std::string::npos) << text;
+  }
   // Fewer than two columns: records with kAuto; without leaving out, the
   // narrowest table whole values allow, wider than asked.
   o.fitWidth = 25;
@@ -1648,8 +1659,8 @@ TEST(Table, LeavesColumnsOutAndNamesThem) {
 }
 
 // Over random tables and widths: every line of a table within the width,
-// every value and short word of a shown column whole, every column shown or named, and of
-// two widths that both print a table, the wider never shows fewer columns.
+// every value and short word of a shown column whole, every column shown
+// or named, and of two widths that both print a table, the wider never shows fewer columns.
 TEST(Table, LeavesOutWhatTheWidthCannotHold) {
   std::mt19937 rng(30);
   const std::vector<std::string> words = {
@@ -1695,7 +1706,7 @@ TEST(Table, LeavesOutWhatTheWidthCannotHold) {
           for (size_t from = 0; from <= r[c].size();) {
             const size_t end = std::min(r[c].find(' ', from), r[c].size());
             const std::string word = r[c].substr(from, end - from);
-            // Values are whole, and words of 8 columns or less: a column
+            // Values are whole, and words of 8 columns or less (of 12 where no longer one shares their column): a column
             // that would break them is left out instead.
             if (internal::IsValueWord(word) || DisplayWidth(word) <= 8) {
               ASSERT_NE(text.find(word), std::string::npos) << word << "\n" << text;
