@@ -129,6 +129,18 @@ class GridtextTest : public testing_support::CommandTest {
 
 TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
   const std::string tsv = File(kTsv);
+  // At 24 columns the note's column is left out rather than break "Apple".
+  constexpr std::string_view kAt24 =
+      "+-------+--------+---+\n"
+      "| name  |    qty | … |\n"
+      "+-------+--------+---+\n"
+      "| Apple |   1.5  |   |\n"
+      "| 梨    |  12.25 |   |\n"
+      "| Kiwi  | 100    |   |\n"
+      "+-------+--------+---+\n"
+      "1 column not shown: note\n"
+      "(-x shows every field,\n"
+      "-k picks columns)\n";
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -243,29 +255,11 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "+-------+--------+--------------+\n"},
       {{"--fit=24"},
        {},
-       "+-------+--------+---+\n"
-       "| name  |    qty | … |\n"
-       "+-------+--------+---+\n"
-       "| Apple |   1.5  |   |\n"
-       "| 梨    |  12.25 |   |\n"
-       "| Kiwi  | 100    |   |\n"
-       "+-------+--------+---+\n"
-       "1 column not shown: note\n"
-       "(-x shows every field,\n"
-       "-k picks columns)\n"},
+       kAt24},
       // With no terminal anywhere, --fit alone takes COLUMNS.
       {{"--fit"},
        {"COLUMNS=24"},
-       "+-------+--------+---+\n"
-       "| name  |    qty | … |\n"
-       "+-------+--------+---+\n"
-       "| Apple |   1.5  |   |\n"
-       "| 梨    |  12.25 |   |\n"
-       "| Kiwi  | 100    |   |\n"
-       "+-------+--------+---+\n"
-       "1 column not shown: note\n"
-       "(-x shows every field,\n"
-       "-k picks columns)\n"},
+       kAt24},
       {{"--fit"},
        {"COLUMNS=wide"},
        "+-------+--------+--------------+\n"
