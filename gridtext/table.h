@@ -175,9 +175,10 @@ struct Options {
   // more show; with kAuto, the record view. The one place a value breaks
   // is a value wider than all the room it can have, in the record view or
   // in a stream's row once it has started: broken at that room, its later
-  // lines beginning with "↳". A caller with neither gets the first two and
-  // then the narrowest table whole values allow, which may be wider than
-  // fitWidth. A width below LeastFitWidth(options) counts as that least.
+  // lines beginning with "↳". A caller with neither gets the first two;
+  // where even words broken cannot bring the table within fitWidth, its
+  // words stay whole, the table as narrow as whole words allow and wider
+  // than fitWidth. A width below LeastFitWidth(options) counts as that least.
   // Ignored without autoWrap, unless cells are truncated, and by a Markdown
   // table, which is never fitted.
   int64_t fitWidth = 0;
