@@ -39,6 +39,20 @@ constexpr std::string_view kTsv =
     "梨\t12.25\tpear\n"
     "Kiwi\t100\n";
 
+// kTsv at 24 columns: the note's column is left out rather than break
+// "Apple", a short word.
+constexpr std::string_view kTsvAt24 =
+    "+-------+--------+---+\n"
+    "| name  |    qty | … |\n"
+    "+-------+--------+---+\n"
+    "| Apple |   1.5  |   |\n"
+    "| 梨    |  12.25 |   |\n"
+    "| Kiwi  | 100    |   |\n"
+    "+-------+--------+---+\n"
+    "1 column not shown: note\n"
+    "(-x shows every field,\n"
+    "-k picks columns)\n";
+
 // A byte-order mark, a quoted delimiter, doubled quotes, a blank line, CRLF
 // inside and outside quotes, and a last record with a trailing delimiter and
 // no line break.
@@ -129,18 +143,6 @@ class GridtextTest : public testing_support::CommandTest {
 
 TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
   const std::string tsv = File(kTsv);
-  // At 24 columns the note's column is left out rather than break "Apple".
-  constexpr std::string_view kAt24 =
-      "+-------+--------+---+\n"
-      "| name  |    qty | … |\n"
-      "+-------+--------+---+\n"
-      "| Apple |   1.5  |   |\n"
-      "| 梨    |  12.25 |   |\n"
-      "| Kiwi  | 100    |   |\n"
-      "+-------+--------+---+\n"
-      "1 column not shown: note\n"
-      "(-x shows every field,\n"
-      "-k picks columns)\n";
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -255,11 +257,11 @@ TEST_F(GridtextTest, PrintsTsvUnderEachOption) {
        "+-------+--------+--------------+\n"},
       {{"--fit=24"},
        {},
-       kAt24},
+       kTsvAt24},
       // With no terminal anywhere, --fit alone takes COLUMNS.
       {{"--fit"},
        {"COLUMNS=24"},
-       kAt24},
+       kTsvAt24},
       {{"--fit"},
        {"COLUMNS=wide"},
        "+-------+--------+--------------+\n"
@@ -1042,18 +1044,7 @@ TEST_F(GridtextTest, FitsToTheTerminal) {
       "| qty  | 100          |\n"
       "| note |              |\n"
       "+------+--------------+\n";
-  // Short words stay whole: a column is left out rather than break them.
-  constexpr std::string_view kFitted =
-      "+-------+--------+---+\n"
-      "| name  |    qty | … |\n"
-      "+-------+--------+---+\n"
-      "| Apple |   1.5  |   |\n"
-      "| 梨    |  12.25 |   |\n"
-      "| Kiwi  | 100    |   |\n"
-      "+-------+--------+---+\n"
-      "1 column not shown: note\n"
-      "(-x shows every field,\n"
-      "-k picks columns)\n";
+  constexpr std::string_view kFitted = kTsvAt24;
   // Without leaving columns out, every column stays, words broken.
   constexpr std::string_view kBroken =
       "+------+--------+------+\n"
